@@ -1,0 +1,157 @@
+#include "runtime/start.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "runtime/event_loop.h"
+#include "runtime/thread_values.h"
+
+#ifndef LUMO_STACK_SCALE
+#define LUMO_STACK_SCALE 1
+#endif
+
+namespace rt {
+namespace {
+
+std::mutex runningMutex;
+std::condition_variable runningChanged;
+int running = 0;
+
+struct ThreadStart {
+  std::function<void()> body;
+  bool counted = false;  // made by start(): waitForStartedThreads() waits for it
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool isReady = false;
+};
+
+// Everything a new thread does before and after its body.
+void* threadMain(void* argument) {
+  auto* start = static_cast<ThreadStart*>(argument);
+  std::function<void()> body = std::move(start->body);
+  const bool counted = start->counted;
+  {
+    ThreadValuesScope values;
+    auto loop = std::make_unique<EventLoop>();
+    {
+      std::lock_guard lock(start->mutex);
+      start->isReady = true;
+      start->ready.notify_one();  // under the lock: start is gone once the starter returns
+    }
+    body();
+    body = nullptr;
+  }
+  if (counted) {
+    std::lock_guard lock(runningMutex);
+    --running;
+    runningChanged.notify_all();
+  }
+  return nullptr;
+}
+
+std::size_t stackSize(std::size_t requested) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t bytes = std::max(requested, kMinimumStack) * LUMO_STACK_SCALE;
+  bytes = std::max<std::size_t>(bytes, PTHREAD_STACK_MIN);
+  return (bytes + page - 1) / page * page;
+}
+
+bool spawn(std::function<void()> body, std::size_t stackBytes, bool counted) {
+  ThreadStart start;
+  start.body = std::move(body);
+  start.counted = counted;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int error = EINVAL;
+  // The system keeps a thread's static TLS inside its stack; if the size
+  // asked for leaves no room for it, grow the stack until it fits.
+  for (std::size_t size = stackSize(stackBytes); error == EINVAL && size <= (1u << 24);
+       size *= 2) {
+    pthread_attr_setstacksize(&attributes, size);
+    error = pthread_create(&thread, &attributes, threadMain, &start);
+  }
+  pthread_attr_destroy(&attributes);
+  if (error != 0) return false;
+  std::unique_lock lock(start.mutex);
+  start.ready.wait(lock, [&] { return start.isReady; });
+  return true;
+}
+
+}  // namespace
+
+void StartGate::waitOpen() {
+  std::shared_ptr<StartGate> next;
+  {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+    begun_ = true;
+    next = std::move(successor_);
+  }
+  if (next) next->open();
+}
+
+void StartGate::open() {
+  std::lock_guard lock(mutex_);
+  open_ = true;
+  opened_.notify_one();
+}
+
+void StartGate::openAfter(std::shared_ptr<StartGate> next) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!begun_) {
+      successor_ = std::move(next);
+      return;
+    }
+  }
+  next->open();
+}
+
+bool start(Procedure procedure, std::size_t stackBytes) {
+  auto gate = std::make_shared<StartGate>();
+  {
+    std::lock_guard lock(runningMutex);
+    ++running;
+  }
+  const bool started = spawn(
+      [procedure = std::move(procedure), gate] {
+        gate->waitOpen();
+        procedure();
+        // Procedures this thread started and that have not begun yet begin
+        // now that it ends.
+        EventLoop::current().releasePendingStarts();
+      },
+      stackBytes, true);
+  if (!started) {
+    std::lock_guard lock(runningMutex);
+    --running;
+    runningChanged.notify_all();
+    return false;
+  }
+  if (EventLoop::hasCurrent())
+    EventLoop::current().addPendingStart(gate);
+  else
+    gate->open();
+  return true;
+}
+
+void waitForStartedThreads() {
+  std::unique_lock lock(runningMutex);
+  runningChanged.wait(lock, [] { return running == 0; });
+}
+
+int startedThreadsRunning() {
+  std::lock_guard lock(runningMutex);
+  return running;
+}
+
+bool spawnProgramThread(std::function<void()> body, std::size_t stackBytes) {
+  return spawn(std::move(body), stackBytes, false);
+}
+
+}  // namespace rt
