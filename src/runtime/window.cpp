@@ -96,6 +96,12 @@ bool Window::open() {
 }
 
 std::optional<Event> Window::nextEvent() {
+  if (!shown_ && isOpen()) {
+    // The window appears when its thread first waits for its events: by then
+    // its saved placement is set, so it never shows elsewhere first.
+    shown_ = true;
+    windowLayer().show(id_);
+  }
   while (isOpen()) {
     const std::optional<Event> event = loop_->next();
     if (!event) continue;  // stopped: isOpen() tells whether the window closed

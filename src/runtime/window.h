@@ -28,7 +28,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // The source of list control number control (1-based), before open().
   void bindList(int control, const ui::ListSource* source);
 
-  // Shows the window on the calling thread, which owns it from now on.
+  // Opens the window on the calling thread, which owns it from now on; it
+  // appears on screen when the thread first asks for its events.
   // Refused (false) for a second frame, and for a child or owned window when
   // there is no frame or when called on the frame's own thread.
   bool open();
@@ -75,6 +76,7 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   ui::WindowId id_ = 0;
   EventLoop* loop_ = nullptr;
   std::uint64_t serial_ = 0;
+  bool shown_ = false;
   bool closed_ = false;
   // The frame only: closing its owned windows; the serial of the one asked.
   std::atomic<bool> closingOwned_ = false;

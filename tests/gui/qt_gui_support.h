@@ -90,12 +90,14 @@ class RowSource final : public rt::ui::ListSource {
   mutable std::atomic<int> reads_{0};
 };
 
-// A window opened for one test and destroyed at its end.
+// A window opened and shown for one test and destroyed at its end.
 class OpenWindow {
  public:
   OpenWindow(const rt::ui::WindowDefinition& definition, rt::ui::WindowId parent,
              std::vector<const rt::ui::ListSource*> lists = {})
-      : id_(layer().open(definition, parent, events_, std::move(lists))) {}
+      : id_(layer().open(definition, parent, events_, std::move(lists))) {
+    if (id_ != 0) layer().show(id_);
+  }
   ~OpenWindow() {
     if (id_ != 0) layer().destroy(id_);
   }

@@ -20,6 +20,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
                     ui::WindowEvents& events, std::vector<const ui::ListSource*> lists) override;
   void destroy(ui::WindowId window) override;
+  void show(ui::WindowId) override {}  // in memory, a window is on screen from open()
   ui::Geometry geometry(ui::WindowId window) override;
   void setGeometry(ui::WindowId window, const ui::Geometry& geometry) override;
   ui::WindowState state(ui::WindowId window) override;

@@ -35,7 +35,6 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvent
   placeAsDefined();
   main_->layout()->activate();
   placeAsDefined();
-  main_->show();
 }
 
 FrameWindow::~FrameWindow() {

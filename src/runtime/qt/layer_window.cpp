@@ -153,6 +153,14 @@ ui::WindowState LayerWindow::state() const {
 
 void LayerWindow::setState(const ui::WindowState& state) {
   QWidget& w = window();
+  if (!w.isVisible()) {
+    // Not shown yet: it appears in this state, over its normal placement.
+    Qt::WindowStates target = w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state.maximized) target |= Qt::WindowMaximized;
+    if (state.minimized) target |= Qt::WindowMinimized;
+    w.setWindowState(target);
+    return;
+  }
   if (state.minimized) {
     if (!w.isMinimized()) w.showMinimized();
   } else if (state.maximized) {
@@ -160,6 +168,10 @@ void LayerWindow::setState(const ui::WindowState& state) {
   } else if (!inNormalState()) {
     w.showNormal();
   }
+}
+
+void LayerWindow::show() {
+  if (!window().isVisible()) window().show();
 }
 
 void LayerWindow::select(int control) {

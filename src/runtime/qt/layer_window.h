@@ -41,6 +41,7 @@ class LayerWindow : public QObject {
   // The widget the user sees as the window: a sub-window or a top-level.
   virtual QWidget& window() const = 0;
   virtual void activate() = 0;
+  void show();  // a top-level window appears in the placement and state set so far
 
   ui::Geometry geometry() const;  // normal (not maximised) geometry
   void setGeometry(const ui::Geometry& geometry);

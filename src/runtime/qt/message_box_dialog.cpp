@@ -44,6 +44,8 @@ MessageBoxDialog::MessageBoxDialog(const ui::MessageBoxRequest& request, QWidget
 
   auto* textColumn = new QVBoxLayout;
   const QString text = qtText(request.text);
+  // A screen reader reads the whole text as one piece, as the user reads it.
+  setAccessibleDescription(text.split(QLatin1Char('|')).join(QLatin1Char('\n')));
   for (const QString& line : text.split(QLatin1Char('|'))) {
     auto* label = new QLabel(line, this);
     label->setTextFormat(Qt::PlainText);

@@ -18,7 +18,6 @@ OwnedWindow::OwnedWindow(const ui::WindowDefinition& definition, ui::WindowEvent
   buildClient(*widget_, lists);
   watch(*widget_);
   placeAsDefined();
-  widget_->show();
 }
 
 OwnedWindow::~OwnedWindow() {

@@ -26,6 +26,12 @@ void QtWindowLayer::destroy(ui::WindowId window) {
   queue_.call([&] { desktop_->destroy(window); });
 }
 
+void QtWindowLayer::show(ui::WindowId window) {
+  queue_.call([&] {
+    if (LayerWindow* found = desktop_->window(window)) found->show();
+  });
+}
+
 ui::Geometry QtWindowLayer::geometry(ui::WindowId window) {
   return withWindow(queue_, *desktop_, window, ui::Geometry{},
                     [](const LayerWindow& found) { return found.geometry(); });

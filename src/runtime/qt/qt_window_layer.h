@@ -28,6 +28,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
                     ui::WindowEvents& events, std::vector<const ui::ListSource*> lists) override;
   void destroy(ui::WindowId window) override;
+  void show(ui::WindowId window) override;
   ui::Geometry geometry(ui::WindowId window) override;
   void setGeometry(ui::WindowId window, const ui::Geometry& geometry) override;
   ui::WindowState state(ui::WindowId window) override;

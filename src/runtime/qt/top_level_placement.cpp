@@ -7,12 +7,14 @@
 namespace rt::qt {
 
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize) {
-  if (!window.isVisible() || window.windowHandle() == nullptr) {
-    if (fixedSize) window.setFixedSize(client.size());
+  if (fixedSize) window.setFixedSize(client.size());
+  const QPoint frameOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  if (!window.isVisible() || window.windowHandle() == nullptr || frameOffset.isNull()) {
     window.setGeometry(client);
     return;
   }
-  const QPoint frameOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+  // The window system has told us the frame it draws around the window:
+  // placing that frame keeps a position partly off the screen as given.
   resizeTopLevel(window, client.size(), fixedSize);
   window.windowHandle()->setFramePosition(client.topLeft() - frameOffset);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Places and sizes a top-level window by its client area. Once the window is
-// on screen it is moved by its frame's position, which window systems take
-// as given (negative positions included) rather than pushing the window
-// back onto the screen; they report the move afterwards. A fixed-size
-// window keeps the size it is given as its only size.
+// Places and sizes a top-level window by its client area. Before the window
+// is shown, and while the window system has not yet told us the frame it
+// draws around it, the client itself is placed: the window system is asked
+// to keep the client exactly there (on X11, static gravity), whatever
+// decorations a window manager adds later, so a stored placement comes back
+// unchanged. Once the frame is known, the frame is placed around the client,
+// which window systems take as given even partly off the screen. A
+// fixed-size window keeps the size it is given as its only size.
 
 class QRect;
 class QSize;

@@ -34,11 +34,15 @@ class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
 
-  // Creates and shows a window. parent is the frame for child and owned
-  // windows, 0 for the frame. lists[i] is the source of the i-th list control
-  // of the definition, in order. Events go to events until destroy().
+  // Creates a window. parent is the frame for child and owned windows, 0 for
+  // the frame. lists[i] is the source of the i-th list control of the
+  // definition, in order. Events go to events until destroy(). A top-level
+  // window (the frame, an owned window) stays hidden until show(), so that a
+  // placement set meanwhile is where it first appears; a child window is
+  // shown at once.
   virtual WindowId open(const WindowDefinition& definition, WindowId parent, WindowEvents& events,
                         std::vector<const ListSource*> lists) = 0;
+  virtual void show(WindowId window) = 0;
   // Removes the window. Once this returns, the backend no longer touches the
   // window's WindowEvents or list sources.
   virtual void destroy(WindowId window) = 0;
