@@ -1,0 +1,369 @@
+"""A user's desktop for lumo, and lumo on it as a user or a screen reader sees it.
+
+`Desktop` starts what every user session has: an X display (Xvfb), a session
+bus, the accessibility bus and a window manager (openbox), each in its own
+process group, with a scratch home, config and runtime directory, so that
+runs never share a lock or a position file. `Lumo` starts the built program
+there as a separate process and drives it only through the accessibility tree
+(what a screen reader has) and the X server (what a window manager and a
+hand have). Run it with Debian's /usr/bin/python3, which has pyatspi.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 60.0  # seconds: generous, for loaded machines and sanitizer builds
+POLL = 0.05
+
+
+class TimedOut(AssertionError):
+    pass
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    """Polls condition() until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = condition()
+        except Exception:  # the tree changes under us while windows come and go
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimedOut("timed out waiting for " + what)
+        time.sleep(POLL)
+
+
+def _start_group(argv, env, **kwargs):
+    return subprocess.Popen(argv, env=env, start_new_session=True, **kwargs)
+
+
+def _end_group(process):
+    if process.poll() is not None:
+        return
+    for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(grace)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Desktop:
+    """Xvfb + session bus + accessibility bus + openbox, torn down whole."""
+
+    def __init__(self, window_manager=True, scale_factor=None, theme=None):
+        self.window_manager = window_manager
+        self.scale_factor = scale_factor
+        self.theme = theme  # an openbox theme: decorations of another size
+        self.scale = scale_factor or 1  # screen pixels per pixel a screen reader is told
+        self.groups = []
+
+    started = False  # the accessibility client joins one bus per process
+
+    def __enter__(self):
+        if Desktop.started:
+            raise RuntimeError("one desktop per process: pyatspi stays on the first bus")
+        Desktop.started = True
+        self.work = tempfile.mkdtemp(prefix="lumo-desktop-")
+        home, config, run = (os.path.join(self.work, d) for d in ("home", "config", "run"))
+        for d in (home, config, run):
+            os.makedirs(d, mode=0o700)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_CONFIG_HOME": config,
+            "XDG_RUNTIME_DIR": run,
+            "LANG": "C.UTF-8",
+        }
+        for inherited in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
+            if inherited in os.environ:
+                env[inherited] = os.environ[inherited]
+        self.env = env
+        try:
+            self._start_display()
+            self._start_buses()
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        # pyatspi reads these when it first connects.
+        os.environ.update(self.env)
+        self.config_dir = os.path.join(config, "lumo")
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.groups):
+            _end_group(process)
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def _start_display(self):
+        read, write = os.pipe()
+        xvfb = _start_group(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            self.env, pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.groups.append(xvfb)
+        with os.fdopen(read) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
+    def _start_buses(self):
+        bus = _start_group(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1",
+             "--address=unix:path=" + os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")],
+            self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.groups.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        bus.stdout.close()
+        launcher = _start_group(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.groups.append(launcher)
+        wait_for("the accessibility bus", lambda: subprocess.run(
+            ["xprop", "-root", "AT_SPI_BUS"], env=self.env, capture_output=True,
+            text=True).stdout.find("unix:") >= 0)
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        if self.scale_factor:
+            self.env["QT_SCALE_FACTOR"] = str(self.scale_factor)
+
+    def _start_window_manager(self):
+        argv = ["openbox", "--sm-disable"]
+        if self.theme:
+            with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
+                rc = re.sub(r"(<theme>\s*<name>)[^<]*", r"\g<1>" + self.theme, f.read(), count=1)
+            path = os.path.join(self.work, "rc.xml")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(rc)
+            argv += ["--config-file", path]
+        wm = _start_group(argv, self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.groups.append(wm)
+        wait_for("the window manager", lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+            capture_output=True, text=True).stdout)
+
+    def on_screen(self, accessible):
+        """Where a screen reader is told the accessible is, in screen pixels."""
+        import pyatspi
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return tuple(v * self.scale for v in (box.x, box.y, box.width, box.height))
+
+    def x(self, *argv):
+        """Runs an X client (xdotool, xprop, ...) on this display; its output."""
+        return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
+                              check=True).stdout
+
+    def ini(self):
+        """lumo.INI as a dict of sections, each a dict of keys (as written)."""
+        sections, current = {}, None
+        path = os.path.join(self.config_dir, "lumo.INI")
+        if not os.path.exists(path):
+            return sections
+        with open(path, encoding="latin-1") as f:
+            for line in f.read().splitlines():
+                header = re.fullmatch(r"\[(.*)\]", line)
+                if header:
+                    current = sections.setdefault(header.group(1), {})
+                elif current is not None and "=" in line:
+                    key, value = line.split("=", 1)
+                    current[key] = value
+        return sections
+
+    def write_ini(self, text):
+        os.makedirs(self.config_dir, mode=0o700, exist_ok=True)
+        with open(os.path.join(self.config_dir, "lumo.INI"), "w", encoding="latin-1") as f:
+            f.write(text)
+
+
+# The desktops users have, by the name a test is run with.
+DESKTOPS = {
+    "openbox": dict(),
+    "openbox-tall-decorations": dict(theme="Nightmare"),
+    "no-window-manager": dict(window_manager=False),
+    "openbox-scale-2": dict(scale_factor=2),
+}
+
+
+def desktop_from_arguments():
+    """Takes `lumo-binary [desktop-name]` off sys.argv; the binary and a Desktop."""
+    binary = sys.argv.pop(1)
+    name = sys.argv.pop(1) if len(sys.argv) > 1 and sys.argv[1] in DESKTOPS else "openbox"
+    return binary, name, Desktop(**DESKTOPS[name])
+
+
+def _walk(accessible, depth=0, limit=12):
+    if accessible is None or depth > limit:
+        return
+    yield accessible
+    for child in accessible:
+        yield from _walk(child, depth + 1, limit)
+
+
+class Box:
+    """A message box as a screen reader reads it."""
+
+    def __init__(self, accessible):
+        self.accessible = accessible
+        self.title = accessible.name
+        self.text = accessible.description  # the whole text, lines joined by "\n"
+        self.buttons = [a.name for a in _walk(accessible) if a.getRoleName() == "push button"]
+
+    def press(self, button):
+        for a in _walk(self.accessible):
+            if a.getRoleName() == "push button" and a.name == button:
+                a.queryAction().doAction(0)
+                return
+        raise AssertionError("no button %r in box %r" % (button, self.text))
+
+
+class Lumo:
+    """One lumo process on the desktop."""
+
+    def __init__(self, desktop, binary, args=()):
+        self.desktop = desktop
+        self.process = _start_group([binary, *args], desktop.env)
+        desktop.groups.append(self.process)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def application(self):
+        import pyatspi
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.pid:
+                return app
+        return None
+
+    def _top_levels(self):
+        app = self.application()
+        return [w for w in app] if app is not None else []
+
+    def box(self, timeout=TIMEOUT):
+        """The message box on screen, once there is one."""
+        def find():
+            for w in self._top_levels():
+                if w.getRoleName() in ("dialog", "alert") and w.getState().contains(
+                        _state("STATE_SHOWING")):
+                    return Box(w)
+            return None
+        return wait_for("a message box of lumo", find, timeout)
+
+    def answer(self, text, button="OK"):
+        """Waits for the box that shows text, presses button, waits until it goes."""
+        box = wait_for("the box %r" % text, lambda: (lambda b: b if b.text == text else None)(
+            self.box(timeout=TIMEOUT)))
+        box.press(button)
+        wait_for("the box %r to go" % text, lambda: self.gone(box.accessible))
+        return box
+
+    def gone(self, accessible):
+        try:
+            return not accessible.getState().contains(_state("STATE_SHOWING")) or \
+                accessible.getState().contains(_state("STATE_DEFUNCT"))
+        except Exception:
+            return True
+
+    def start_normally(self):
+        self.answer("Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
+                    " Ver Global Embeds")
+        self.answer("El Mutex fue asignado, no se podran generar mas instancias del programa "
+                    "hasta que no se cierre y se libere el Mutex")
+        return self.frame()
+
+    def window(self, name, role=None):
+        def find():
+            for w in self._top_levels():
+                if w.name == name and (role is None or w.getRoleName() == role):
+                    return w
+            return None
+        return wait_for("the window %r" % name, find)
+
+    def frame(self):
+        return self.window("Application", "frame")
+
+    def find(self, root, role, name):
+        """The first accessible below root with this role and name."""
+        def look():
+            for a in _walk(root):
+                if a.getRoleName() == role and a.name == name:
+                    return a
+            return None
+        return wait_for("%s %r" % (role, name), look)
+
+    def child_windows(self, caption):
+        """The child windows inside the frame with this caption."""
+        pane = self.find(self.frame(), "layered pane", "Application")
+        return [a for a in pane if a.getRoleName() == "frame" and a.name == caption]
+
+    def child_window(self, caption):
+        return wait_for("the child window %r" % caption, lambda: self.child_windows(caption)[0])
+
+    def choose(self, menu, entry):
+        """Chooses a menu entry of the frame, as a screen reader user does."""
+        item = self.find(self.find(self.frame(), "menu item", menu), "menu item", entry)
+        item.queryAction().doAction(0)
+
+    def press(self, window, button):
+        self.find(window, "push button", button).queryAction().doAction(0)
+
+    def wait(self, timeout=TIMEOUT):
+        return self.process.wait(timeout)
+
+
+def _state(name):
+    import pyatspi
+    return getattr(pyatspi, name)
+
+
+class XWindow:
+    """A top-level window as the X server and the window manager see it."""
+
+    def __init__(self, desktop, window_id):
+        self.desktop = desktop
+        self.id = window_id
+
+    @staticmethod
+    def named(desktop, pid, title, visible=True):
+        def find():
+            shown = ["--onlyvisible"] if visible else []
+            out = desktop.x("xdotool", "search", "--all", *shown, "--pid", str(pid),
+                            "--name", "^%s$" % re.escape(title))
+            ids = out.split()
+            return ids[0] if ids else None
+        return XWindow(desktop, wait_for("the X window %r" % title, find))
+
+    def client(self):
+        """The client area's (x, y, width, height) on the screen, in pixels."""
+        out = self.desktop.x("xwininfo", "-id", self.id)
+        value = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                value("Width"), value("Height"))
+
+    def frame_extents(self):
+        out = self.desktop.x("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
+        numbers = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+        return tuple(int(n) for n in numbers) or None
+
+    def net_state(self):
+        return self.desktop.x("xprop", "-id", self.id, "_NET_WM_STATE")
+
+    def move_by_hand(self, x, y):
+        """Moves the window as a user would drag it: the window manager places it."""
+        self.desktop.x("xdotool", "windowmove", self.id, str(x), str(y))

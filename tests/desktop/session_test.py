@@ -1,0 +1,62 @@
+"""lumo's life on a user's desktop, read and answered as a screen reader user
+does: the start-up boxes by their texts, a second copy refused while the
+first runs, and "E&xit" with writers, a viewer and the semaphore's waiting
+thread at work, the process ending with code 0."""
+
+import unittest
+
+from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for
+
+LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
+ALREADY_RUNNING = "El programa ya esta en ejecucion, no se pueden ejecutar 2 instancias"
+
+
+def setUpModule():
+    DESKTOP.__enter__()
+
+
+def tearDownModule():
+    DESKTOP.__exit__(None, None, None)
+
+
+class Session(unittest.TestCase):
+    def test_a_second_copy_is_refused_while_the_first_runs(self):
+        first = Lumo(DESKTOP, LUMO)
+        first.start_normally()
+        second = Lumo(DESKTOP, LUMO)
+        second.answer("Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
+                      " Ver Global Embeds")
+        refused = second.answer(ALREADY_RUNNING)
+        self.assertEqual(refused.buttons, ["OK"])
+        halt = second.box()
+        self.assertEqual((halt.title, halt.text, halt.buttons),
+                         ("Halt", "El programa no puede ejecutarse", ["OK"]))
+        halt.press("OK")
+        self.assertEqual(second.wait(), 0)
+
+        self.assertIsNone(first.process.poll())
+        first.frame()  # still on screen and answering its screen reader
+        first.choose("File", "Exit")
+        self.assertEqual(first.wait(), 0)
+
+    def test_exit_ends_writers_viewer_and_the_waiting_thread(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        lumo.choose("Test", "Secciones Criticas")
+        launcher = lumo.child_window("Caption")
+        writers = lambda: len(lumo.child_windows("Modificando Global Queue"))
+        # One press at a time, as a hand presses: each opens its window first.
+        for count, button in enumerate(("Acceso Seguro", "Acceso Inseguro", "Acceso Inseguro"), 1):
+            lumo.press(launcher, button)
+            wait_for("writer %d" % count, lambda: writers() == count)
+        lumo.press(launcher, "Ver Queue")
+        XWindow.named(DESKTOP, lumo.pid, "Global Queue")
+        lumo.choose("Test", "Semaforos")
+        lumo.child_window("Semaforo")
+
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
