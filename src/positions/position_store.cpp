@@ -89,6 +89,9 @@ void PositionStore::open(std::string_view fileName) {
   fileName_ = std::string(fileName.substr(0, kFileNameLimit));
   SectorList list;
   std::lock_guard hold(lock_);
+  // Only one copy of the program gets this far, so no write of the file can
+  // be under way: a temporary file is what a killed run left.
+  rt::removeInterruptedProfileWrites(fileName_);
   // A count outside 0..65535 means the list section is damaged: it is taken
   // as empty rather than as thousands of unknown entries.
   std::int64_t count = leadingNumber(readValue(kListSection, kCountKey, ""));

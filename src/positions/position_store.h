@@ -40,7 +40,8 @@ using SectorList = std::vector<SectorEntry>;
 
 class PositionStore {
  public:
-  // Keeps fileName (cut to 259 characters) and loads the list section.
+  // Keeps fileName (cut to 259 characters), removes what writes killed in an
+  // earlier run left beside the file, and loads the list section.
   void open(std::string_view fileName);
   // Applies the placement saved for procedure to window, if there is a usable
   // one. Call on the thread that owns the window.

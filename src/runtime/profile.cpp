@@ -85,4 +85,11 @@ void writeProfileString(std::string_view section, std::string_view key,
   replaceFile(location.path, text);
 }
 
+void removeInterruptedProfileWrites(std::string_view fileName) {
+  Location location = locate(fileName);
+  if (location.path.empty()) return;
+  std::lock_guard lock(profileLock);
+  removeInterruptedReplacements(location.path);
+}
+
 }  // namespace rt

@@ -33,4 +33,8 @@ std::string readProfileString(std::string_view section, std::string_view key,
 void writeProfileString(std::string_view section, std::string_view key,
                         std::optional<std::string_view> value, std::string_view fileName);
 
+// Removes what writes of fileName left behind when a process was killed in
+// the middle of one: their temporary files, which are never read as the file.
+void removeInterruptedProfileWrites(std::string_view fileName);
+
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include "runtime/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,36 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file path leads to once every symbolic link on the way is followed;
+// a link to a file that does not exist yet leads to where it would be.
+std::string followLinks(std::string path) {
+  constexpr int kMostLinks = 40;  // as the kernel allows in one lookup
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(length));
+    path = target.starts_with('/') ? target : directoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+// Temporary files of replaceFile: "." + the file's name + this + six
+// characters of mkostemp.
+constexpr std::string_view kTemporaryInfix = ".write-";
+constexpr std::size_t kTemporaryUnique = 6;
+
+std::string temporaryPrefix(const std::string& target) {
+  return "." + baseNameOf(target) + std::string(kTemporaryInfix);
+}
+
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -100,12 +131,14 @@ FileText readWholeFile(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, std::string_view text) {
-  std::string directory = directoryOf(path);
-  std::string temporary = directory + "/.lumo-write-XXXXXX";
+  const std::string target = followLinks(path);
+  const std::string directory = directoryOf(target);
+  std::string temporary =
+      directory + "/" + temporaryPrefix(target) + std::string(kTemporaryUnique, 'X');
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file.valid()) return false;
-  bool filled = fillTemporary(file.get(), path, text);
-  if (!file.close() || !filled || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  bool filled = fillTemporary(file.get(), target, text);
+  if (!file.close() || !filled || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -113,6 +146,23 @@ bool replaceFile(const std::string& path, std::string_view text) {
   Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) syncFile(dir.get());
   return true;
+}
+
+void removeInterruptedReplacements(const std::string& path) {
+  const std::string target = followLinks(path);
+  const std::string directory = directoryOf(target);
+  const std::string prefix = temporaryPrefix(target);
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + kTemporaryUnique) continue;
+    const std::string leftover = directory + "/" + std::string(name);
+    struct stat info {};
+    if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+      ::unlink(leftover.c_str());
+  }
+  ::closedir(listing);
 }
 
 bool makeDirectories(const std::string& directory) {

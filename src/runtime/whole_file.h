@@ -18,11 +18,18 @@ struct FileText {
 // device, a pipe) and any read error give kFailed; no file gives kMissing.
 FileText readWholeFile(const std::string& path);
 
-// Replaces the file at path with text: writes a temporary file in the same
-// directory, syncs it to disk, renames it over path and syncs the directory.
+// Replaces the file at path with text: writes a temporary file beside it,
+// syncs it to disk, renames it over the file and syncs the directory. A path
+// that is a symbolic link stays one: the file it leads to is replaced, in
+// that file's directory (a configuration kept in a dotfiles repository, say).
 // An existing file keeps its permission bits; a new one gets 0600. Returns
-// false, with path untouched and no temporary file left, on any failure.
+// false, with the file untouched and no temporary file left, on any failure.
 bool replaceFile(const std::string& path, std::string_view text);
+
+// Removes the temporary files that replaceFile(path, ...) leaves behind when
+// the process is killed before its rename: regular files of this user beside
+// the file path leads to, named as replaceFile names them. Nothing else.
+void removeInterruptedReplacements(const std::string& path);
 
 // Creates directory and any missing parents with mode 0700. Returns whether it
 // exists as a directory afterwards.

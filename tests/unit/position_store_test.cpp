@@ -97,6 +97,22 @@ TEST(PositionStoreRun, FirstRunWithFrameOnlyWritesTheExampleFile) {
   EXPECT_EQ(store.readValue("VERQ", "XPos", ""), std::to_string(late.normal.x));
 }
 
+TEST(PositionStoreRun, OpeningRemovesWhatAKilledRunLeftAndKeepsTheFile) {
+  Home home;
+  const std::string saved = "[Main]\nMaximize=No\nMinimize=No\nXPos=3\nYPos=4\n";
+  Home::put(home.profileDir() / kFile, saved);
+  const std::filesystem::path leftover =
+      home.profileDir() / ("." + std::string(kFile) + ".write-Ab12Cd");
+  Home::put(leftover, "[Main]\nMaximize=Yes\n");
+  PositionStore store;
+  store.open(kFile);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  FakeWindow frame;
+  store.fetch("Main", frame);
+  EXPECT_EQ(frame.normal.x, 3);
+  EXPECT_EQ(fileText(home), saved);
+}
+
 struct UpdateCase {
   const char* name;
   bool maximized, minimized, resizable;

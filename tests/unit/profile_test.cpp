@@ -241,6 +241,85 @@ TEST(ProfileRoundTrip, KeepsPermissionBitsOfExistingFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A profile kept as a symbolic link into a dotfiles repository stays a link:
+// the file it leads to is replaced, beside itself, and the link is kept.
+TEST(ProfileLinks, WritesGoThroughLinksAndKeepThem) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+    std::string target;                                      // where the text must land
+  } cases[] = {
+      {"relative link", {{"lumo/test.INI", "../dotfiles/test.INI"}}, "dotfiles/test.INI"},
+      {"absolute link", {{"lumo/test.INI", "@/dotfiles/test.INI"}}, "dotfiles/test.INI"},
+      {"link to a link",
+       {{"lumo/test.INI", "../dotfiles/current.INI"}, {"dotfiles/current.INI", "v2/test.INI"}},
+       "dotfiles/v2/test.INI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home;
+    const fs::path target = home.root() / c.target;
+    Home::put(target, "[S]\nold=1\n");
+    fs::create_directories(home.profileDir());
+    for (const auto& [link, holds] : c.links) {
+      const std::string to =
+          holds.starts_with('@') ? (home.root() / holds.substr(2)).string() : holds;
+      fs::create_directories((home.root() / link).parent_path());
+      fs::create_symlink(to, home.root() / link);
+    }
+    rt::writeProfileString("S", "k", "2", kFile);
+    EXPECT_EQ(Home::contents(target), "[S]\nold=1\nk=2\n");
+    EXPECT_EQ(rt::readProfileString("S", "k", "dflt", kFile), "2");
+    for (const auto& [link, holds] : c.links)
+      EXPECT_TRUE(fs::is_symlink(home.root() / link)) << link;
+    EXPECT_EQ(entriesOf(target.parent_path()), std::vector<std::string>{target.filename()});
+  }
+}
+
+TEST(ProfileLinks, ALinkToAFileNotYetThereCreatesItThere) {
+  Home home;
+  fs::create_directories(home.profileDir());
+  fs::create_directories(home.root() / "dotfiles");
+  fs::create_symlink("../dotfiles/test.INI", home.profileDir() / kFile);
+  rt::writeProfileString("S", "k", "1", kFile);
+  EXPECT_TRUE(fs::is_symlink(home.profileDir() / kFile));
+  EXPECT_EQ(Home::contents(home.root() / "dotfiles" / kFile), "[S]\nk=1\n");
+}
+
+// A write killed before its rename leaves its temporary file: it is never
+// read as the file, and the next run removes it and nothing else.
+TEST(ProfileInterruptedWrites, LeftoversAreNeverReadAndAreRemoved) {
+  Home home;
+  const fs::path dir = home.profileDir();
+  Home::put(dir / kFile, "[S]\nk=kept\n");
+  const std::vector<std::string> leftovers = {".test.INI.write-a1B2c3", ".test.INI.write-zzzzzz"};
+  for (const auto& name : leftovers) Home::put(dir / name, "[S]\nk=half-written\n");
+  const std::vector<std::string> others = {".test.INI.write-toolong", ".other.INI.write-a1B2c3",
+                                           "test.INI.write-a1B2c3", "notes"};
+  for (const auto& name : others) Home::put(dir / name, "user data");
+  fs::create_directory(dir / ".test.INI.write-dir123");
+
+  EXPECT_EQ(rt::readProfileString("S", "k", "dflt", kFile), "kept");
+  rt::removeInterruptedProfileWrites(kFile);
+
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : others) EXPECT_EQ(Home::contents(dir / name), "user data") << name;
+  EXPECT_TRUE(fs::is_directory(dir / ".test.INI.write-dir123"));
+  EXPECT_EQ(Home::contents(dir / kFile), "[S]\nk=kept\n");
+}
+
+TEST(ProfileInterruptedWrites, LeftoversBesideALinksTargetAreRemoved) {
+  Home home;
+  const fs::path dotfiles = home.root() / "dotfiles";
+  Home::put(dotfiles / kFile, "[S]\n");
+  Home::put(dotfiles / ".test.INI.write-q9Q9q9", "half");
+  fs::create_directories(home.profileDir());
+  fs::create_symlink("../dotfiles/test.INI", home.profileDir() / kFile);
+  rt::removeInterruptedProfileWrites(kFile);
+  EXPECT_EQ(entriesOf(dotfiles), std::vector<std::string>{kFile});
+  EXPECT_TRUE(fs::is_symlink(home.profileDir() / kFile));
+}
+
 // What root can meet: something other than a file in the file's place, or a
 // configuration home that is not a directory. Reads give the default, writes
 // are lost, and nothing in the way is harmed.
