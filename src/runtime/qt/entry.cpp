@@ -3,12 +3,21 @@
 // ends the display loop once everything it started has ended.
 
 #include <QApplication>
+#include <cstdlib>
 
 #include "app/program.h"
+#include "runtime/display_session.h"
 #include "runtime/program.h"
 #include "runtime/qt/qt_window_layer.h"
 
+namespace {
+
+constexpr const char* kX11Platform = "xcb";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (rt::runOnX11(rt::displaySession(argc, argv))) ::setenv("QT_QPA_PLATFORM", kX11Platform, 1);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   rt::qt::QtWindowLayer layer;
