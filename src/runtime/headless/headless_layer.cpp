@@ -7,6 +7,7 @@
 #include "runtime/resources.h"
 #include "runtime/ui/events.h"
 #include "runtime/ui/picture.h"
+#include "runtime/ui/tiling.h"
 
 namespace rt::headless {
 namespace {
@@ -251,11 +252,15 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
     if (record.definition.kind == ui::WindowKind::Child) children.push_back(&record);
   switch (action) {
     case ui::StandardAction::Tile: {
-      int x = 0;
-      for (Record* child : children) {
-        child->geometry.x = x;
-        child->geometry.y = 0;
-        x += child->geometry.width;
+      // In memory every window counts in one measure: the frame's client
+      // area is its own size.
+      std::erase_if(children, [](const Record* child) { return child->state.minimized; });
+      const Record* frame = find(frameId());
+      const ui::Geometry area{0, 0, frame->geometry.width, frame->geometry.height};
+      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, children.size());
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->state.maximized = false;
+        children[i]->geometry = places[i];
       }
       break;
     }
