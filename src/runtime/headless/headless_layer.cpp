@@ -2,24 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "runtime/resources.h"
 #include "runtime/ui/events.h"
+#include "runtime/ui/message_box.h"
 #include "runtime/ui/picture.h"
 #include "runtime/ui/tiling.h"
 
 namespace rt::headless {
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line, '|')) lines.push_back(line);
-  if (lines.empty()) lines.emplace_back();
-  return lines;
-}
 
 bool loadable(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -351,7 +342,7 @@ std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
   ui::MessageBoxInfo info;
   info.id = box.id;
   info.text = box.request.text;
-  info.lines = splitLines(box.request.text);
+  info.lines = ui::boxLines(box.request.text);
   info.caption = box.request.caption;
   info.hasIcon = box.request.icon == ui::Icon::Stop ||
                  (box.request.icon == ui::Icon::File && loadable(box.request.iconFile));
