@@ -4,12 +4,14 @@
 
 #include "runtime/qt/dialog_units.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "qt_gui_support.h"
@@ -62,6 +64,34 @@ TEST(QtDialogUnits, ClassicFacesMeasureTheirClassicBaseUnits) {
       const rt::qt::DialogUnits dialog(font);
       EXPECT_EQ(dialog.toPixelsX(4), units.width) << "four horizontal units: one average width";
       EXPECT_EQ(dialog.toPixelsY(8), units.height) << "eight vertical units: one height";
+    }
+  });
+}
+
+// Also run with a font configuration that hides the preferred stand-in
+// (named in LUMO_TEST_HIDDEN_FONT): the classic faces then fall back to the
+// nearest installed font, measured the same way.
+TEST(QtDialogUnits, ClassicFacesComeNearTheirUnitsOnWhateverIsInstalled) {
+  const ClassicUnits cases[] = {
+      {"System", 8, 8, 16, kNearestBand},
+      {"MS Sans Serif", 8, 6, 13, kNearestBand},
+  };
+  gui::layer().onDisplay([&] {
+    if (const char* hidden = std::getenv("LUMO_TEST_HIDDEN_FONT")) {
+      ASSERT_FALSE(QFontDatabase::hasFamily(QString::fromUtf8(hidden)))
+          << hidden << " is still installed: this run shows no fallback";
+    }
+    for (const ClassicUnits& c : cases) {
+      const QFont font = rt::qt::windowFont({c.face, c.points, 400});
+      const QString family = QFontInfo(font).family();
+      const rt::qt::BaseUnits units = rt::qt::baseUnits(font);
+      std::cout << '"' << c.face << "\" " << c.points << " pt: " << family.toStdString() << ' '
+                << font.pixelSize() << " px, base units " << units.width << " x " << units.height
+                << '\n';
+      SCOPED_TRACE(c.face);
+      EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << "an installed font";
+      EXPECT_NEAR(units.width, c.width, c.band);
+      EXPECT_NEAR(units.height, c.height, c.band);
     }
   });
 }
