@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "runtime/qt/dialog_units.h"
 
@@ -107,19 +108,23 @@ std::optional<QFont> standInFont(const std::string& face, int points, int weight
                                     [&](const ClassicFace& c) { return c.name == face; });
   if (classic == std::end(kClassicFaces)) return std::nullopt;
 
-  const double dpi = screenDpi();
-  const double scale = points / static_cast<double>(kClassicPoints) * dpi / kClassicDpi;
+  const int size = points > 0 ? points : kClassicPoints;
+  const double scale = size / static_cast<double>(kClassicPoints) * screenDpi() / kClassicDpi;
   const Target target{classic->width * scale, classic->height * scale};
 
-  // Measuring takes a few fonts' worth of glyphs: each answer is kept.
+  // Measuring takes a few fonts' worth of glyphs: each answer is kept, as a
+  // family and a size (no Qt font outlives the application this way).
   using Key = std::tuple<double, double, int>;
   static std::mutex mutex;
-  static std::map<Key, QFont> chosen;
+  static std::map<Key, std::pair<QString, int>> chosen;
   const Key key{target.width, target.height, weight};
   std::lock_guard lock(mutex);
-  const auto found = chosen.find(key);
-  if (found != chosen.end()) return found->second;
-  return chosen.emplace(key, nearestFont(target, weight)).first->second;
+  auto found = chosen.find(key);
+  if (found == chosen.end()) {
+    const QFont nearest = nearestFont(target, weight);
+    found = chosen.emplace(key, std::make_pair(nearest.family(), nearest.pixelSize())).first;
+  }
+  return sized(found->second.first, found->second.second, weight);
 }
 
 }  // namespace rt::qt
