@@ -221,7 +221,8 @@ class Box:
     def __init__(self, accessible):
         self.accessible = accessible
         self.title = accessible.name
-        self.text = accessible.description  # the whole text, lines joined by "\n"
+        texts = [a.name for a in _walk(accessible) if a.getRoleName() == "label" and a.name]
+        self.text = texts[0] if len(texts) == 1 else texts  # one piece, lines joined by "\n"
         self.buttons = [a.name for a in _walk(accessible) if a.getRoleName() == "push button"]
 
     def press(self, button):

@@ -1,13 +1,16 @@
 // Message boxes on Qt: buttons of the set in their order, the default one
 // drawn as default and holding the focus, no way out but a button, modal to
-// the parent and centred on it, icons, and cancelling.
+// the parent and centred on it, icons, an empty title, and cancelling.
 
 #include "runtime/ui/message_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -202,6 +205,26 @@ TEST(QtMessageBox, IconFromTheSystemOrAFileThatLoads) {
     }
   }
   std::filesystem::remove(file);
+}
+
+TEST(QtMessageBox, AnEmptyTitleStaysEmptyAndTheTextReadsAsOnePiece) {
+  ShownBox box(request(""));
+  gui::layer().onDisplay([] {
+    QDialog* dialog = dialogCaptioned("");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->title(), QString());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QString()) << "a screen reader reads no title";
+    QStringList texts;
+    for (int i = 0; i < window->childCount(); ++i)
+      if (window->child(i)->role() == QAccessible::StaticText)
+        texts.append(window->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Semaforo en Verde! \nContinuar Esperando?")});
+  });
+  ASSERT_TRUE(gui::layer().automation().answer(kOk));
+  EXPECT_EQ(box.answer(), kOk);
 }
 
 TEST(QtMessageBox, CancelTakesItAwayAndAnswersZeroOnce) {

@@ -2,23 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "runtime/resources.h"
 #include "runtime/ui/events.h"
+#include "runtime/ui/message_box.h"
 #include "runtime/ui/picture.h"
+#include "runtime/ui/tiling.h"
 
 namespace rt::headless {
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line, '|')) lines.push_back(line);
-  if (lines.empty()) lines.emplace_back();
-  return lines;
-}
 
 bool loadable(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -251,11 +243,15 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
     if (record.definition.kind == ui::WindowKind::Child) children.push_back(&record);
   switch (action) {
     case ui::StandardAction::Tile: {
-      int x = 0;
-      for (Record* child : children) {
-        child->geometry.x = x;
-        child->geometry.y = 0;
-        x += child->geometry.width;
+      // In memory every window counts in one measure: the frame's client
+      // area is its own size.
+      std::erase_if(children, [](const Record* child) { return child->state.minimized; });
+      const Record* frame = find(frameId());
+      const ui::Geometry area{0, 0, frame->geometry.width, frame->geometry.height};
+      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, children.size());
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->state.maximized = false;
+        children[i]->geometry = places[i];
       }
       break;
     }
@@ -346,7 +342,7 @@ std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
   ui::MessageBoxInfo info;
   info.id = box.id;
   info.text = box.request.text;
-  info.lines = splitLines(box.request.text);
+  info.lines = ui::boxLines(box.request.text);
   info.caption = box.request.caption;
   info.hasIcon = box.request.icon == ui::Icon::Stop ||
                  (box.request.icon == ui::Icon::File && loadable(box.request.iconFile));

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runtime/qt/stand_in_fonts.h"
+
 namespace rt::qt {
 namespace {
-
-bool legacyFace(const std::string& face) {
-  return face.empty() || face == "MS Sans Serif" || face == "System" || face == "Helv";
-}
 
 // value * numerator / denominator, rounded to nearest, halves away from zero.
 int scale(int value, int numerator, int denominator) {
@@ -25,20 +23,26 @@ int scale(int value, int numerator, int denominator) {
 }  // namespace
 
 QFont windowFont(const ui::Font& font) {
+  if (auto standIn = standInFont(font.face, font.points, font.weight)) return *standIn;
   QFont result = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  if (!legacyFace(font.face)) result.setFamily(QString::fromStdString(font.face));
+  result.setFamily(QString::fromStdString(font.face));
   if (font.points > 0) result.setPointSize(font.points);
   if (font.weight > 0)
     result.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   return result;
 }
 
-DialogUnits::DialogUnits(const QFont& font) {
+BaseUnits baseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
   const int letters = metrics.horizontalAdvance(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  averageWidth_ = std::max(1, (letters / 26 + 1) / 2);
-  charHeight_ = std::max(1, metrics.height());
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const BaseUnits units = baseUnits(font);
+  averageWidth_ = std::max(1, units.width);
+  charHeight_ = std::max(1, units.height);
 }
 
 int DialogUnits::toPixelsX(int units) const {

@@ -11,10 +11,19 @@
 
 namespace rt::qt {
 
-// The Qt font for a definition's font. Faces Linux lacks ("MS Sans Serif",
-// "System", "Helv") and an empty face become the desktop's default
-// sans-serif at the same point size.
+// The Qt font for a definition's font. The classic faces Linux lacks
+// ("MS Sans Serif", "System", "Helv") and an empty face become installed
+// fonts with the same base units (see stand_in_fonts.h); any other face is
+// taken as named, at the size asked for.
 QFont windowFont(const ui::Font& font);
+
+// A font's base units in pixels: the average width of the 52 letters
+// "A".."Z", "a".."z" as (their width / 26 + 1) / 2, and the character height.
+struct BaseUnits {
+  int width = 0;
+  int height = 0;
+};
+BaseUnits baseUnits(const QFont& font);
 
 class DialogUnits {
  public:
@@ -28,7 +37,7 @@ class DialogUnits {
   ui::Geometry toUnits(const QRect& rect) const;
 
  private:
-  int averageWidth_;  // (width of "A".."Z", "a".."z" / 26 + 1) / 2
+  int averageWidth_;  // of the font's base units, at least 1
   int charHeight_;
 };
 

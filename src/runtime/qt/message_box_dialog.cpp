@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "runtime/qt/empty_title.h"
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/plain_text.h"
 
@@ -38,21 +40,18 @@ Qt::WindowFlags boxFlags(const ui::MessageBoxRequest& request) {
 
 MessageBoxDialog::MessageBoxDialog(const ui::MessageBoxRequest& request, QWidget* parent,
                                    std::function<void(int)> pressed)
-    : QDialog(parent, boxFlags(request)), text_(request.text), pressed_(std::move(pressed)) {
+    : QDialog(parent, boxFlags(request)), requestText_(request.text), pressed_(std::move(pressed)) {
   setWindowTitle(qtText(request.caption));
   setAccessibleName(qtText(request.caption));
 
+  // One text, as a screen reader reads it: the lines joined by line breaks.
+  QStringList lines;
+  for (const std::string& line : ui::boxLines(request.text)) lines.append(qtText(line));
+  text_ = new QLabel(lines.join(QLatin1Char('\n')), this);
+  text_->setTextFormat(Qt::PlainText);
+  text_->setAccessibleName(text_->text());
   auto* textColumn = new QVBoxLayout;
-  const QString text = qtText(request.text);
-  // A screen reader reads the whole text as one piece, as the user reads it.
-  setAccessibleDescription(text.split(QLatin1Char('|')).join(QLatin1Char('\n')));
-  for (const QString& line : text.split(QLatin1Char('|'))) {
-    auto* label = new QLabel(line, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setAccessibleName(line);
-    textColumn->addWidget(label);
-    lines_.push_back(label);
-  }
+  textColumn->addWidget(text_);
   textColumn->addStretch(1);
 
   auto* top = new QHBoxLayout;
@@ -100,6 +99,7 @@ void MessageBoxDialog::present() {
   else
     area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
   move(area.center() - QPoint(width() / 2, height() / 2));
+  if (windowTitle().isEmpty()) keepTitleEmpty(*this);
   show();
   activateWindow();
   default_->setFocus(Qt::OtherFocusReason);
@@ -107,8 +107,9 @@ void MessageBoxDialog::present() {
 
 ui::MessageBoxInfo MessageBoxDialog::info() const {
   ui::MessageBoxInfo info;
-  info.text = text_;
-  for (const QLabel* line : lines_) info.lines.push_back(stdText(line->text()));
+  info.text = requestText_;
+  for (const QString& line : text_->text().split(QLatin1Char('\n')))
+    info.lines.push_back(stdText(line));
   info.caption = stdText(windowTitle());
   info.hasIcon = icon_ != nullptr && !icon_->pixmap().isNull();
   for (const auto& [value, push] : buttons_) {

@@ -1,10 +1,10 @@
 #pragma once
-// A message box of our own: the text broken into lines at "|", a caption,
-// an optional icon, the buttons of the set in their fixed order, centred,
-// the default one drawn as default and holding the focus. Escape and the
-// close command do nothing: only a button ends it. It is modal to its
-// parent window (to the whole program when it has none) and centred on it,
-// and it never runs an event loop of its own.
+// A message box of our own: the text broken into lines at "|", a caption
+// (an empty one stays empty on screen), an optional icon, the buttons of the
+// set in their fixed order, centred, the default one drawn as default and
+// holding the focus. Escape and the close command do nothing: only a button
+// ends it. It is modal to its parent window (to the whole program when it
+// has none) and centred on it, and it never runs an event loop of its own.
 
 #include <QDialog>
 #include <functional>
@@ -40,8 +40,8 @@ class MessageBoxDialog final : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  const std::string text_;
-  std::vector<QLabel*> lines_;
+  const std::string requestText_;
+  QLabel* text_ = nullptr;  // every line of the text, one below the other
   QLabel* icon_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   QPushButton* default_ = nullptr;

@@ -15,6 +15,7 @@
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
+#include "runtime/ui/tiling.h"
 
 namespace rt::qt {
 namespace {
@@ -39,7 +40,7 @@ StandardActions::~StandardActions() {
 
 void StandardActions::run(ui::StandardAction action) {
   switch (action) {
-    case ui::StandardAction::Tile: area_.tileSubWindows(); break;
+    case ui::StandardAction::Tile: tile(); break;
     case ui::StandardAction::Cascade: cascade(); break;
     case ui::StandardAction::ArrangeIcons: arrangeIcons(); break;
     case ui::StandardAction::HelpOnHelp: showHelpOnHelp(); break;
@@ -60,6 +61,22 @@ std::vector<std::string> StandardActions::openDialogs() const {
   if (help_ != nullptr && help_->isVisible()) open.emplace_back("help");
   if (printSetup_ != nullptr && printSetup_->isVisible()) open.emplace_back("print setup");
   return open;
+}
+
+// The child windows that are neither minimised nor hidden, in opening order,
+// side by side in one row filling the area, maximised ones restored first.
+void StandardActions::tile() {
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder))
+    if (!sub->isMinimized() && sub->isVisible()) shown.push_back(sub);
+  const QRect space = area_.viewport()->rect();
+  const std::vector<ui::Geometry> places =
+      ui::tileSideBySide({space.x(), space.y(), space.width(), space.height()}, shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i]->isMaximized()) shown[i]->showNormal();
+    const ui::Geometry& place = places[i];
+    shown[i]->setGeometry(place.x, place.y, place.width, place.height);
+  }
 }
 
 // The child windows that are neither minimised nor hidden, in opening order,

@@ -36,6 +36,7 @@ class StandardActions final : public QObject {
   std::vector<std::string> openDialogs() const;
 
  private:
+  void tile();
   void cascade();
   void arrangeIcons();
   void showHelpOnHelp();

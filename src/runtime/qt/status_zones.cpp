@@ -11,6 +11,8 @@ namespace rt::qt {
 StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition) {
   const QFont font = windowFont(definition.font);
   bar.setFont(font);
+  // The frame is resized by its border; a grip would take the help zone's room.
+  bar.setSizeGripEnabled(false);
   const DialogUnits units(font);
   for (const int width : definition.zones) {
     auto* zone = new QLabel(&bar);

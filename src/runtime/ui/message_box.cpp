@@ -16,6 +16,17 @@ const char* buttonText(int button) {
   }
 }
 
+std::vector<std::string> boxLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  for (auto bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+    lines.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
 int shownButtons(const MessageBoxRequest& request) {
   const int set = request.buttons & kAllButtons;
   return set == 0 ? kOk : set;

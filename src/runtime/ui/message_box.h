@@ -3,6 +3,7 @@
 // caption, icon, button set, default button and style.
 
 #include <string>
+#include <vector>
 
 namespace rt::ui {
 
@@ -34,6 +35,10 @@ struct MessageBoxRequest {
   int defaultButton = 0;  // 0 or not in the set: the first button shown
   int style = 0;          // 1: stays above all other windows
 };
+
+// The box's lines: every "|" starts a new one, so "a|" has an empty second
+// line and an empty text one empty line.
+std::vector<std::string> boxLines(const std::string& text);
 
 // The set actually shown and the default button among them.
 int shownButtons(const MessageBoxRequest& request);

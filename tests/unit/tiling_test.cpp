@@ -1,0 +1,71 @@
+// Tiling the frame's child windows: one row, no gaps, no overlaps, the whole
+// client area covered, the odd pixels to the leftmost windows.
+
+#include "runtime/ui/tiling.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using rt::ui::Geometry;
+using rt::ui::tileSideBySide;
+
+struct TileCase {
+  const char* name;
+  Geometry area;
+  std::size_t count;
+  std::vector<Geometry> places;
+};
+
+TEST(Tiling, SideBySideInOneRowFillingTheArea) {
+  const TileCase cases[] = {
+      {"no windows", {0, 0, 564, 424}, 0, {}},
+      {"one window takes the whole area", {0, 0, 564, 424}, 1, {{0, 0, 564, 424}}},
+      {"even shares",
+       {0, 0, 600, 300},
+       3,
+       {{0, 0, 200, 300}, {200, 0, 200, 300}, {400, 0, 200, 300}}},
+      {"odd pixels to the leftmost",
+       {0, 0, 101, 50},
+       3,
+       {{0, 0, 34, 50}, {34, 0, 34, 50}, {68, 0, 33, 50}}},
+      {"an area away from the origin", {7, 9, 20, 5}, 2, {{7, 9, 10, 5}, {17, 9, 10, 5}}},
+      {"narrower than the windows",
+       {0, 0, 2, 10},
+       3,
+       {{0, 0, 1, 10}, {1, 0, 1, 10}, {2, 0, 0, 10}}},
+      {"an empty area", {0, 0, 0, 0}, 2, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+  };
+  for (const TileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Geometry> places = tileSideBySide(c.area, c.count);
+    ASSERT_EQ(places.size(), c.places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(places[i], c.places[i]);
+    }
+  }
+}
+
+TEST(Tiling, ManyWindowsCoverTheAreaExactly) {
+  const Geometry area{3, 4, 997, 211};
+  for (std::size_t count = 1; count <= 40; ++count) {
+    SCOPED_TRACE(count);
+    const std::vector<Geometry> places = tileSideBySide(area, count);
+    ASSERT_EQ(places.size(), count);
+    int x = area.x;
+    for (const Geometry& place : places) {
+      EXPECT_EQ(place.x, x) << "no gap, no overlap";
+      EXPECT_EQ(place.y, area.y);
+      EXPECT_EQ(place.height, area.height);
+      EXPECT_LE(place.width, places.front().width) << "wider ones come first";
+      EXPECT_GE(place.width, places.front().width - 1) << "widths differ by a pixel at most";
+      x += place.width;
+    }
+    EXPECT_EQ(x, area.x + area.width) << "the row ends at the area's right edge";
+  }
+}
+
+}  // namespace
