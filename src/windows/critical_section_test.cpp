@@ -7,6 +7,7 @@
 #include "state/queue_writes.h"
 #include "windows/main_frame.h"
 #include "windows/queue_viewer.h"
+#include "windows/writer_passes.h"
 
 namespace lumo {
 namespace {
@@ -62,7 +63,8 @@ class LauncherWindow final : public ProcedureWindow {
 };
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
-// random rows, with or without QueueLock around each pair.
+// random rows, with or without QueueLock around each pair; each finished
+// pass is counted.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
@@ -76,9 +78,13 @@ class WriterWindow final : public ProcedureWindow {
         safePass(kPairsPerTick);
       else
         unsafePass(kPairsPerTick);
+      passes_.passDone();
     }
     return level;
   }
+
+ private:
+  WriterPassCounter passes_{kLocked};
 };
 
 }  // namespace
