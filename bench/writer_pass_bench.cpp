@@ -53,6 +53,7 @@ struct SharedAtomicTable {
   std::atomic<int> current{0};
 
   static void copy(const Row& from, Row& to) {
+#pragma GCC unroll 8
     for (std::size_t w = 0; w < kWords; ++w)
       to[w].store(from[w].load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
