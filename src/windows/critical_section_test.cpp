@@ -2,6 +2,7 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
+#include "runtime/thread_priority.h"
 #include "runtime/ui/events.h"
 #include "skeleton/procedure_window.h"
 #include "state/queue_writes.h"
@@ -64,12 +65,15 @@ class LauncherWindow final : public ProcedureWindow {
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
-// pass is counted.
+// pass is counted. Its thread runs behind the display thread, so many busy
+// writers do not slow the frame down.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
-      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {}
+      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {
+    rt::runBehindDisplay();
+  }
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
