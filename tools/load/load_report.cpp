@@ -96,6 +96,8 @@ void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& re
   std::fprintf(out, "  %-34s %10.1f %10.1f\n", "viewer redraws/s, display fps", result.viewerFps,
                displayFps);
   std::fprintf(out, "  %-34s %10.0f\n", "E&xit to end, ms", result.exitMs);
+  std::fprintf(out, "  %-34s %10.0f %10.0f\n", "start to first box ms, bare Qt box",
+               result.startupMs, result.bareStartupMs);
   if (!result.failure.empty()) std::fprintf(out, "  FAILED: %s\n", result.failure.c_str());
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/program.h"
 #include "runtime/ui/automation.h"
 #include "runtime/ui/window_layer.h"
+#include "startup.h"
 #include "windows/writer_passes.h"
 
 namespace load {
@@ -85,6 +86,7 @@ class Driver {
       std::optional<rt::ui::MessageBoxInfo> shown;
       if (!wait([&] { return (shown = ui_.messageBox()) && shown->id > lastBox_; }))
         return fail("no start-up box");
+      if (box == 0) result_.startupMs = msSinceProcessStart();
       lastBox_ = shown->id;
       ui_.answer(shown->buttons.front());
     }

@@ -22,8 +22,10 @@ struct LoadResult {
   long rssLoadedKb = 0;          // every writer and viewer open, after the measured time
   double roundtripIdleUs = 0;    // medians of a window-list request to the display thread
   double roundtripLoadedUs = 0;
-  double viewerFps = 0;  // redraws per second, the mean over the viewers
-  double exitMs = 0;     // "E&xit" chosen to the end of every program thread
+  double viewerFps = 0;      // redraws per second, the mean over the viewers
+  double exitMs = 0;         // "E&xit" chosen to the end of every program thread
+  double startupMs = 0;      // process start to lumo's first box on screen
+  double bareStartupMs = 0;  // the same for a bare Qt program with one box
 };
 
 // Runs on a thread of its own while the display thread runs the layer.

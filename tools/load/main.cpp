@@ -15,6 +15,7 @@
 #include "load_report.h"
 #include "load_run.h"
 #include "runtime/qt/qt_window_layer.h"
+#include "startup.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ class ScratchHome {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = load::parseOptions(argc, argv);
-  if (!options) return 2;
   if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (load::isBareBoxRun(argc, argv)) return load::runBareBox(argc, argv);
+  const auto options = load::parseOptions(argc, argv);
+  if (!options) return 2;
   ScratchHome home;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   });
   QApplication::exec();
   driver.join();
+  result.bareStartupMs = load::bareBoxStartupMs();
 
   load::printTable(stdout, *options, result, displayFps);
   if (!result.failure.empty()) return 1;
