@@ -5,9 +5,11 @@
 
 namespace rt {
 
-// How far behind: the calling thread's nice value, raised from 0. It still
-// gets a tenth of a nice-0 thread's share when both want the processor.
-inline constexpr int kBackgroundNice = 10;
+// How far behind: the calling thread's nice value, raised from 0 to the
+// lowest normal priority. Such a thread gets about a seventieth of a nice-0
+// thread's share while both want the processor, so a display thread busy
+// redrawing still gets its turn among a hundred busy writers.
+inline constexpr int kBackgroundNice = 19;
 
 // Lowers the calling thread's scheduling priority to kBackgroundNice; false
 // when the system refused (the thread then keeps its priority).
