@@ -4,6 +4,7 @@
 #include "runtime/start.h"
 #include "runtime/thread_priority.h"
 #include "runtime/ui/events.h"
+#include "runtime/window.h"
 #include "skeleton/procedure_window.h"
 #include "state/queue_writes.h"
 #include "windows/main_frame.h"
@@ -66,7 +67,8 @@ class LauncherWindow final : public ProcedureWindow {
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
 // pass is counted. Its thread runs behind the display thread, so many busy
-// writers do not slow the frame down.
+// writers do not slow the frame down, and it stops writing once the frame
+// closes, so that every writer gets its turn to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
@@ -77,7 +79,7 @@ class WriterWindow final : public ProcedureWindow {
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventTimer) {
+    if (rt::currentEvent() == rt::ui::kEventTimer && !rt::Window::frameClosing()) {
       if (kLocked)
         safePass(kPairsPerTick);
       else
