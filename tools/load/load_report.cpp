@@ -27,7 +27,8 @@ double kbPerWindow(const LoadOptions& options, const LoadResult& result) {
   return windows == 0 ? 0 : static_cast<double>(result.rssLoadedKb - result.rssIdleKb) / windows;
 }
 
-// Plots, from the CSV named by the variable csv, the mean (line) and lowest writer (marks) for
+// Plots, from the CSV named by the variable csv (its rows of one kind, by
+// number of writers), the mean (line) and lowest writer (marks) for
 // locked and unlocked runs; columns: 1 kind, 2 writers, 5 min_hz, 6 mean_hz.
 constexpr const char* kPlotScript = R"(
 set datafile separator ','
@@ -39,11 +40,11 @@ set logscale x 2
 set yrange [0:110]
 set grid
 set key bottom left
-pick(k, c) = (strcol(1) eq k) ? column(c) : NaN
-plot csv using 2:(pick('unlocked', 6)) skip 1 smooth unique with linespoints lw 2 lc rgb '#1f77b4' title 'unlocked, mean', \
-     csv using 2:(pick('unlocked', 5)) skip 1 with points pt 9 ps 1.4 lc rgb '#1f77b4' title 'unlocked, lowest writer', \
-     csv using 2:(pick('locked', 6)) skip 1 smooth unique with linespoints lw 2 lc rgb '#d62728' title 'locked, mean', \
-     csv using 2:(pick('locked', 5)) skip 1 with points pt 11 ps 1.4 lc rgb '#d62728' title 'locked, lowest writer', \
+rows(k) = sprintf("< grep '^%s,' '%s' | sort -t, -k2,2n", k, csv)
+plot rows('unlocked') using 2:6 with linespoints lw 2 pt 1 lc rgb '#1f77b4' title 'unlocked, mean', \
+     rows('unlocked') using 2:5 with points pt 9 ps 1.4 lc rgb '#1f77b4' title 'unlocked, lowest writer', \
+     rows('locked') using 2:6 with linespoints lw 2 pt 1 lc rgb '#d62728' title 'locked, mean', \
+     rows('locked') using 2:5 with points pt 11 ps 1.4 lc rgb '#d62728' title 'locked, lowest writer', \
      95 with lines dt 2 lc rgb 'gray40' title 'goal: 95 per second'
 )";
 
