@@ -28,8 +28,9 @@ double kbPerWindow(const LoadOptions& options, const LoadResult& result) {
 }
 
 // Plots, from the CSV named by the variable csv (its rows of one kind, by
-// number of writers), the mean (line) and lowest writer (marks) for
-// locked and unlocked runs; columns: 1 kind, 2 writers, 5 min_hz, 6 mean_hz.
+// number of writers), the mean (line) and the lowest writer (marks) of
+// locked, unlocked and mixed runs; a kind without runs draws nothing.
+// Columns: 1 kind, 2 writers, 5 min_hz, 6 mean_hz.
 constexpr const char* kPlotScript = R"(
 set datafile separator ','
 set terminal pngcairo size 900,560 font ',10'
@@ -40,11 +41,14 @@ set logscale x 2
 set yrange [0:110]
 set grid
 set key bottom left
+set xrange [0.8:*]
 rows(k) = sprintf("< grep '^%s,' '%s' | sort -t, -k2,2n", k, csv)
 plot rows('unlocked') using 2:6 with linespoints lw 2 pt 1 lc rgb '#1f77b4' title 'unlocked, mean', \
      rows('unlocked') using 2:5 with points pt 9 ps 1.4 lc rgb '#1f77b4' title 'unlocked, lowest writer', \
      rows('locked') using 2:6 with linespoints lw 2 pt 1 lc rgb '#d62728' title 'locked, mean', \
      rows('locked') using 2:5 with points pt 11 ps 1.4 lc rgb '#d62728' title 'locked, lowest writer', \
+     rows('mixed') using 2:6 with linespoints lw 2 pt 1 lc rgb '#2ca02c' title 'mixed, mean', \
+     rows('mixed') using 2:5 with points pt 5 ps 1.2 lc rgb '#2ca02c' title 'mixed, lowest writer', \
      95 with lines dt 2 lc rgb 'gray40' title 'goal: 95 per second'
 )";
 

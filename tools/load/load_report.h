@@ -20,8 +20,8 @@ std::string csvRow(const LoadOptions& options, const LoadResult& result, double 
 bool appendCsv(const std::string& path, const std::string& row);
 void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& result,
                 double displayFps);
-// Ticks per second per writer against the number of writers, locked and
-// unlocked, the lowest writer marked; drawn by gnuplot. False when it failed.
+// Ticks per second per writer against the number of writers, locked,
+// unlocked and mixed, the lowest writer marked; drawn by gnuplot. False when it failed.
 bool drawPlot(const std::string& csv, const std::string& png);
 
 }  // namespace load
