@@ -62,10 +62,11 @@ TEST(EventLoop, TicksThatFallDueDuringABusyHandlerComeOnceNotPiledUp) {
   });
   ASSERT_EQ(gaps.size(), 3u);
   // The first tick was waiting; the next is a whole interval after it, and
-  // the one after that keeps the beat (an interval, give or take the jitter
-  // of waking up) instead of arriving back to back.
+  // the one after that keeps the beat set by the second: however late the
+  // second was taken, the third comes two intervals after the first, never
+  // back to back with ticks that were missed.
   EXPECT_GE(gaps[1], kInterval);
-  EXPECT_GE(gaps[2], kInterval / 2);
+  EXPECT_GE(gaps[1] + gaps[2], 2 * kInterval);
 }
 
 TEST(EventLoop, WindowEventsComeBeforeTicksAndForgottenTargetsGetNothing) {
