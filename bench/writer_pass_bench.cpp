@@ -1,6 +1,8 @@
 // Writer passes over GlobalQueue, with and without QueueLock, beside bare
-// passes doing the same 228-byte copies on a plain array (under a plain
-// std::mutex, or on each thread's own array). Items are read/write-back pairs.
+// passes doing the same 228-byte copies by hand: under a plain std::mutex, on
+// one shared table of relaxed 64-bit atomic words (the unlocked writers' job),
+// and on each thread's own array with memcpy (the physical floor, no sharing
+// at all). Items are read/write-back pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,33 @@ struct BareTable {
 
 BareTable sharedTable;
 std::mutex sharedTableMutex;
+
+// The unlocked writers' job done by hand: every thread reads a random row of
+// one shared table into one shared buffer and writes it back, word by word,
+// with relaxed 64-bit atomic loads and stores, so racing copies stay defined.
+struct SharedAtomicTable {
+  static constexpr std::size_t kWords =
+      (lumo::kRecordBytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+  using Row = std::array<std::atomic<std::uint64_t>, kWords>;
+
+  std::array<Row, lumo::kQueueRows> rows{};
+  Row buffer{};
+  std::atomic<int> current{0};
+
+  static void copy(const Row& from, Row& to) {
+#pragma GCC unroll 8
+    for (std::size_t w = 0; w < kWords; ++w)
+      to[w].store(from[w].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
+  void pair() {
+    const int n = rt::random(1, lumo::kQueueRows);
+    copy(rows[n - 1], buffer);
+    current.store(n, std::memory_order_relaxed);
+    copy(buffer, rows[current.load(std::memory_order_relaxed) - 1]);
+  }
+};
+
+SharedAtomicTable sharedAtomicTable;
 
 void bareLockedPass(int pairs) {
   for (int i = 0; i < pairs; ++i) {
@@ -101,8 +130,18 @@ void barePassLocked(benchmark::State& state) {
   measurePasses(state, bareLockedPass, true);
 }
 
-void barePassUnlocked(benchmark::State& state) {
-  // Each thread its own array: racing plain copies would be a data race.
+void barePassUnlockedAtomic(benchmark::State& state) {
+  measurePasses(
+      state,
+      [](int pairs) {
+        for (int i = 0; i < pairs; ++i) sharedAtomicTable.pair();
+      },
+      false);
+}
+
+// Not the writers' job: each thread copies its own array with memcpy, the
+// fastest these copies can go (racing plain copies would be a data race).
+void barePassUnlockedFloor(benchmark::State& state) {
   const auto own = std::make_unique<BareTable>();
   measurePasses(
       state,
@@ -110,6 +149,7 @@ void barePassUnlocked(benchmark::State& state) {
         for (int i = 0; i < pairs; ++i) own->pair();
       },
       false);
+  state.SetLabel("physical floor: own array, memcpy");
 }
 
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime();
@@ -118,7 +158,9 @@ BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime()->Threads(2);
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime();
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime()->Threads(2);
-BENCHMARK(barePassUnlocked)->Name("BarePass/unlocked")->UseRealTime();
-BENCHMARK(barePassUnlocked)->Name("BarePass/unlocked")->UseRealTime()->Threads(2);
+BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime();
+BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime()->Threads(2);
+BENCHMARK(barePassUnlockedFloor)->Name("BarePass/unlocked-floor")->UseRealTime();
+BENCHMARK(barePassUnlockedFloor)->Name("BarePass/unlocked-floor")->UseRealTime()->Threads(2);
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "runtime/critical_section.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace rt {
@@ -12,6 +17,10 @@ namespace {
 // short enough that turns change hands thousands of times per second.
 constexpr auto kGrace = std::chrono::microseconds(50);
 constexpr int kSpins = 64;  // before the waiter starts yielding the processor
+// The oldest queued thread sleeps at most this long before it looks for a
+// free lock again: a leaver frees the lock without waking it, except at a
+// hand-over, so that a turn costs no system call.
+constexpr long kOldestNapNs = 100'000;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,6 +28,20 @@ void relax() {
 #elif defined(__aarch64__)
   asm volatile("yield");
 #endif
+}
+
+// Sleeps while word holds expected, for at most kOldestNapNs; a wake on word
+// ends it early. The word stays an atomic for every other access.
+void napWhile(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+  timespec nap{0, kOldestNapNs};
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &nap,
+          nullptr, 0);
+}
+
+void wakeNapper(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+          nullptr, 0);
 }
 
 }  // namespace
@@ -45,44 +68,61 @@ void CriticalSection::enter() {
   enterQueued();
 }
 
-// Taking a ticket and the leaver's look at the tickets after freeing the lock
-// are ordered (seq_cst) against each other: either the queued thread sees the
-// lock free, or the leaver sees its ticket and wakes it.
 void CriticalSection::enterQueued() {
   const std::uint32_t ticket = nextTicket_.fetch_add(1);
-  for (std::uint32_t head = headTicket_.load(); head != ticket; head = headTicket_.load()) {
-    headTicket_.wait(head);
-  }
+  waitToBeOldest(ticket);
+  takeAsOldest();
+  turnsSinceOldest_ = 0;
+  const std::uint32_t next = ticket + 1;
+  oldestTicket_.store(next);
+  std::atomic<std::uint32_t>& slot = slots_[next % kSlots];
+  slot.fetch_add(1);
+  slot.notify_all();
+}
+
+// Moving the oldest ticket on and bumping its slot are ordered (seq_cst)
+// against the sleeper's look at both: either it sees its ticket come up, or
+// the slot has changed and its wait returns.
+void CriticalSection::waitToBeOldest(std::uint32_t ticket) {
+  std::atomic<std::uint32_t>& slot = slots_[ticket % kSlots];
   for (;;) {
-    std::uint32_t state = state_.load();
+    const std::uint32_t seen = slot.load();
+    if (oldestTicket_.load() == ticket) return;
+    slot.wait(seen);
+  }
+}
+
+// The oldest queued thread takes a handed-over lock, or a free one it finds
+// when it wakes from a nap.
+void CriticalSection::takeAsOldest() {
+  for (;;) {
+    std::uint32_t state = state_.load(std::memory_order_acquire);
     if (state == kHandedOver) {
       state_.store(kHeld, std::memory_order_relaxed);
-      break;
+      return;
     }
-    if (state != kFree) {
-      state_.wait(state);
-    } else if (state_.compare_exchange_strong(state, kHeld)) {
-      break;
+    if (state == kFree) {
+      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) return;
+      continue;
     }
+    napWhile(state_, state);
   }
-  headTicket_.fetch_add(1);
-  headTicket_.notify_all();
 }
 
 void CriticalSection::leave() {
-  const std::uint32_t head = headTicket_.load(std::memory_order_relaxed);
-  if (nextTicket_.load() != head) {
-    state_.store(kHandedOver);
-    state_.notify_all();
+  const bool someoneQueued = nextTicket_.load() != oldestTicket_.load();
+  if (someoneQueued && ++turnsSinceOldest_ >= kTurnsBeforeHandOver) {
+    turnsSinceOldest_ = 0;
+    state_.store(kHandedOver, std::memory_order_release);
+    wakeNapper(state_);
     return;
   }
-  state_.store(kFree);
-  if (nextTicket_.load() != head) state_.notify_all();
+  state_.store(kFree, std::memory_order_release);
 }
 
 int CriticalSection::queued() const {
-  const std::uint32_t head = headTicket_.load();
-  return static_cast<int>(nextTicket_.load() - head);
+  const std::uint32_t oldest = oldestTicket_.load();
+  return static_cast<int>(nextTicket_.load() - oldest);
 }
 
 }  // namespace rt

@@ -1,9 +1,12 @@
 #pragma once
 // A process-local lock: enter() blocks (handling no messages) while another
 // thread is inside; leave() lets the next one in. A thread that has waited
-// for a short grace period queues, and queued threads get the lock handed
-// over in the order they queued, so busy threads take turns and none starves.
+// for a short grace period queues; queued threads get in in the order they
+// queued, and the oldest one gets the lock handed over within a bounded
+// number of turns, so busy threads take turns and none starves, yet the lock
+// is not handed to a sleeping thread on every turn.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -11,6 +14,11 @@ namespace rt {
 
 class CriticalSection {
  public:
+  // The most turns other threads take between two hand-overs to the oldest
+  // queued thread: a hand-over waits for that thread to wake up, so it comes
+  // once per batch of turns (about a tenth of a millisecond of short turns).
+  static constexpr std::uint32_t kTurnsBeforeHandOver = 4000;
+
   CriticalSection() = default;
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
@@ -23,13 +31,21 @@ class CriticalSection {
  private:
   bool tryTake();
   void enterQueued();
+  void waitToBeOldest(std::uint32_t ticket);
+  void takeAsOldest();
 
   enum : std::uint32_t { kFree, kHeld, kHandedOver };
-  // Until the grace period ends a waiter competes for a free lock; then it
-  // takes a ticket, and each leave() hands the lock to the oldest ticket.
+  // Queued threads sleep on the slot of their ticket, so moving the oldest
+  // ticket on wakes one thread, not every queued one.
+  static constexpr std::size_t kSlots = 64;
+
   alignas(64) std::atomic<std::uint32_t> state_{kFree};
+  // Turns since the oldest queued thread last got in; only the holder
+  // touches it, and the lock orders the holders.
+  std::uint32_t turnsSinceOldest_ = 0;
   alignas(64) std::atomic<std::uint32_t> nextTicket_{0};
-  std::atomic<std::uint32_t> headTicket_{0};
+  std::atomic<std::uint32_t> oldestTicket_{0};
+  std::array<std::atomic<std::uint32_t>, kSlots> slots_{};
 };
 
 }  // namespace rt

@@ -76,6 +76,15 @@ void EventLoop::wake() {
   wakeup_.notify_one();
 }
 
+// The timer keeps its beat, so a late wake-up does not lengthen every
+// interval after it; a tick taken a whole interval or more late was the one
+// waiting tick, and the beat starts again from it.
+std::chrono::steady_clock::time_point EventLoop::nextDue(
+    const Timer& timer, std::chrono::steady_clock::time_point now) {
+  const auto onBeat = timer.due + timer.interval;
+  return onBeat > now ? onBeat : now + timer.interval;
+}
+
 void EventLoop::setTimer(EventTarget* target, std::chrono::milliseconds interval) {
   std::erase_if(timers_, [&](const Timer& t) { return t.target == target; });
   if (interval.count() > 0)
@@ -129,7 +138,7 @@ std::optional<Event> EventLoop::next() {
     auto earliest = std::min_element(timers_.begin(), timers_.end(),
                                      [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (earliest != timers_.end() && earliest->due <= now) {
-      earliest->due = now + earliest->interval;
+      earliest->due = nextDue(*earliest, now);
       return Event{earliest->target, 523, 0};
     }
     const auto woken = [&] { return woken_; };

@@ -52,7 +52,8 @@ class EventLoop {
 
   // A timer event for target every interval; ticks never overlap and never
   // pile up: a tick that falls due while the thread is busy waits as one
-  // event, and the next one is due an interval after it was taken.
+  // event. Ticks keep their beat; after a tick taken a whole interval late,
+  // the next one is due an interval after it was taken.
   void setTimer(EventTarget* target, std::chrono::milliseconds interval);
   // Forgets target: its timer and every queued event for it.
   void forget(EventTarget* target);
@@ -88,6 +89,8 @@ class EventLoop {
     std::chrono::milliseconds interval;
     std::chrono::steady_clock::time_point due;
   };
+  static std::chrono::steady_clock::time_point nextDue(const Timer& timer,
+                                                       std::chrono::steady_clock::time_point now);
   bool runCalls();
   void markBegun();
   static bool interrupted();

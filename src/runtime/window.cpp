@@ -137,6 +137,12 @@ void Window::handled(const Event& event, std::uint8_t level) {
   windowLayer().requestRefresh();
 }
 
+bool Window::frameClosing() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.frame != nullptr && r.frame->closingOwned_;
+}
+
 void Window::continueFrameClose() {
   Window* frame = nullptr;
   {

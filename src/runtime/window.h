@@ -60,6 +60,10 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   bool minimized() const override;
   void setMinimized(bool on) override;
 
+  // The frame is closing the windows it owns: busy windows may skip work
+  // that would only delay their turn to close.
+  static bool frameClosing();
+
   // The newest open window of the calling thread, else the frame, else 0:
   // what a message box shown on this thread is modal to.
   static ui::WindowId modalParentForThisThread();

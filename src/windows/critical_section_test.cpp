@@ -2,11 +2,14 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
+#include "runtime/thread_priority.h"
 #include "runtime/ui/events.h"
+#include "runtime/window.h"
 #include "skeleton/procedure_window.h"
 #include "state/queue_writes.h"
 #include "windows/main_frame.h"
 #include "windows/queue_viewer.h"
+#include "windows/writer_passes.h"
 
 namespace lumo {
 namespace {
@@ -62,23 +65,32 @@ class LauncherWindow final : public ProcedureWindow {
 };
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
-// random rows, with or without QueueLock around each pair.
+// random rows, with or without QueueLock around each pair; each finished
+// pass is counted. Its thread runs behind the display thread, so many busy
+// writers do not slow the frame down, and it stops writing once the frame
+// closes, so that every writer gets its turn to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
-      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {}
+      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {
+    rt::runBehindDisplay();
+  }
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventTimer) {
+    if (rt::currentEvent() == rt::ui::kEventTimer && !rt::Window::frameClosing()) {
       if (kLocked)
         safePass(kPairsPerTick);
       else
         unsafePass(kPairsPerTick);
+      passes_.passDone();
     }
     return level;
   }
+
+ private:
+  WriterPassCounter passes_{kLocked};
 };
 
 }  // namespace

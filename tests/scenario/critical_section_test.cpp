@@ -1,5 +1,6 @@
 // The critical-section test: the launcher refills the queue, safe writers
-// never corrupt a row, unsafe ones do, and everything closes on exit.
+// never corrupt a row, unsafe ones do, every writer counts its passes, and
+// everything closes on exit.
 
 #include "windows/critical_section_test.h"
 
@@ -8,6 +9,7 @@
 #include "state/global_queue.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
+#include "windows/writer_passes.h"
 
 namespace {
 
@@ -91,4 +93,36 @@ TEST(CriticalSection, WritersOfEveryKindAndARefillRunTogetherAndAllCloseOnExit) 
     EXPECT_LE(row.c0, 100);
   }
   session.exitProgram();
+}
+
+TEST(CriticalSection, EveryOpenWriterCountsItsPassesAndLeavesTheListWhenClosed) {
+  Session session;
+  session.startToFrame();
+  auto& ui = session.ui();
+  ASSERT_TRUE(ui.chooseMenu(-5));
+  const auto launcher = session.waitForWindow("Caption");
+  ASSERT_TRUE(ui.press(launcher, kSafe));
+  session.waitForWindow(kWriterCaption, 1);
+  ASSERT_TRUE(ui.press(launcher, kUnsafe));
+  const auto unsafeWriter = session.waitForWindow(kWriterCaption, 2);
+  ASSERT_TRUE(rt::ui::waitUntil(
+      ui,
+      [] {
+        const auto writers = lumo::openWriterPasses();
+        return writers.size() == 2 && writers[0].passes >= 2 && writers[1].passes >= 2;
+      },
+      std::chrono::seconds(120)))
+      << "a writer's pass count did not grow";
+  const auto both = lumo::openWriterPasses();
+  EXPECT_TRUE(both[0].locked);
+  EXPECT_FALSE(both[1].locked);
+  EXPECT_LT(both[0].writer, both[1].writer);
+
+  ASSERT_TRUE(ui.close(unsafeWriter));
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [] { return lumo::openWriterPasses().size() == 1; }));
+  const auto left = lumo::openWriterPasses();
+  EXPECT_EQ(left[0].writer, both[0].writer);
+  EXPECT_TRUE(left[0].locked);
+  session.exitProgram();
+  EXPECT_TRUE(lumo::openWriterPasses().empty());
 }

@@ -1,6 +1,7 @@
 // The critical section: one thread inside at a time, waiting threads get in
-// in the order they asked, and a queued thread is never overtaken. How the
-// turns split between busy threads is measured by lumo_bench (share_min).
+// in the order they asked, and a queued thread is overtaken only for a
+// bounded number of turns. How the turns split between busy threads is
+// measured by lumo_bench (share_min).
 
 #include "runtime/critical_section.h"
 
@@ -69,22 +70,28 @@ TEST(CriticalSectionTest, WaitingThreadsEnterInTheOrderTheyAsked) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(CriticalSectionTest, AQueuedThreadGetsInBeforeTheLeaverComesBack) {
+TEST(CriticalSectionTest, AQueuedThreadGetsInWithinTheTurnsBeforeAHandOver) {
   rt::CriticalSection section;
-  std::vector<char> order;  // guarded by section
+  bool waiterIn = false;  // guarded by section
+  int leaverTurns = 0;
   section.enter();
   std::thread waiter([&] {
     section.enter();
-    order.push_back('w');
+    waiterIn = true;
     section.leave();
   });
   EXPECT_TRUE(eventually([&] { return section.queued() == 1; }));
-  section.leave();
-  section.enter();  // at once: the waiter's turn comes first all the same
-  order.push_back('m');
+  // The leaver comes straight back, again and again: the queued thread is
+  // handed the lock all the same.
+  for (;;) {
+    section.leave();
+    section.enter();
+    if (waiterIn) break;
+    ++leaverTurns;
+  }
   section.leave();
   waiter.join();
-  EXPECT_EQ(order, (std::vector<char>{'w', 'm'}));
+  EXPECT_LE(leaverTurns, static_cast<int>(rt::CriticalSection::kTurnsBeforeHandOver));
 }
 
 }  // namespace

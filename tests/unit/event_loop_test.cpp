@@ -61,10 +61,12 @@ TEST(EventLoop, TicksThatFallDueDuringABusyHandlerComeOnceNotPiledUp) {
     loop.forget(&window);
   });
   ASSERT_EQ(gaps.size(), 3u);
-  // The first tick was waiting; the ones after it keep their interval
-  // instead of arriving back to back.
+  // The first tick was waiting; the next is a whole interval after it, and
+  // the one after that keeps the beat set by the second: however late the
+  // second was taken, the third comes two intervals after the first, never
+  // back to back with ticks that were missed.
   EXPECT_GE(gaps[1], kInterval);
-  EXPECT_GE(gaps[2], kInterval);
+  EXPECT_GE(gaps[1] + gaps[2], 2 * kInterval);
 }
 
 TEST(EventLoop, WindowEventsComeBeforeTicksAndForgottenTargetsGetNothing) {

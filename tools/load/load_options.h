@@ -1,0 +1,29 @@
+#pragma once
+// What one lumo_load run does: which writers and how many, how many viewers,
+// how long it measures, and where the CSV row and the plot go.
+
+#include <optional>
+#include <string>
+
+namespace load {
+
+enum class WriterKind { Locked, Unlocked, Mixed };
+
+struct LoadOptions {
+  WriterKind kind = WriterKind::Unlocked;
+  int writers = 1;
+  int viewers = 0;
+  double seconds = 10;
+  std::string csv;
+  std::string plot;  // the PNG drawn from the whole CSV; empty: beside the CSV
+};
+
+const char* kindName(WriterKind kind);
+// The writer opened in position i (from 0) is locked.
+bool lockedAt(WriterKind kind, int i);
+
+// Reads "--kind locked|unlocked|mixed --writers N --viewers V --seconds S
+// --csv FILE [--plot FILE]"; an empty result after printing why to stderr.
+std::optional<LoadOptions> parseOptions(int argc, char** argv);
+
+}  // namespace load

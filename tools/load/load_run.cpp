@@ -1,0 +1,201 @@
+#include "load_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "app/program.h"
+#include "process_usage.h"
+#include "runtime/program.h"
+#include "runtime/ui/automation.h"
+#include "runtime/ui/window_layer.h"
+#include "startup.h"
+#include "windows/writer_passes.h"
+
+namespace load {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Waiting for what the user would see: generous, since a loaded machine is slow.
+constexpr auto kPatience = 180s;
+// The program has settled before and after the writers open: timers running,
+// first redraws done.
+constexpr auto kSettle = 1s;
+constexpr int kIdleProbes = 100;
+constexpr auto kProbeGap = 20ms;
+constexpr int kMenuTest = -5;  // "&Test" opens the launcher
+constexpr int kMenuExit = -3;  // "E&xit"
+constexpr int kLockedButton = 1, kUnlockedButton = 2, kViewerButton = 3;
+constexpr int kViewerList = 1;
+constexpr const char* kFrameCaption = "Application";
+constexpr const char* kLauncherCaption = "Caption";
+constexpr const char* kViewerCaption = "Global Queue";
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<rt::ui::WindowId> windowsCalled(rt::ui::Automation& ui, const std::string& caption) {
+  std::vector<rt::ui::WindowId> found;
+  for (const auto& w : ui.windows())
+    if (w.caption == caption) found.push_back(w.id);
+  return found;
+}
+
+// How long one request served by the display thread takes, in microseconds.
+double roundTripUs(rt::ui::Automation& ui) {
+  const auto start = Clock::now();
+  ui.windows();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  const auto middle = samples.begin() + static_cast<long>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
+
+std::map<int, std::uint64_t> passesByWriter() {
+  std::map<int, std::uint64_t> passes;
+  for (const auto& w : lumo::openWriterPasses()) passes[w.writer] = w.passes;
+  return passes;
+}
+
+class Driver {
+ public:
+  Driver(rt::ui::WindowLayer& layer, const LoadOptions& options)
+      : layer_(layer), ui_(layer.automation()), options_(options) {}
+
+  LoadResult run() {
+    rt::ProgramRun program(layer_, lumo::program());
+    if (startToLauncher()) measure(program);
+    if (!program.ended()) leave(program);
+    return result_;
+  }
+
+ private:
+  // Starting up to the launcher; false (with the failure noted) when the
+  // program did not get there.
+  bool startToLauncher() {
+    for (int box = 0; box < 2; ++box) {
+      std::optional<rt::ui::MessageBoxInfo> shown;
+      if (!wait([&] { return (shown = ui_.messageBox()) && shown->id > lastBox_; }))
+        return fail("no start-up box");
+      if (box == 0) result_.startupMs = msSinceProcessStart();
+      lastBox_ = shown->id;
+      ui_.answer(shown->buttons.front());
+    }
+    if (!wait([&] { return !windowsCalled(ui_, kFrameCaption).empty(); })) return fail("no frame");
+    ui_.chooseMenu(kMenuTest);
+    if (!wait([&] { return !(launcher_ = windowsCalled(ui_, kLauncherCaption)).empty(); }))
+      return fail("no launcher");
+    return true;
+  }
+
+  void measure(rt::ProgramRun& program) {
+    std::this_thread::sleep_for(kSettle);
+    result_.rssIdleKb = residentKb();
+    std::vector<double> idle;
+    for (int i = 0; i < kIdleProbes; ++i) {
+      idle.push_back(roundTripUs(ui_));
+      std::this_thread::sleep_for(kProbeGap);
+    }
+    result_.roundtripIdleUs = median(std::move(idle));
+
+    if (!openWindows()) return;
+    std::this_thread::sleep_for(kSettle);
+    const auto viewers = windowsCalled(ui_, kViewerCaption);
+    std::vector<int> redrawsBefore;
+    for (auto viewer : viewers) redrawsBefore.push_back(ui_.listRedraws(viewer, kViewerList));
+    const auto passesBefore = passesByWriter();
+    const double cpuBefore = processCpuSeconds();
+    const auto start = Clock::now();
+
+    std::vector<double> loaded;
+    while (secondsSince(start) < options_.seconds) {
+      loaded.push_back(roundTripUs(ui_));
+      std::this_thread::sleep_for(kProbeGap);
+    }
+
+    const auto passesAfter = passesByWriter();
+    std::vector<int> redrawsAfter;
+    for (auto viewer : viewers) redrawsAfter.push_back(ui_.listRedraws(viewer, kViewerList));
+    const double elapsed = secondsSince(start);
+    result_.cpuPercent = 100 * (processCpuSeconds() - cpuBefore) / elapsed;
+    result_.rssLoadedKb = residentKb();
+    result_.roundtripLoadedUs = median(std::move(loaded));
+    for (const auto& [writer, passes] : passesAfter) {
+      const auto before = passesBefore.find(writer);
+      if (before != passesBefore.end())
+        result_.writerHz.push_back(static_cast<double>(passes - before->second) / elapsed);
+    }
+    double redraws = 0;
+    for (std::size_t v = 0; v < viewers.size(); ++v) redraws += redrawsAfter[v] - redrawsBefore[v];
+    if (!viewers.empty())
+      result_.viewerFps = redraws / elapsed / static_cast<double>(viewers.size());
+    if (static_cast<int>(result_.writerHz.size()) != options_.writers)
+      fail("a writer closed while it was measured");
+
+    const auto exitStart = Clock::now();
+    ui_.chooseMenu(kMenuExit);
+    if (program.waitEnded(kPatience))
+      result_.exitMs = 1000 * secondsSince(exitStart);
+    else
+      fail("the program did not end after E&xit");
+  }
+
+  bool openWindows() {
+    const auto launcher = launcher_.front();
+    for (int i = 0; i < options_.writers; ++i)
+      ui_.press(launcher, lockedAt(options_.kind, i) ? kLockedButton : kUnlockedButton);
+    for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
+    const auto writers = static_cast<std::size_t>(options_.writers);
+    const auto viewers = static_cast<std::size_t>(options_.viewers);
+    if (!wait([&] { return lumo::openWriterPasses().size() == writers; }))
+      return fail("not every writer opened");
+    if (!wait([&] { return windowsCalled(ui_, kViewerCaption).size() == viewers; }))
+      return fail("not every viewer opened");
+    return true;
+  }
+
+  // Ends a program the run could not finish: closes the frame, answering
+  // whatever it asks.
+  void leave(rt::ProgramRun& program) {
+    wait([&] {
+      if (program.ended()) return true;
+      if (const auto box = ui_.messageBox()) ui_.answer(box->buttons.back());
+      for (auto frame : windowsCalled(ui_, kFrameCaption)) ui_.close(frame);
+      return false;
+    });
+  }
+
+  bool wait(const std::function<bool()>& condition) {
+    return rt::ui::waitUntil(ui_, condition,
+                             std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
+  }
+
+  bool fail(std::string why) {
+    if (result_.failure.empty()) result_.failure = std::move(why);
+    return false;
+  }
+
+  rt::ui::WindowLayer& layer_;
+  rt::ui::Automation& ui_;
+  const LoadOptions& options_;
+  LoadResult result_;
+  rt::ui::BoxId lastBox_ = 0;
+  std::vector<rt::ui::WindowId> launcher_;
+};
+
+}  // namespace
+
+LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options) {
+  return Driver(layer, options).run();
+}
+
+}  // namespace load

@@ -1,0 +1,34 @@
+#pragma once
+// One load run of the whole program on a window layer: starts lumo, opens the
+// launcher, measures the idle frame, opens the writers and viewers, measures
+// them for the set time, then chooses "E&xit" and times the end.
+
+#include <string>
+#include <vector>
+
+#include "load_options.h"
+
+namespace rt::ui {
+class WindowLayer;
+}
+
+namespace load {
+
+struct LoadResult {
+  std::string failure;           // empty when the run went through
+  std::vector<double> writerHz;  // each writer's passes per second, in opening order
+  double cpuPercent = 0;         // of one processor, over the measured time
+  long rssIdleKb = 0;            // frame and launcher open, no writer
+  long rssLoadedKb = 0;          // every writer and viewer open, after the measured time
+  double roundtripIdleUs = 0;    // medians of a window-list request to the display thread
+  double roundtripLoadedUs = 0;
+  double viewerFps = 0;      // redraws per second, the mean over the viewers
+  double exitMs = 0;         // "E&xit" chosen to the end of every program thread
+  double startupMs = 0;      // process start to lumo's first box on screen
+  double bareStartupMs = 0;  // the same for a bare Qt program with one box
+};
+
+// Runs on a thread of its own while the display thread runs the layer.
+LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options);
+
+}  // namespace load
