@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "runtime/qt/application_icon.h"
 #include "runtime/qt/desktop.h"
 #include "runtime/qt/layer_lookup.h"
 #include "runtime/qt/layer_window.h"
@@ -12,7 +13,9 @@ namespace rt::qt {
 
 QtWindowLayer::QtWindowLayer()
     : desktop_(std::make_unique<Desktop>(changes_)),
-      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { desktop_->refreshLists(); })) {}
+      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { desktop_->refreshLists(); })) {
+  useApplicationIcon();
+}
 
 QtWindowLayer::~QtWindowLayer() = default;
 
