@@ -1,0 +1,8 @@
+// lumo's entry point: the platform's display runs the program.
+
+#include "app/program.h"
+#include "runtime/display.h"
+
+int main(int argc, char** argv) {
+  return rt::runOnDisplay(argc, argv, lumo::program());
+}

@@ -1,0 +1,2 @@
+// The platform may not include the program: this must not build.
+#include "app/program.h"

@@ -1,0 +1,2 @@
+// Program code may not include Qt: this must not build.
+#include <QWidget>
