@@ -6,10 +6,10 @@
 //
 // States of the frame:
 //   open     - windows may join (open() of a child or owned window);
-//   closing  - closingOwned: the owned windows are being asked, one by one;
+//   closing  - closingOwned: the other windows are being asked, one by one;
 //              asked is the serial of the one asked last;
-//   closed   - frameClosed: no window may join any more; the frame's loop
-//              has been stopped so that its procedure ends.
+//   closed   - closed: no window may join any more; frameClosed has run on
+//              the frame's thread (it stops the frame's loop).
 // A refused close-down returns the frame from closing to open.
 //
 // Threads: every member of State is guarded by State::mutex and may be read
@@ -23,7 +23,7 @@
 //                     frame closing meanwhile waits for it too), opened;
 //   the frame closes: frameCloseGoesAhead on its thread -> closeNextOwned:
 //                     the first window still open is posted a close-down;
-//                     none left: closed, frameClosed() runs;
+//                     none left: closed, and frameClosed runs;
 //   a window closes:  leave (from its destructor): it is taken out; while
 //                     the frame is closing, closeNextOwned is sent to the
 //                     frame's thread to ask the next one;

@@ -24,6 +24,10 @@ constexpr std::size_t kStack = 64 * 1024;
 
 enum class MainWaits { OnItsLoop, InABox };
 
+void PrintTo(MainWaits waits, std::ostream* out) {
+  *out << (waits == MainWaits::OnItsLoop ? "main waits on its loop" : "main waits in a box");
+}
+
 class HaltFromAStartedThread : public testing::TestWithParam<MainWaits> {};
 
 // Lets the started thread halt once the main thread waits where the test
