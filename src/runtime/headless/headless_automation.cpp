@@ -1,3 +1,5 @@
+// The in-memory layer's automation: what a user does to its records.
+
 #include <algorithm>
 
 #include "runtime/headless/headless_layer.h"
