@@ -35,13 +35,13 @@ std::int64_t leadingNumber(std::string_view text) {
 // A position or size as stored; numbers beyond the 32-bit range are clamped
 // to it, and a missing key reads as not set.
 std::int32_t readCoordinate(PositionStore& store, std::string_view section, std::string_view key) {
-  std::int64_t number = leadingNumber(store.readValue(section, key, std::to_string(kNotSet)));
+  std::int64_t number = leadingNumber(store.readValue(section, key, std::to_string(kNotGiven)));
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(number, INT32_MIN, INT32_MAX));
 }
 
 void writeCoordinate(PositionStore& store, std::string_view section, std::string_view key,
                      std::int32_t value) {
-  if (value == kNotSet) {
+  if (value == kNotGiven) {
     store.deleteKey(section, key);
   } else {
     store.writeValue(section, key, std::to_string(value));
@@ -68,11 +68,11 @@ SectorEntry parseEntry(std::string_view text) {
 void apply(const PositionRecord& record, rt::ui::PlacedWindow& window) {
   bool wasMaximized = window.maximized();
   if (!record.MAXIMIZED && wasMaximized) window.setMaximized(false);
-  if (record.X != kNotSet) window.setX(record.X);
-  if (record.Y != kNotSet) window.setY(record.Y);
+  if (record.X != kNotGiven) window.setX(record.X);
+  if (record.Y != kNotGiven) window.setY(record.Y);
   if (window.resizable()) {
-    if (record.W != kNotSet) window.setWidth(record.W);
-    if (record.H != kNotSet) window.setHeight(record.H);
+    if (record.W != kNotGiven) window.setWidth(record.W);
+    if (record.H != kNotGiven) window.setHeight(record.H);
   }
   if (record.MAXIMIZED && !wasMaximized) window.setMaximized(true);
   // Restoring touches only a minimised window, so a maximised one stays so.

@@ -13,16 +13,14 @@
 
 namespace lumo {
 
-// The value of a position or size that is not set: never written to the file
-// and never applied to a window.
-inline constexpr std::int32_t kNotSet = INT32_MIN;
+using rt::ui::kNotGiven;  // a position or size not set: never written, never applied
 
 // The working record of one fetch or update.
 struct PositionRecord {
-  std::int32_t X = kNotSet;
-  std::int32_t Y = kNotSet;
-  std::int32_t W = kNotSet;
-  std::int32_t H = kNotSet;
+  std::int32_t X = kNotGiven;
+  std::int32_t Y = kNotGiven;
+  std::int32_t W = kNotGiven;
+  std::int32_t H = kNotGiven;
   std::uint8_t MAXIMIZED = 0;
   std::uint8_t MINIMIZED = 0;
   std::uint8_t GOT = 0;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "runtime/contract.h"
+
 namespace lumo {
 namespace {
 
@@ -18,6 +20,9 @@ void destroyPositionStore() {
 }
 
 PositionStore& positionStore() {
+  rt::expects(instance != nullptr,
+              "positionStore() called before createPositionStore() or after "
+              "destroyPositionStore()");
   return *instance;
 }
 

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <set>
 
+#include "runtime/contract.h"
 #include "runtime/start.h"
+#include "runtime/ui/events.h"
 
 namespace rt {
 namespace {
@@ -44,6 +46,8 @@ EventLoop::~EventLoop() {
 }
 
 EventLoop& EventLoop::current() {
+  expects(currentLoop != nullptr,
+          "EventLoop::current() called on a thread the runtime did not start");
   return *currentLoop;
 }
 bool EventLoop::hasCurrent() {
@@ -139,7 +143,7 @@ std::optional<Event> EventLoop::next() {
                                      [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (earliest != timers_.end() && earliest->due <= now) {
       earliest->due = nextDue(*earliest, now);
-      return Event{earliest->target, 523, 0};
+      return Event{earliest->target, ui::kEventTimer, 0};
     }
     const auto woken = [&] { return woken_; };
     if (earliest != timers_.end())
@@ -209,7 +213,7 @@ int currentEvent() {
   return currentCode;
 }
 int acceptedControl() {
-  return currentCode == 1 ? currentControl : 0;
+  return currentCode == ui::kEventAccepted ? currentControl : 0;
 }
 void setCurrentEvent(int code, int control) {
   currentCode = code;

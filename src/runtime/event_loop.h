@@ -40,6 +40,7 @@ class EventLoop {
   EventLoop& operator=(const EventLoop&) = delete;
 
   // The calling thread's loop; every thread made by the runtime has one.
+  // Called on any other thread, it stops the process (contract.h).
   static EventLoop& current();
   static bool hasCurrent();
 

@@ -31,10 +31,20 @@ int messageBox(const ui::MessageBoxRequest& request) {
   };
   auto& layer = windowLayer();
   const ui::BoxId box = layer.showMessageBox(request, Window::modalParentForThisThread(), answered);
-  if (!loop.waitUntil(given, true)) {
+  // Takes the box off the screen; its answer is in before this thread's loop
+  // may end.
+  const auto takeBack = [&] {
     layer.cancelMessageBox(box);
     loop.waitUntil(given, false);
+  };
+  bool gotAnswer = false;
+  try {
+    gotAnswer = loop.waitUntil(given, true);
+  } catch (const HaltRequest&) {
+    takeBack();  // another thread halted the program
+    throw;
   }
+  if (!gotAnswer) takeBack();
   std::lock_guard lock(answer->mutex);
   return answer->button;
 }

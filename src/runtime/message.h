@@ -19,10 +19,12 @@ int message(const std::string& text);
 
 // Shows the "Halt" box with the stop icon and text, then ends the program at
 // once: the program main's thread goes straight to the module termination,
-// without waiting for anything, and the process exits with code 0.
+// without waiting for anything, and the process exits with code 0. On a
+// started thread, that thread ends and the program main thread is halted.
 [[noreturn]] void halt(const std::string& text);
 
-// What halt() throws to the runtime; nothing else may catch it.
+// What halt() throws to the runtime (the program main thread, the start of
+// a started thread); nothing else may catch it.
 struct HaltRequest {};
 
 }  // namespace rt

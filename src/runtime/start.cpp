@@ -7,6 +7,8 @@
 #include <climits>
 
 #include "runtime/event_loop.h"
+#include "runtime/message.h"
+#include "runtime/program.h"
 #include "runtime/thread_values.h"
 
 #ifndef LUMO_STACK_SCALE
@@ -140,7 +142,11 @@ bool start(Procedure procedure, std::size_t stackBytes) {
       [procedure = std::move(procedure), gate] {
         gate->waitOpen();
         EventLoop::current().setStartGate(gate);
-        procedure();
+        try {
+          procedure();
+        } catch (const HaltRequest&) {
+          haltProgram();
+        }
         // Procedures this thread started and that have not begun yet begin
         // now that it ends, and so does the one started after it.
         EventLoop::current().releasePendingStarts();

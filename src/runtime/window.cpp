@@ -1,31 +1,13 @@
 #include "runtime/window.h"
 
 #include <algorithm>
-#include <mutex>
 
+#include "runtime/close_protocol.h"
+#include "runtime/contract.h"
 #include "runtime/program.h"
 #include "runtime/ui/events.h"
 
 namespace rt {
-namespace {
-
-// Every open window in opening order, and the frame.
-struct Registry {
-  std::mutex mutex;
-  std::vector<Window*> windows;
-  Window* frame = nullptr;
-  EventLoop* frameLoop = nullptr;
-  bool frameClosed = false;  // no window may join the frame any more
-  std::uint64_t serials = 0;
-};
-
-Registry& registry() {
-  static Registry instance;
-  return instance;
-}
-
-}  // namespace
-
 Window::Window(ui::WindowDefinition definition) : definition_(std::move(definition)) {
   const auto lists =
       std::count_if(definition_.controls.begin(), definition_.controls.end(),
@@ -37,23 +19,11 @@ Window::~Window() {
   if (id_ == 0) return;
   loop_->forget(this);
   windowLayer().destroy(id_);
-  leaveRegistry();
-}
-
-void Window::leaveRegistry() {
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  std::erase(r.windows, this);
-  if (r.frame == this) {
-    r.frame = nullptr;
-    r.frameLoop = nullptr;
-  } else if (r.frame != nullptr && r.frame->closingOwned_) {
-    // Sent under the lock: the frame cannot go away meanwhile.
-    r.frameLoop->send(&Window::continueFrameClose);
-  }
+  close_protocol::leave(*this);
 }
 
 void Window::bindList(int control, const ui::ListSource* source) {
+  expects(id_ == 0, "Window::bindList() called after open()");
   int listIndex = 0;
   for (int i = 0; i < static_cast<int>(definition_.controls.size()); ++i) {
     if (definition_.controls[static_cast<std::size_t>(i)].kind != ui::ControlKind::List) continue;
@@ -66,31 +36,21 @@ bool Window::open() {
   if (id_ != 0) return true;
   EventLoop& loop = EventLoop::current();
   loop_ = &loop;  // the layer may post events as soon as the window is up
-  auto& r = registry();
-  ui::WindowId parent = 0;
-  {
-    // The window joins the registry before it is shown, so that a frame
-    // closing meanwhile waits for it too.
-    std::lock_guard lock(r.mutex);
-    if (definition_.kind == ui::WindowKind::Frame) {
-      if (r.frame != nullptr) return false;
-      r.frame = this;
-      r.frameLoop = &loop;
-      r.frameClosed = false;
-    } else {
-      if (r.frame == nullptr || r.frameClosed || r.frameLoop == &loop) return false;
-      parent = r.frame->id_;
-    }
-    serial_ = ++r.serials;
-    r.windows.push_back(this);
-  }
-  id_ = windowLayer().open(definition_, parent, *this, lists_);
+  // The window joins before it is shown, so that a frame closing meanwhile
+  // waits for it too.
+  const bool frame = definition_.kind == ui::WindowKind::Frame;
+  const std::optional<ui::WindowId> parent =
+      close_protocol::join(*this, loop, frame, [this] { frameClosed(); });
+  if (!parent) return false;
+  id_ = windowLayer().open(definition_, *parent, *this, lists_);
   if (id_ == 0) {
-    leaveRegistry();
+    close_protocol::leave(*this);
     return false;
   }
+  close_protocol::opened(*this, id_);
   if (definition_.attributes.timer > 0)
-    loop.setTimer(this, std::chrono::milliseconds(definition_.attributes.timer * 10));
+    loop.setTimer(this, std::chrono::duration_cast<std::chrono::milliseconds>(
+                            ui::TimerInterval(definition_.attributes.timer)));
   loop.post({this, ui::kEventOpenWindow, 0});
   return true;
 }
@@ -112,65 +72,27 @@ std::optional<Event> Window::nextEvent() {
   return std::nullopt;
 }
 
-void Window::handled(const Event& event, std::uint8_t level) {
+void Window::handled(const Event& event, Level level) {
   setCurrentEvent(0, 0);
   const bool closeEvent = event.code == ui::kEventCloseWindow || event.code == ui::kEventCloseDown;
-  if (closeEvent && level != 5) {
-    if (definition_.kind == ui::WindowKind::Frame) {
-      closingOwned_ = true;
-      asked_ = 0;
-      closeNextOwned();
-    } else {
+  if (closeEvent && level != kLevelConsumed) {
+    if (definition_.kind == ui::WindowKind::Frame)
+      close_protocol::frameCloseGoesAhead();
+    else
       closed_ = true;
-    }
-  } else if (event.code == ui::kEventCloseDown && level == 5) {
-    // Refused: the frame stays open.
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    if (r.frameLoop != nullptr)
-      r.frameLoop->send([] {
-        auto& reg = registry();
-        std::lock_guard inner(reg.mutex);
-        if (reg.frame != nullptr) reg.frame->closingOwned_ = false;
-      });
+  } else if (event.code == ui::kEventCloseDown && level == kLevelConsumed) {
+    close_protocol::closeDownRefused();
   }
   windowLayer().requestRefresh();
 }
 
 bool Window::frameClosing() {
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  return r.frame != nullptr && r.frame->closingOwned_;
+  return close_protocol::frameClosing();
 }
 
-void Window::continueFrameClose() {
-  Window* frame = nullptr;
-  {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    frame = r.frame;
-  }
-  // Runs on the frame's thread, the only one that destroys the frame.
-  if (frame != nullptr && frame->closingOwned_) frame->closeNextOwned();
-}
-
-void Window::closeNextOwned() {
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  const auto owned = std::find_if(r.windows.begin(), r.windows.end(),
-                                  [this](const Window* w) { return w != this; });
-  if (owned == r.windows.end()) {
-    // A procedure started before the close that opens its window only now
-    // finds the frame gone.
-    r.frameClosed = true;
-    closingOwned_ = false;
-    closed_ = true;
-    loop_->stop();
-    return;
-  }
-  if ((*owned)->serial_ == asked_) return;  // still closing
-  asked_ = (*owned)->serial_;
-  (*owned)->loop_->post({*owned, ui::kEventCloseDown, 0});
+void Window::frameClosed() {
+  closed_ = true;
+  loop_->stop();
 }
 
 void Window::post(int code, int control) {
@@ -232,12 +154,7 @@ void Window::setMinimized(bool on) {
 
 ui::WindowId Window::modalParentForThisThread() {
   if (!EventLoop::hasCurrent()) return 0;
-  EventLoop* loop = &EventLoop::current();
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  for (auto w = r.windows.rbegin(); w != r.windows.rend(); ++w)
-    if ((*w)->loop_ == loop) return (*w)->id_;
-  return r.frame != nullptr ? r.frame->id_ : 0;
+  return close_protocol::newestOn(EventLoop::current());
 }
 
 }  // namespace rt

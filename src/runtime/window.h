@@ -1,11 +1,8 @@
 #pragma once
 // A window as its owning program thread sees it: made from a window
 // definition, shown by the window layer, fed with events by the thread's
-// event loop. It also keeps the close protocol: closing the frame first
-// closes every window the frame owns, one at a time in opening order, each on
-// its own thread; a window that refuses keeps the frame open.
+// event loop. How the frame and its windows close is close_protocol.h's.
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,6 +14,13 @@
 #include "runtime/ui/window_layer.h"
 
 namespace rt {
+
+// How a window's event was handled (Window::handled): go on (a close goes
+// ahead), consumed (a close is refused), or end the window's event loop.
+using Level = std::uint8_t;
+inline constexpr Level kLevelGoOn = 0;
+inline constexpr Level kLevelEnd = 3;
+inline constexpr Level kLevelConsumed = 5;
 
 class Window final : public EventTarget, public ui::PlacedWindow, private ui::WindowEvents {
  public:
@@ -41,10 +45,9 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // The window's next event; nothing once it has closed. The event becomes
   // the thread's current event until handled().
   std::optional<Event> nextEvent();
-  // The hooks have handled event with level (0 go on, 5 consumed, 3 end).
-  // A close that was not consumed goes ahead. Every window is then asked to
-  // refresh its controls.
-  void handled(const Event& event, std::uint8_t level);
+  // The hooks have handled event with level. A close that was not consumed
+  // goes ahead. Every window is then asked to refresh its controls.
+  void handled(const Event& event, Level level);
 
   void redisplay();
   void select(int control);
@@ -71,20 +74,14 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
  private:
   void post(int code, int control) override;  // from the window layer
   void setGeometryField(int ui::Geometry::*field, int value);
-  void closeNextOwned();
-  void leaveRegistry();
-  static void continueFrameClose();
+  void frameClosed();  // on the frame's thread, every other window gone
 
   ui::WindowDefinition definition_;
   std::vector<const ui::ListSource*> lists_;
   ui::WindowId id_ = 0;
   EventLoop* loop_ = nullptr;
-  std::uint64_t serial_ = 0;
   bool shown_ = false;
   bool closed_ = false;
-  // The frame only: closing its owned windows; the serial of the one asked.
-  std::atomic<bool> closingOwned_ = false;
-  std::uint64_t asked_ = 0;
 };
 
 }  // namespace rt

@@ -12,7 +12,7 @@ ProcedureWindow::ProcedureWindow(std::string name, rt::Window& window)
 std::uint8_t ProcedureWindow::run() {
   if (init() == kLevelGoOn) eventLoop();
   kill();
-  return response != 0 ? response : 2;
+  return response != 0 ? response : kNoResponse;
 }
 
 Level ProcedureWindow::init() {

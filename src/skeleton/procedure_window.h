@@ -15,10 +15,13 @@
 namespace lumo {
 
 // What a hook returns: go on, the event is consumed, or end the event loop.
-using Level = std::uint8_t;
-inline constexpr Level kLevelGoOn = 0;
-inline constexpr Level kLevelConsumed = 5;
-inline constexpr Level kLevelEnd = 3;
+using rt::kLevelConsumed;
+using rt::kLevelEnd;
+using rt::kLevelGoOn;
+using rt::Level;
+
+// What run() gives when the procedure set no response of its own.
+inline constexpr std::uint8_t kNoResponse = 2;
 
 class ProcedureWindow {
  public:
@@ -27,7 +30,8 @@ class ProcedureWindow {
   ProcedureWindow(const ProcedureWindow&) = delete;
   ProcedureWindow& operator=(const ProcedureWindow&) = delete;
 
-  // init, the event loop when init gave 0, kill; the response, else 2.
+  // init, the event loop when init gave 0, kill; the response, else
+  // kNoResponse.
   std::uint8_t run();
 
   virtual Level init();

@@ -27,6 +27,9 @@ rt::ui::WindowDefinition testWindow(std::string caption, int width, int height) 
   return d;
 }
 
+// The launcher's buttons, numbered in the order of its controls.
+enum LauncherButton : int { kSafeButton = 1, kUnsafeButton = 2, kViewerButton = 3 };
+
 rt::ui::Control button(std::string label, std::string text, int x) {
   return {.kind = rt::ui::ControlKind::Button,
           .label = std::move(label),
@@ -52,9 +55,9 @@ class LauncherWindow final : public ProcedureWindow {
     const Level level = ProcedureWindow::takeAccepted();
     rt::Procedure procedure;
     switch (rt::acceptedControl()) {
-      case 1: procedure = AccesoSeguro; break;
-      case 2: procedure = AccesoInseguro; break;
-      case 3: procedure = VERQ; break;
+      case kSafeButton: procedure = AccesoSeguro; break;
+      case kUnsafeButton: procedure = AccesoInseguro; break;
+      case kViewerButton: procedure = VERQ; break;
       default: return level;
     }
     update();

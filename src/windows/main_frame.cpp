@@ -18,8 +18,8 @@ class MainWindow final : public ProcedureWindow {
 
   Level takeAccepted() override {
     switch (rt::acceptedControl()) {
-      case -5: rt::start(TestCriticalSection, kProcedureStack); break;
-      case -6: rt::start(TestSemaforo, kProcedureStack); break;
+      case kMenuCriticalSections: rt::start(TestCriticalSection, kProcedureStack); break;
+      case kMenuSemaphores: rt::start(TestSemaforo, kProcedureStack); break;
       default: break;
     }
     return ProcedureWindow::takeAccepted();
@@ -45,50 +45,52 @@ rt::ui::WindowDefinition mainDefinition() {
   d.attributes.maximizeBox = true;
   d.attributes.resizable = true;
   d.attributes.immediate = true;
-  d.statusBar = rt::ui::StatusBar{{-1, 80, 120, 45}, {"Helv", 8, 400}};
+  d.statusBar = rt::ui::StatusBar{{rt::ui::kStretchingZone, 80, 120, 45}, {"Helv", 8, 400}};
   d.menus = {
       {"&File",
        "?FILEMENU",
-       -1,
+       kMenuFile,
        "",
        StandardAction::None,
-       {{"P&rint Setup...", "?PRINTSETUP", -2, "Setup Printer", StandardAction::PrintSetup},
-        {"", "", 0, "", StandardAction::None},
-        {"E&xit", "?EXIT", -3, "Exit this application", StandardAction::Close}}},
+       {{"P&rint Setup...", "?PRINTSETUP", kMenuPrintSetup, "Setup Printer",
+         StandardAction::PrintSetup},
+        {"", "", kNoMenuNumber, "", StandardAction::None},
+        {"E&xit", "?EXIT", kMenuExit, "Exit this application", StandardAction::Close}}},
       {"Test",
        "?TEST2",
-       -4,
+       kMenuTest,
        "",
        StandardAction::None,
-       {{"Secciones Criticas", "?TEST", -5, "", StandardAction::None},
-        {"Semaforos", "?TESTSEMAFOROS", -6, "", StandardAction::None}}},
+       {{"Secciones Criticas", "?TEST", kMenuCriticalSections, "", StandardAction::None},
+        {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None}}},
       {"&Edit",
        "?EDITMENU",
-       -7,
+       kMenuEdit,
        "",
        StandardAction::None,
-       {{"Cu&t", "?CUT", -8, "Remove item to Windows Clipboard", StandardAction::Cut},
-        {"&Copy", "?COPY", -9, "Copy item to Windows Clipboard", StandardAction::Copy},
-        {"&Paste", "?PASTE", -10, "Paste contents of Windows Clipboard", StandardAction::Paste}}},
+       {{"Cu&t", "?CUT", kMenuCut, "Remove item to Windows Clipboard", StandardAction::Cut},
+        {"&Copy", "?COPY", kMenuCopy, "Copy item to Windows Clipboard", StandardAction::Copy},
+        {"&Paste", "?PASTE", kMenuPaste, "Paste contents of Windows Clipboard",
+         StandardAction::Paste}}},
       {"&Window",
        "",
-       0,
+       kNoMenuNumber,
        "Create and Arrange windows",
        StandardAction::WindowList,
-       {{"T&ile", "?TILE", -11, "Make all open windows visible", StandardAction::Tile},
-        {"&Cascade", "?CASCADE", -12, "Stack all open windows", StandardAction::Cascade},
-        {"&Arrange Icons", "?ARRANGE", -13, "Align all window icons",
+       {{"T&ile", "?TILE", kMenuTile, "Make all open windows visible", StandardAction::Tile},
+        {"&Cascade", "?CASCADE", kMenuCascade, "Stack all open windows", StandardAction::Cascade},
+        {"&Arrange Icons", "?ARRANGE", kMenuArrangeIcons, "Align all window icons",
          StandardAction::ArrangeIcons}}},
       {"&Help",
        "",
-       0,
+       kNoMenuNumber,
        "Windows Help",
        StandardAction::None,
-       {{"&Contents", "?HELPINDEX", -14, "View the contents of the help file",
+       {{"&Contents", "?HELPINDEX", kMenuHelpContents, "View the contents of the help file",
          StandardAction::HelpContents},
-        {"&Search for Help On...", "?HELPSEARCH", -15, "Search for help on a subject",
+        {"&Search for Help On...", "?HELPSEARCH", kMenuHelpSearch, "Search for help on a subject",
          StandardAction::HelpSearch},
-        {"&How to Use Help", "?HELPONHELP", -16, "How to use Windows Help",
+        {"&How to Use Help", "?HELPONHELP", kMenuHelpOnHelp, "How to use Windows Help",
          StandardAction::HelpOnHelp}}},
   };
   return d;

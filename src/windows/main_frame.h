@@ -7,6 +7,29 @@
 
 namespace lumo {
 
+// The numbers of the frame's menus and menu entries, as accepted events and
+// the automation's chooseMenu() name them.
+enum MenuCommand : int {
+  kMenuFile = -1,
+  kMenuPrintSetup = -2,
+  kMenuExit = -3,
+  kMenuTest = -4,
+  kMenuCriticalSections = -5,
+  kMenuSemaphores = -6,
+  kMenuEdit = -7,
+  kMenuCut = -8,
+  kMenuCopy = -9,
+  kMenuPaste = -10,
+  kMenuTile = -11,
+  kMenuCascade = -12,
+  kMenuArrangeIcons = -13,
+  kMenuHelpContents = -14,
+  kMenuHelpSearch = -15,
+  kMenuHelpOnHelp = -16,
+};
+// The number of a menu that has none of its own, and of a separator line.
+inline constexpr int kNoMenuNumber = 0;
+
 rt::ui::WindowDefinition mainDefinition();
 void Main();
 

@@ -12,6 +12,7 @@
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
+#include "windows/main_frame.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(QtFrame, MenuEntriesAreReportedOrCarriedOut) {
   EXPECT_EQ(frame.events().count(rt::ui::kEventAccepted, gui::kHelpOnHelpNumber), 0);
   EXPECT_EQ(frame.events().count(rt::ui::kEventAccepted, gui::kPrintSetupNumber), 0);
   EXPECT_FALSE(ui.chooseMenu(0)) << "separators and unnumbered menus cannot be chosen";
-  EXPECT_FALSE(ui.chooseMenu(-4)) << "a menu is opened, not chosen";
+  EXPECT_FALSE(ui.chooseMenu(lumo::kMenuTest)) << "a menu is opened, not chosen";
 
   gui::layer().onDisplay([&] {
     const auto* bar = static_cast<QMainWindow*>(gui::layer().widget(frame.id()))->menuBar();

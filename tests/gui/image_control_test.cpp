@@ -8,7 +8,7 @@
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
-#include "runtime/resources.h"
+#include "runtime/ui/resources.h"
 #include "support/little_endian.h"
 
 namespace {

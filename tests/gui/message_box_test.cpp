@@ -16,7 +16,7 @@
 #include <future>
 
 #include "qt_gui_support.h"
-#include "runtime/resources.h"
+#include "runtime/ui/resources.h"
 
 namespace {
 

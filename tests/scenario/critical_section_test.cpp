@@ -9,6 +9,7 @@
 #include "state/global_queue.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
+#include "windows/main_frame.h"
 #include "windows/writer_passes.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool waitForWrites(Session& session, std::uint64_t pairs) {
 TEST(CriticalSection, TheLauncherRefillsTheQueueWithOneHundredKnownRows) {
   Session session;
   session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(-5));
+  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [] { return lumo::GlobalQueue.count() == 100; }));
   const auto rows = queueRows();
@@ -47,7 +48,7 @@ TEST(CriticalSection, TheLauncherRefillsTheQueueWithOneHundredKnownRows) {
 TEST(CriticalSection, SafeWritersTogetherLeaveEveryRowAsItWas) {
   Session session;
   session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(-5));
+  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(session.ui().press(launcher, kSafe));
@@ -62,7 +63,7 @@ TEST(CriticalSection, SafeWritersTogetherLeaveEveryRowAsItWas) {
 TEST(CriticalSection, UnsafeWritersCorruptRowsAndTheQueueStaysUsable) {
   Session session;
   session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(-5));
+  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(session.ui().press(launcher, kUnsafe));
   ASSERT_TRUE(session.ui().press(launcher, kUnsafe));
@@ -78,13 +79,13 @@ TEST(CriticalSection, WritersOfEveryKindAndARefillRunTogetherAndAllCloseOnExit) 
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   const auto first = session.waitForWindow("Caption");
   for (int button : {kUnsafe, kUnsafe, kSafe, kSafe, kViewer}) ASSERT_TRUE(ui.press(first, button));
   session.waitForWindow(kWriterCaption, 4);
   session.waitForWindow("Global Queue");
   // A second launcher refills the queue while the writers run.
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   session.waitForWindow("Caption", 2);
   ASSERT_TRUE(waitForWrites(session, 20 * lumo::kPairsPerTick));
   EXPECT_EQ(lumo::GlobalQueue.count(), 100);

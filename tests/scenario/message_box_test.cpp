@@ -11,6 +11,7 @@
 #include "runtime/program.h"
 #include "support/backend.h"
 #include "support/session.h"
+#include "windows/main_frame.h"
 
 using namespace rt::ui;
 
@@ -90,9 +91,10 @@ TEST(WindowLayer, UnknownControlsAndMenuEntriesAreRefused) {
   Session session;
   const auto frame = session.startToFrame();
   auto& ui = session.ui();
-  EXPECT_FALSE(ui.chooseMenu(-99));
-  EXPECT_FALSE(ui.chooseMenu(-4)) << "a menu title is not an entry";
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  constexpr int kNoSuchEntry = -99;
+  EXPECT_FALSE(ui.chooseMenu(kNoSuchEntry));
+  EXPECT_FALSE(ui.chooseMenu(lumo::kMenuTest)) << "a menu title is not an entry";
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   EXPECT_FALSE(ui.press(launcher, 0));
   EXPECT_FALSE(ui.press(launcher, 4));

@@ -13,6 +13,7 @@
 #include "runtime/named_mutex.h"
 #include "runtime/profile.h"
 #include "support/session.h"
+#include "windows/main_frame.h"
 
 using rt::ui::kOk;
 using testing::ElementsAre;
@@ -66,13 +67,13 @@ TEST(ProgramMain, FirstStartShowsBothBoxesInOrderThenTheFrame) {
   EXPECT_THAT(session.ui().menuEntries(0), ElementsAre("P&rint Setup...", "", "E&xit"));
   EXPECT_THAT(session.ui().menuEntries(1), ElementsAre("Secciones Criticas", "Semaforos"));
   EXPECT_THAT(session.ui().statusZones().size(), 4u);
-  EXPECT_TRUE(session.ui().highlightMenu(-3));
+  EXPECT_TRUE(session.ui().highlightMenu(lumo::kMenuExit));
   EXPECT_EQ(session.ui().statusZones().at(0), "Exit this application");
   // No help file: contents and search do nothing; help on help opens.
-  EXPECT_TRUE(session.ui().chooseMenu(-14));
-  EXPECT_TRUE(session.ui().chooseMenu(-15));
+  EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuHelpContents));
+  EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuHelpSearch));
   EXPECT_TRUE(session.ui().openDialogs().empty());
-  EXPECT_TRUE(session.ui().chooseMenu(-16));
+  EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuHelpOnHelp));
   EXPECT_THAT(session.ui().openDialogs(), ElementsAre("help"));
   session.exitProgram();
   EXPECT_TRUE(std::filesystem::exists(session.iniFile()));
@@ -174,11 +175,11 @@ TEST(ProgramMain, ExitClosesEveryOwnedWindowInOpeningOrderThenTheFrame) {
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, 2));  // an unlocked writer: busy on every tick
   session.waitForWindow("Modificando Global Queue");
-  ASSERT_TRUE(ui.chooseMenu(-6));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));
   session.waitForWindow("Semaforo");
   ASSERT_TRUE(ui.press(launcher, 1));
   session.waitForWindow("Modificando Global Queue", 2);
@@ -188,7 +189,7 @@ TEST(ProgramMain, ExitClosesEveryOwnedWindowInOpeningOrderThenTheFrame) {
     if (w.kind != rt::ui::WindowKind::Frame) order.push_back(w.id);
   ASSERT_EQ(order.size(), 4u);
 
-  ASSERT_TRUE(ui.chooseMenu(-3));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuExit));
   // Whenever we look, the windows still open are the last ones opened: they
   // go one at a time from the front.
   bool inOrder = true;
@@ -211,8 +212,8 @@ TEST(ProgramMain, ExitRightAfterStartingATestStillEnds) {
   for (int round = 0; round < 10; ++round) {
     Session session;
     session.startToFrame();
-    ASSERT_TRUE(session.ui().chooseMenu(-5));
-    ASSERT_TRUE(session.ui().chooseMenu(-6));
+    ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
+    ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuSemaphores));
     session.exitProgram();
     EXPECT_TRUE(session.ui().windows().empty());
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "support/session.h"
+#include "windows/main_frame.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, 3));
   const auto viewer = session.waitForWindow("Global Queue");
@@ -56,14 +57,14 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   }
   ASSERT_TRUE(session.waitForNoWindow("Modificando Global Queue"));
   const int redraws = ui.listRedraws(viewer, 1);
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   session.waitForWindow("Caption", 2);
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
     return ui.listRedraws(viewer, 1) > redraws && showsTheRefilledRows(ui.listLines(viewer, 1));
   }));
 
   ASSERT_TRUE(ui.selectListLine(viewer, 1, 5));
-  ASSERT_TRUE(ui.chooseMenu(-9));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
   const std::string copied = ui.clipboard();
   EXPECT_EQ(trimmed(copied.substr(0, copied.find('\t'))), "5");
   EXPECT_NE(copied.find("\tTest 5\t"), std::string::npos) << copied;

@@ -10,6 +10,7 @@
 
 #include "state/green_light.h"
 #include "support/session.h"
+#include "windows/main_frame.h"
 
 using rt::ui::kNo;
 using rt::ui::kYes;
@@ -40,7 +41,7 @@ class WorkingDirectory {
 
 rt::ui::WindowId openSemaforo(Session& session) {
   session.startToFrame();
-  EXPECT_TRUE(session.ui().chooseMenu(-6));
+  EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuSemaphores));
   return session.waitForWindow("Semaforo");
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "support/backend.h"
+#include "windows/main_frame.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool Session::waitForNoWindow(const std::string& caption) {
 }
 
 void Session::exitProgram() {
-  EXPECT_TRUE(ui().chooseMenu(-3));
+  EXPECT_TRUE(ui().chooseMenu(lumo::kMenuExit));
   EXPECT_TRUE(waitEnded()) << "the program did not end after E&xit";
 }
 

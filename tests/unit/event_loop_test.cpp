@@ -64,9 +64,11 @@ TEST(EventLoop, TicksThatFallDueDuringABusyHandlerComeOnceNotPiledUp) {
   // The first tick was waiting; the next is a whole interval after it, and
   // the one after that keeps the beat set by the second: however late the
   // second was taken, the third comes two intervals after the first, never
-  // back to back with ticks that were missed.
-  EXPECT_GE(gaps[1], kInterval);
-  EXPECT_GE(gaps[1] + gaps[2], 2 * kInterval);
+  // back to back with ticks that were missed. The gaps are measured after
+  // each tick was handed over, a moment after the loop set the next one's
+  // time, so half an interval tells a beat from a piled-up tick.
+  EXPECT_GE(gaps[1], kInterval / 2);
+  EXPECT_GE(gaps[1] + gaps[2], 3 * kInterval / 2);
 }
 
 TEST(EventLoop, WindowEventsComeBeforeTicksAndForgottenTargetsGetNothing) {

@@ -1,21 +1,19 @@
 #include "runtime/headless/headless_layer.h"
 
 #include <algorithm>
-#include <fstream>
 
-#include "runtime/resources.h"
 #include "runtime/ui/events.h"
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/picture.h"
-#include "runtime/ui/tiling.h"
 
 namespace rt::headless {
 namespace {
 
-bool loadable(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return in && in.peek() != std::ifstream::traits_type::eof();
-}
+// Where the system puts a window with no position of its own: kCascadePlaces
+// places down the diagonal, kOpeningStep dialog units apart; and the size of
+// one with no size of its own.
+constexpr int kCascadePlaces = 10;
+constexpr int kOpeningStep = 8;
+constexpr int kNaturalWidth = 200;
+constexpr int kNaturalHeight = 100;
 
 int given(int value, int otherwise) {
   return value == ui::kNotGiven ? otherwise : value;
@@ -66,9 +64,10 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   record.parent = parent;
   record.events = &events;
   // The system's default placement: cascaded from the top left.
-  const int step = static_cast<int>(id % 10) * 8;
+  const int step = static_cast<int>(id % kCascadePlaces) * kOpeningStep;
   record.geometry = {given(definition.x, step), given(definition.y, step),
-                     given(definition.width, 200), given(definition.height, 100)};
+                     given(definition.width, kNaturalWidth),
+                     given(definition.height, kNaturalHeight)};
   std::size_t listIndex = 0;
   for (std::size_t i = 0; i < definition.controls.size(); ++i) {
     const ui::Control& control = definition.controls[i];
@@ -86,6 +85,7 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
     }
     record.lists.push_back(std::move(list));
   }
+  record.sizeReport.changed(record.geometry.width, record.geometry.height);  // as opened
   if (definition.kind == ui::WindowKind::Frame && definition.statusBar)
     status_.assign(definition.statusBar->zones.size(), std::string());
   windows_.emplace(id, std::move(record));
@@ -113,6 +113,8 @@ void HeadlessLayer::setGeometry(ui::WindowId window, const ui::Geometry& geometr
   std::lock_guard lock(mutex_);
   if (Record* record = find(window)) {
     record->geometry = geometry;
+    if (record->sizeReport.changed(geometry.width, geometry.height))
+      record->events->post(ui::kEventSized, 0);
     changed();
   }
 }
@@ -142,7 +144,9 @@ ui::BoxId HeadlessLayer::showMessageBox(const ui::MessageBoxRequest& request, ui
                                         std::function<void(int)> answered) {
   std::lock_guard lock(mutex_);
   const ui::BoxId id = nextBox_++;
-  boxes_.push_back({id, request, parent, std::move(answered)});
+  // The box opens with the focus on its default button; nothing in memory
+  // moves it elsewhere.
+  boxes_.push_back({id, request, parent, std::move(answered), ui::effectiveDefault(request)});
   changed();
   return id;
 }
@@ -186,297 +190,6 @@ void HeadlessLayer::setFullWindowDrag(bool on) {
   std::lock_guard lock(mutex_);
   fullWindowDrag_ = on;
   changed();
-}
-
-std::vector<ui::WindowInfo> HeadlessLayer::windows() {
-  std::lock_guard lock(mutex_);
-  std::vector<ui::WindowInfo> infos;
-  for (const auto& [id, record] : windows_)
-    infos.push_back({id, record.definition.kind, record.definition.caption});
-  return infos;
-}
-
-std::vector<ui::ControlInfo> HeadlessLayer::controls(ui::WindowId window) {
-  std::lock_guard lock(mutex_);
-  std::vector<ui::ControlInfo> infos;
-  const Record* record = find(window);
-  if (record == nullptr) return infos;
-  for (const ui::Control& control : record->definition.controls) {
-    ui::ControlInfo info;
-    info.kind = control.kind;
-    info.text = control.text;
-    info.geometry = {control.x, control.y, control.width, control.height};
-    if (control.kind == ui::ControlKind::Image)
-      info.hasPicture = findResource(resourceName(control.text)).has_value();
-    infos.push_back(info);
-  }
-  return infos;
-}
-
-bool HeadlessLayer::press(ui::WindowId window, int control) {
-  std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  if (record == nullptr || control < 1 ||
-      control > static_cast<int>(record->definition.controls.size()) ||
-      record->definition.controls[static_cast<std::size_t>(control - 1)].kind !=
-          ui::ControlKind::Button)
-    return false;
-  record->focus = control;
-  record->events->post(ui::kEventAccepted, control);
-  return true;
-}
-
-bool HeadlessLayer::chooseMenu(int number) {
-  std::lock_guard lock(mutex_);
-  const ui::MenuEntry* entry = findEntry(number);
-  if (entry == nullptr) return false;
-  if (entry->action == ui::StandardAction::None)
-    find(frameId())->events->post(ui::kEventAccepted, number);
-  else
-    standardAction(entry->action);
-  return true;
-}
-
-void HeadlessLayer::standardAction(ui::StandardAction action) {
-  std::vector<Record*> children;
-  for (auto& [id, record] : windows_)
-    if (record.definition.kind == ui::WindowKind::Child) children.push_back(&record);
-  switch (action) {
-    case ui::StandardAction::Tile: {
-      // In memory every window counts in one measure: the frame's client
-      // area is its own size.
-      std::erase_if(children, [](const Record* child) { return child->state.minimized; });
-      const Record* frame = find(frameId());
-      const ui::Geometry area{0, 0, frame->geometry.width, frame->geometry.height};
-      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, children.size());
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        children[i]->state.maximized = false;
-        children[i]->geometry = places[i];
-      }
-      break;
-    }
-    case ui::StandardAction::Cascade: {
-      int offset = 0;
-      for (Record* child : children) {
-        child->geometry.x = child->geometry.y = offset;
-        offset += 12;
-      }
-      break;
-    }
-    case ui::StandardAction::HelpOnHelp: dialogs_.push_back("help"); break;
-    case ui::StandardAction::PrintSetup: dialogs_.push_back("print setup"); break;
-    case ui::StandardAction::Copy:
-      for (auto& [id, record] : windows_)
-        for (const List& list : record.lists)
-          if (record.focus == list.control && list.selected > 0 && list.source != nullptr) {
-            std::vector<ui::FieldValue> values;
-            std::vector<std::string> texts;
-            list.source->line(list.selected, values);
-            ui::formatLine(list.columns, values, texts);
-            clipboard_.clear();
-            for (std::size_t i = 0; i < texts.size(); ++i)
-              clipboard_ += (i > 0 ? "\t" : "") + texts[i];
-          }
-      break;
-    case ui::StandardAction::Close:
-      if (Record* frame = find(frameId())) frame->events->post(ui::kEventCloseWindow, 0);
-      break;
-    default: break;  // no help file; nothing to cut or paste; icons need no arranging
-  }
-  changed();
-}
-
-std::vector<std::string> HeadlessLayer::menuTitles() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> titles;
-  if (const Record* frame = find(frameId()))
-    for (const ui::Menu& menu : frame->definition.menus) titles.push_back(menu.text);
-  return titles;
-}
-
-std::vector<std::string> HeadlessLayer::menuEntries(int menuIndex) {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> texts;
-  const Record* frame = find(frameId());
-  if (frame == nullptr || menuIndex < 0 ||
-      menuIndex >= static_cast<int>(frame->definition.menus.size()))
-    return texts;
-  for (const ui::MenuEntry& entry :
-       frame->definition.menus[static_cast<std::size_t>(menuIndex)].entries)
-    texts.push_back(entry.text);
-  return texts;
-}
-
-std::vector<std::string> HeadlessLayer::windowList() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> titles;
-  for (const auto& [id, record] : windows_)
-    if (record.definition.kind == ui::WindowKind::Child)
-      titles.push_back(record.definition.caption);
-  return titles;
-}
-
-std::vector<std::string> HeadlessLayer::statusZones() {
-  std::lock_guard lock(mutex_);
-  return status_;
-}
-
-bool HeadlessLayer::highlightMenu(int number) {
-  std::lock_guard lock(mutex_);
-  const ui::MenuEntry* entry = findEntry(number);
-  if (entry == nullptr || status_.empty()) return false;
-  status_[0] = entry->message;
-  changed();
-  return true;
-}
-
-std::vector<std::string> HeadlessLayer::openDialogs() {
-  std::lock_guard lock(mutex_);
-  return dialogs_;
-}
-
-std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
-  std::lock_guard lock(mutex_);
-  if (boxes_.empty()) return std::nullopt;
-  const Box& box = boxes_.back();
-  ui::MessageBoxInfo info;
-  info.id = box.id;
-  info.text = box.request.text;
-  info.lines = ui::boxLines(box.request.text);
-  info.caption = box.request.caption;
-  info.hasIcon = box.request.icon == ui::Icon::Stop ||
-                 (box.request.icon == ui::Icon::File && loadable(box.request.iconFile));
-  const int shown = ui::shownButtons(box.request);
-  for (int button = ui::kOk; button <= ui::kHelp; button <<= 1)
-    if ((shown & button) != 0) info.buttons.push_back(button);
-  info.defaultButton = ui::effectiveDefault(box.request);
-  info.onTop = box.request.style == 1;
-  info.parent = box.parent;
-  return info;
-}
-
-bool HeadlessLayer::answer(int button) {
-  std::function<void(int)> answered;
-  {
-    std::lock_guard lock(mutex_);
-    if (boxes_.empty() || button <= 0 || (ui::shownButtons(boxes_.back().request) & button) == 0 ||
-        (button & (button - 1)) != 0)
-      return false;
-    answered = std::move(boxes_.back().answered);
-    boxes_.pop_back();
-    changed();
-  }
-  answered(button);
-  return true;
-}
-
-bool HeadlessLayer::dismissMessageBox() {
-  return false;
-}
-
-std::vector<std::vector<std::string>> HeadlessLayer::listLines(ui::WindowId window, int control) {
-  std::lock_guard lock(mutex_);
-  std::vector<std::vector<std::string>> lines;
-  const List* list = findList(window, control);
-  if (list == nullptr || list->source == nullptr) return lines;
-  std::vector<ui::FieldValue> values;
-  for (int n = 1; n <= list->count; ++n) {
-    std::vector<std::string> texts;
-    list->source->line(n, values);
-    ui::formatLine(list->columns, values, texts);
-    lines.push_back(std::move(texts));
-  }
-  return lines;
-}
-
-std::vector<std::string> HeadlessLayer::listHeaders(ui::WindowId window, int control) {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> headers;
-  if (const List* list = findList(window, control))
-    for (const ui::Column& column : list->columns) headers.push_back(column.header);
-  return headers;
-}
-
-bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
-  std::lock_guard lock(mutex_);
-  List* list = findList(window, control);
-  if (list == nullptr || line < 1 || line > list->count) return false;
-  list->selected = line;
-  find(window)->focus = control;
-  changed();
-  return true;
-}
-
-int HeadlessLayer::listRedraws(ui::WindowId window, int control) {
-  std::lock_guard lock(mutex_);
-  const List* list = findList(window, control);
-  return list != nullptr ? list->redraws : 0;
-}
-
-std::string HeadlessLayer::clipboard() {
-  std::lock_guard lock(mutex_);
-  return clipboard_;
-}
-
-std::optional<ui::Geometry> HeadlessLayer::windowGeometry(ui::WindowId window) {
-  std::lock_guard lock(mutex_);
-  const Record* record = find(window);
-  if (record == nullptr) return std::nullopt;
-  return record->geometry;
-}
-
-std::optional<ui::WindowState> HeadlessLayer::windowState(ui::WindowId window) {
-  std::lock_guard lock(mutex_);
-  const Record* record = find(window);
-  if (record == nullptr) return std::nullopt;
-  return record->state;
-}
-
-bool HeadlessLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {
-  std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  if (record == nullptr) return false;
-  record->geometry.x = geometry.x;
-  record->geometry.y = geometry.y;
-  if (record->definition.attributes.resizable) {
-    record->geometry.width = geometry.width;
-    record->geometry.height = geometry.height;
-    record->events->post(ui::kEventSized, 0);
-  }
-  changed();
-  return true;
-}
-
-bool HeadlessLayer::setWindowState(ui::WindowId window, const ui::WindowState& state) {
-  std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  if (record == nullptr) return false;
-  record->state = state;
-  changed();
-  return true;
-}
-
-bool HeadlessLayer::close(ui::WindowId window) {
-  std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  if (record == nullptr) return false;
-  record->events->post(ui::kEventCloseWindow, 0);
-  return true;
-}
-
-bool HeadlessLayer::fullWindowDrag() {
-  std::lock_guard lock(mutex_);
-  return fullWindowDrag_;
-}
-
-std::uint64_t HeadlessLayer::version() {
-  std::lock_guard lock(mutex_);
-  return version_;
-}
-
-bool HeadlessLayer::waitForChange(std::uint64_t seen, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return versionChanged_.wait_for(lock, timeout, [&] { return version_ != seen; });
 }
 
 }  // namespace rt::headless

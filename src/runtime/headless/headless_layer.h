@@ -2,6 +2,8 @@
 // The window layer in memory: windows, controls, menus and message boxes are
 // plain records, driven through the automation interface. Deterministic and
 // quick, for scenario tests; the Qt backend must behave the same way.
+// headless_layer.cpp keeps the records for the runtime (the window layer);
+// headless_automation.cpp does to them what a user does (the automation).
 
 #include <condition_variable>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "runtime/ui/automation.h"
 #include "runtime/ui/column_format.h"
+#include "runtime/ui/size_report.h"
 #include "runtime/ui/window_layer.h"
 
 namespace rt::headless {
@@ -80,12 +83,14 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
     ui::WindowState state;
     std::vector<List> lists;
     int focus = 0;
+    ui::SizeReport sizeReport;
   };
   struct Box {
     ui::BoxId id = 0;
     ui::MessageBoxRequest request;
     ui::WindowId parent = 0;
     std::function<void(int)> answered;
+    int focused = 0;  // the button holding the focus
   };
 
   Record* find(ui::WindowId window);  // with mutex_ held

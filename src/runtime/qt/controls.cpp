@@ -8,11 +8,10 @@
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
+#include "runtime/ui/icon_file.h"
 
 namespace rt::qt {
 namespace {
-
-constexpr int kIconSize = 32;
 
 // The source of a list the program gave none for: always empty.
 class EmptySource final : public ui::ListSource {
@@ -67,7 +66,7 @@ QWidget* Controls::makeImage(const ui::Control& definition, bool& hasPicture) {
   auto* image = new QLabel(&client_);
   image->setAccessibleName(qtText(definition.text));
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // drawn once at its position
-  const QPixmap picture = resourcePicture(definition.text, kIconSize);
+  const QPixmap picture = resourcePicture(definition.text, ui::kIconPixels);
   hasPicture = !picture.isNull();
   if (hasPicture) image->setPixmap(picture);
   return image;

@@ -2,11 +2,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
-#include "runtime/resources.h"
+#include "runtime/ui/icon_file.h"
 #include "runtime/ui/icon_group.h"
 
 namespace rt::qt {
@@ -28,22 +27,15 @@ QPixmap iconPicture(std::span<const unsigned char> bytes, int size) {
 }
 
 QPixmap resourcePicture(const std::string& fileName, int size) {
-  const auto bytes = findResource(resourceName(fileName));
+  const auto bytes = ui::resourceIcon(fileName);
   if (!bytes) return {};
   return iconPicture(*bytes, size);
 }
 
 QPixmap filePicture(const std::string& path, int size) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  const std::span<const unsigned char> bytes(
-      reinterpret_cast<const unsigned char*>(data.constData()),
-      static_cast<std::size_t>(data.size()));
-  if (ui::parseIconGroup(bytes)) return iconPicture(bytes, size);
-  QImage image;
-  if (!image.loadFromData(data)) return {};
-  return QPixmap::fromImage(image);
+  const auto bytes = ui::readIconFile(path);
+  if (!bytes) return {};
+  return iconPicture(*bytes, size);
 }
 
 }  // namespace rt::qt

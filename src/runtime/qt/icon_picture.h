@@ -12,11 +12,9 @@ namespace rt::qt {
 // pixmap when the bytes are no usable icon group.
 QPixmap iconPicture(std::span<const unsigned char> bytes, int size);
 
-// The program's own icon resource named after fileName ("Semaforo.ico" is the
-// resource SEMAFORO_ICO); null when the program has no such resource.
+// The program's icon resource named after fileName, and an icon file, as
+// ui::resourceIcon and ui::readIconFile find them; null when they find none.
 QPixmap resourcePicture(const std::string& fileName, int size);
-
-// An icon (or any image Qt reads) from a file; null when it cannot be loaded.
 QPixmap filePicture(const std::string& path, int size);
 
 }  // namespace rt::qt

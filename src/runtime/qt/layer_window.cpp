@@ -104,10 +104,7 @@ bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == sizeSource_ && event->type() == QEvent::Resize) {
     const QSize size = clientRect().size();
-    if (size != reportedSize_) {
-      reportedSize_ = size;
-      events_.post(ui::kEventSized, 0);
-    }
+    if (sizeReport_.changed(size.width(), size.height())) events_.post(ui::kEventSized, 0);
   }
   return false;
 }

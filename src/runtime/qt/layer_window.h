@@ -16,6 +16,7 @@
 #include "runtime/qt/dialog_units.h"
 #include "runtime/ui/list_source.h"
 #include "runtime/ui/placement.h"
+#include "runtime/ui/size_report.h"
 #include "runtime/ui/window_definition.h"
 #include "runtime/ui/window_layer.h"
 
@@ -84,7 +85,7 @@ class LayerWindow : public QObject {
   QWidget* sizeSource_ = nullptr;
   QRect normal_;
   std::optional<QRect> pendingNormal_;  // set while maximised or minimised
-  QSize reportedSize_;
+  ui::SizeReport sizeReport_;
 };
 
 }  // namespace rt::qt

@@ -6,6 +6,7 @@
 #include "runtime/qt/column_delegate.h"
 #include "runtime/qt/column_header.h"
 #include "runtime/qt/list_model.h"
+#include "runtime/ui/picture.h"
 
 namespace rt::qt {
 
@@ -92,13 +93,7 @@ bool ListControl::selectLine(int line) {
 std::string ListControl::selectedLineText() const {
   const int row = selectedRow();
   if (row < 0) return {};
-  std::string text;
-  const std::vector<std::string> values = model_->lineTexts(row);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += '\t';
-    text += values[i];
-  }
-  return text;
+  return ui::copiedText(model_->lineTexts(row));
 }
 
 void ListControl::paintEvent(QPaintEvent* event) {

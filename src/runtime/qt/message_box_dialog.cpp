@@ -14,25 +14,26 @@
 #include "runtime/qt/empty_title.h"
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/plain_text.h"
+#include "runtime/ui/icon_file.h"
 
 namespace rt::qt {
 namespace {
 
-constexpr int kIconSize = 32;
-
 QPixmap boxIcon(const ui::MessageBoxRequest& request, const QStyle& style) {
+  if (!ui::showsIcon(request)) return {};
   switch (request.icon) {
     case ui::Icon::None: return {};
     case ui::Icon::Stop:
-      return style.standardIcon(QStyle::SP_MessageBoxCritical).pixmap(kIconSize, kIconSize);
-    case ui::Icon::File: return filePicture(request.iconFile, kIconSize);
+      return style.standardIcon(QStyle::SP_MessageBoxCritical)
+          .pixmap(ui::kIconPixels, ui::kIconPixels);
+    case ui::Icon::File: return filePicture(request.iconFile, ui::kIconPixels);
   }
   return {};
 }
 
 Qt::WindowFlags boxFlags(const ui::MessageBoxRequest& request) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (request.style == 1) flags |= Qt::WindowStaysOnTopHint;
+  if (ui::staysOnTop(request)) flags |= Qt::WindowStaysOnTopHint;
   return flags;
 }
 
@@ -66,17 +67,18 @@ MessageBoxDialog::MessageBoxDialog(const ui::MessageBoxRequest& request, QWidget
 
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  const int shown = ui::shownButtons(request);
   const int preferred = ui::effectiveDefault(request);
-  for (int button = ui::kOk; button <= ui::kHelp; button <<= 1) {
-    if ((shown & button) == 0) continue;
+  for (const int button : ui::buttonRow(request)) {
     const QString label = qtText(ui::buttonText(button));
     auto* push = new QPushButton(label, this);
     push->setAccessibleName(withoutMnemonics(label));
     connect(push, &QPushButton::clicked, this, [this, button] { pressed_(button); });
     row->addWidget(push);
     buttons_.emplace_back(button, push);
-    if (button == preferred) default_ = push;
+    if (button == preferred) {
+      default_ = push;
+      defaultValue_ = button;
+    }
   }
   row->addStretch(1);
   default_->setDefault(true);
@@ -112,10 +114,12 @@ ui::MessageBoxInfo MessageBoxDialog::info() const {
     info.lines.push_back(stdText(line));
   info.caption = stdText(windowTitle());
   info.hasIcon = icon_ != nullptr && !icon_->pixmap().isNull();
+  int focused = 0;
   for (const auto& [value, push] : buttons_) {
     info.buttons.push_back(value);
-    if (push->isDefault() && focusWidget() == push) info.defaultButton = value;
+    if (focusWidget() == push) focused = value;
   }
+  info.defaultButton = ui::reportedDefault(defaultValue_, focused);
   info.onTop = (windowFlags() & Qt::WindowStaysOnTopHint) != 0;
   return info;
 }

@@ -45,6 +45,7 @@ class MessageBoxDialog final : public QDialog {
   QLabel* icon_ = nullptr;
   std::vector<std::pair<int, QPushButton*>> buttons_;
   QPushButton* default_ = nullptr;
+  int defaultValue_ = 0;
   std::function<void(int)> pressed_;
 };
 

@@ -18,7 +18,7 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition) {
     auto* zone = new QLabel(&bar);
     zone->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     zone->setAccessibleName(QStringLiteral("Zona de estado %1").arg(zones_.size() + 1));
-    if (width < 0) {
+    if (width == ui::kStretchingZone) {
       zone->setMinimumWidth(units.toPixelsX(1));
       bar.addWidget(zone, 1);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
-// Event codes as procedures see them.
+// Event codes as procedures see them: what currentEvent() answers while a
+// window's event is handled.
 
 namespace rt::ui {
 

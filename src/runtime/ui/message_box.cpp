@@ -1,5 +1,7 @@
 #include "runtime/ui/message_box.h"
 
+#include "runtime/ui/icon_file.h"
+
 namespace rt::ui {
 
 const char* buttonText(int button) {
@@ -35,8 +37,37 @@ int shownButtons(const MessageBoxRequest& request) {
 int effectiveDefault(const MessageBoxRequest& request) {
   const int set = shownButtons(request);
   const int wanted = request.defaultButton;
-  if (wanted != 0 && (wanted & (wanted - 1)) == 0 && (set & wanted) != 0) return wanted;
+  if (isSingleButton(wanted) && (set & wanted) != 0) return wanted;
   return set & -set;
+}
+
+std::vector<int> buttonRow(const MessageBoxRequest& request) {
+  const int set = shownButtons(request);
+  std::vector<int> row;
+  for (int button = kOk; button <= kHelp; button <<= 1)
+    if ((set & button) != 0) row.push_back(button);
+  return row;
+}
+
+bool isSingleButton(int value) {
+  return value > 0 && value <= kHelp && (value & (value - 1)) == 0;
+}
+
+int reportedDefault(int defaultButton, int focusedButton) {
+  return defaultButton == focusedButton ? defaultButton : 0;
+}
+
+bool staysOnTop(const MessageBoxRequest& request) {
+  return request.style == kStyleOnTop;
+}
+
+bool showsIcon(const MessageBoxRequest& request) {
+  switch (request.icon) {
+    case Icon::None: return false;
+    case Icon::Stop: return true;
+    case Icon::File: return readIconFile(request.iconFile).has_value();
+  }
+  return false;
 }
 
 }  // namespace rt::ui

@@ -26,6 +26,10 @@ const char* buttonText(int button);
 
 enum class Icon { None, Stop, File };
 
+// The box's style: kStyleOnTop keeps it above all other windows.
+inline constexpr int kStyleNormal = 0;
+inline constexpr int kStyleOnTop = 1;
+
 struct MessageBoxRequest {
   std::string text;
   std::string caption;
@@ -33,7 +37,7 @@ struct MessageBoxRequest {
   std::string iconFile;   // Icon::File: a file name, relative to the current directory
   int buttons = kOk;      // a set without any known button shows "OK"
   int defaultButton = 0;  // 0 or not in the set: the first button shown
-  int style = 0;          // 1: stays above all other windows
+  int style = kStyleNormal;
 };
 
 // The box's lines: every "|" starts a new one, so "a|" has an empty second
@@ -43,5 +47,20 @@ std::vector<std::string> boxLines(const std::string& text);
 // The set actually shown and the default button among them.
 int shownButtons(const MessageBoxRequest& request);
 int effectiveDefault(const MessageBoxRequest& request);
+// The buttons shown, as single values, in the order they stand on screen.
+std::vector<int> buttonRow(const MessageBoxRequest& request);
+// A single known button's value (not a set, not 0).
+bool isSingleButton(int value);
+
+// What the user is told is the default button: the default one, but only
+// while it holds the focus (0 when the focus is on another button).
+int reportedDefault(int defaultButton, int focusedButton);
+
+bool staysOnTop(const MessageBoxRequest& request);
+
+// Whether the box shows an icon: the stop icon always; a file's icon only
+// when the file holds an icon group with an image in it, so a missing,
+// empty or damaged file shows none.
+bool showsIcon(const MessageBoxRequest& request);
 
 }  // namespace rt::ui

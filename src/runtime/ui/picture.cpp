@@ -139,4 +139,13 @@ void formatLine(const std::vector<Column>& columns, const std::vector<FieldValue
   }
 }
 
+std::string copiedText(const std::vector<std::string>& texts) {
+  std::string text;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) text += '\t';
+    text += texts[i];
+  }
+  return text;
+}
+
 }  // namespace rt::ui

@@ -22,4 +22,8 @@ std::string formatPicture(std::string_view picture, const FieldValue& value);
 void formatLine(const std::vector<Column>& columns, const std::vector<FieldValue>& values,
                 std::vector<std::string>& out);
 
+// What "&Copy" puts on the clipboard for a list line: its texts, one per
+// column, separated by tabs.
+std::string copiedText(const std::vector<std::string>& texts);
+
 }  // namespace rt::ui

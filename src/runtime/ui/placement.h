@@ -4,6 +4,11 @@
 
 namespace rt::ui {
 
+// A position or size that is not given: a definition leaves it to the system
+// or to the natural size, a placement leaves it as it is, a stored placement
+// never writes or applies it.
+inline constexpr int kNotGiven = -2147483647 - 1;
+
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const Geometry&) const = default;

@@ -4,16 +4,15 @@
 // menus and status bar. Procedures keep one of these each; the window layer
 // turns it into a real window.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace rt::ui {
+#include "runtime/ui/placement.h"
 
-// Positions and sizes are dialog units of the window's font; a value that is
-// not given leaves the placement to the system or gives a natural size.
-inline constexpr int kNotGiven = -2147483647 - 1;
+namespace rt::ui {
 
 enum class WindowKind { Frame, Child, Owned };
 
@@ -23,6 +22,9 @@ struct Font {
   int weight = 400;
 };
 
+// A window timer's interval is given in hundredths of a second.
+using TimerInterval = std::chrono::duration<int, std::centi>;
+
 struct Attributes {
   bool systemMenu = false;
   bool maximizeBox = false;
@@ -31,7 +33,7 @@ struct Attributes {
   bool dialogFrame = false;
   bool grayBackground = false;
   bool immediate = false;
-  int timer = 0;  // hundredths of a second between timer events; 0 = none
+  int timer = 0;  // TimerInterval units between timer events; 0 = none
 };
 
 enum class ControlKind { Button, Image, List };
@@ -79,11 +81,16 @@ struct Menu {
   std::vector<MenuEntry> entries;
 };
 
+// A status-bar zone of this width takes the room the others leave.
+inline constexpr int kStretchingZone = -1;
+
 struct StatusBar {
-  std::vector<int> zones;  // widths in dialog units of the status-bar font; -1 stretches
+  std::vector<int> zones;  // widths in dialog units of the status-bar font, or kStretchingZone
   Font font;
 };
 
+// Positions and sizes are dialog units of the window's font; kNotGiven
+// leaves the placement to the system or gives a natural size.
 struct WindowDefinition {
   WindowKind kind = WindowKind::Child;
   std::string caption;

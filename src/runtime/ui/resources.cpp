@@ -1,4 +1,4 @@
-#include "runtime/resources.h"
+#include "runtime/ui/resources.h"
 
 #include <cctype>
 #include <map>

@@ -1,0 +1,189 @@
+// One script, run on the in-memory layer and on Qt offscreen: everything the
+// automation interface reports along the way is written down, and the two
+// transcripts must be the same. A difference between the layers fails here.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conformance/both_backends.h"
+#include "runtime/message.h"
+#include "runtime/program.h"
+#include "support/backend.h"
+#include "support/session.h"
+#include "windows/main_frame.h"
+
+using namespace rt::ui;
+
+namespace {
+
+using Transcript = std::vector<std::string>;
+
+template <typename T>
+std::string joined(const std::vector<T>& items) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < items.size(); ++i) out << (i > 0 ? " | " : "") << items[i];
+  return out.str();
+}
+
+std::string describe(const MessageBoxInfo& box) {
+  std::ostringstream out;
+  out << "box \"" << box.caption << "\" lines [" << joined(box.lines) << "] icon " << box.hasIcon
+      << " buttons [" << joined(box.buttons) << "] default " << box.defaultButton << " on top "
+      << box.onTop << " modal " << (box.parent != 0);
+  return out.str();
+}
+
+std::string describe(const Geometry& g) {
+  std::ostringstream out;
+  out << g.x << "," << g.y << " " << g.width << "x" << g.height;
+  return out.str();
+}
+
+// Boxes with texts and settings at the edges, shown by a program of their
+// own; each is answered with its last button.
+Transcript boxScript() {
+  Transcript seen;
+  Session session;  // scratch directories: no icon file in reach
+  std::vector<MessageBoxRequest> requests(7);
+  requests[0].text = "";
+  requests[1].text = "ends with a bar|";
+  requests[2].text = "|";
+  requests[3].text = "a||b";
+  requests[3].buttons = 0;
+  requests[4].text = "Halt text";
+  requests[4].caption = "Halt";
+  requests[4].icon = Icon::Stop;
+  requests[5].text = "Semaforo en Verde! |Continuar Esperando?";
+  requests[5].caption = "Mensaje";
+  requests[5].icon = Icon::File;
+  requests[5].iconFile = "does-not-exist.ico";
+  requests[5].buttons = kYes | kNo;
+  requests[5].defaultButton = kNo;
+  requests[5].style = kStyleOnTop;
+  requests[6].text = "every button";
+  requests[6].buttons = kAllButtons;
+  requests[6].defaultButton = kRetry;
+  std::mutex mutex;
+  std::vector<int> returned;
+  rt::Program program;
+  program.main = [&] {
+    for (const MessageBoxRequest& request : requests) {
+      const int value = rt::messageBox(request);
+      std::lock_guard lock(mutex);
+      returned.push_back(value);
+    }
+  };
+  rt::ProgramRun run(testLayer(), program);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const MessageBoxInfo box = session.nextBox();
+    seen.push_back(describe(box));
+    seen.push_back("answer " + std::to_string(box.buttons.empty() ? 0 : box.buttons.back()) + " " +
+                   std::to_string(session.ui().answer(box.buttons.back())));
+  }
+  EXPECT_TRUE(run.waitEnded(std::chrono::seconds(60)));
+  std::lock_guard lock(mutex);
+  seen.push_back("returned [" + joined(returned) + "]");
+  return seen;
+}
+
+// The program itself: start-up boxes, menus, the launcher and the viewer,
+// copy, the window list, moves and resizes, and the exit.
+Transcript programScript() {
+  Transcript seen;
+  Session session;
+  Automation& ui = session.ui();
+  session.start();
+  for (int i = 0; i < 2; ++i) {
+    const MessageBoxInfo box = session.nextBox();
+    seen.push_back(describe(box));
+    session.answer(box.buttons.at(0));
+  }
+  const WindowId frame = session.waitForWindow("Application");
+  seen.push_back("menus [" + joined(ui.menuTitles()) + "]");
+  for (int menu = 0; menu < static_cast<int>(ui.menuTitles().size()); ++menu)
+    seen.push_back("entries [" + joined(ui.menuEntries(menu)) + "]");
+  seen.push_back("not an entry " + std::to_string(ui.chooseMenu(lumo::kMenuTest)));
+  const bool highlighted = ui.highlightMenu(lumo::kMenuCopy);
+  EXPECT_TRUE(waitUntil(ui, [&] { return !ui.statusZones().at(0).empty(); }));
+  seen.push_back("highlight " + std::to_string(highlighted) + " status [" +
+                 joined(ui.statusZones()) + "]");
+
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  const WindowId launcher = session.waitForWindow("Caption");
+  for (const ControlInfo& control : ui.controls(launcher))
+    seen.push_back("control " + std::to_string(static_cast<int>(control.kind)) + " \"" +
+                   control.text + "\" at " + describe(control.geometry) + " picture " +
+                   std::to_string(control.hasPicture));
+  constexpr int kViewerButton = 3;
+  EXPECT_TRUE(ui.press(launcher, kViewerButton));
+  const WindowId viewer = session.waitForWindow("Global Queue");
+  seen.push_back("headers [" + joined(ui.listHeaders(viewer, 1)) + "]");
+  EXPECT_TRUE(waitUntil(ui, [&] { return !ui.listLines(viewer, 1).empty(); }));
+  const auto lines = ui.listLines(viewer, 1);
+  seen.push_back("lines " + std::to_string(lines.size()) + " first [" + joined(lines.front()) +
+                 "]");
+  constexpr int kSecondLine = 2;
+  EXPECT_TRUE(ui.selectListLine(viewer, 1, kSecondLine));
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
+  EXPECT_TRUE(waitUntil(ui, [&] { return !ui.clipboard().empty(); }));
+  seen.push_back("copied \"" + ui.clipboard() + "\"");
+
+  std::vector<std::string> kinds;
+  for (const WindowInfo& window : ui.windows())
+    kinds.push_back(std::to_string(static_cast<int>(window.kind)) + " " + window.caption);
+  seen.push_back("windows [" + joined(kinds) + "]");
+  seen.push_back("window list [" + joined(ui.windowList()) + "]");
+  const Geometry moves[] = {{10, 12, 150, 90}, {30, 24, 150, 90}, {30, 24, 120, 70}};
+  for (const Geometry& wanted : moves) {
+    EXPECT_TRUE(ui.moveTo(viewer, wanted));
+    // A window the user cannot resize keeps its size: wait for the move.
+    EXPECT_TRUE(waitUntil(ui,
+                          [&] {
+                            const Geometry now = ui.windowGeometry(viewer).value_or(Geometry{});
+                            return now.x == wanted.x && now.y == wanted.y;
+                          }))
+        << describe(wanted) << " on " << backendName();
+    seen.push_back("viewer at " + describe(ui.windowGeometry(viewer).value_or(Geometry{})));
+  }
+  EXPECT_TRUE(ui.setWindowState(viewer, {true, false}));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.windowState(viewer)->maximized; }));
+  EXPECT_TRUE(ui.setWindowState(viewer, {false, false}));
+  EXPECT_TRUE(waitUntil(ui, [&] { return !ui.windowState(viewer)->maximized; }));
+  seen.push_back("restored at " + describe(ui.windowGeometry(viewer).value_or(Geometry{})));
+
+  EXPECT_TRUE(ui.close(viewer));
+  EXPECT_TRUE(session.waitForNoWindow("Global Queue"));
+  seen.push_back("after close [" + joined(ui.windowList()) + "]");
+  EXPECT_TRUE(ui.close(frame));
+  EXPECT_TRUE(session.waitEnded());
+  seen.push_back("ended " + std::to_string(session.ended()));
+  return seen;
+}
+
+void expectSame(const Transcript& headless, const Transcript& qt) {
+  for (std::size_t i = 0; i < std::max(headless.size(), qt.size()); ++i)
+    EXPECT_EQ(i < headless.size() ? headless[i] : "(nothing)", i < qt.size() ? qt[i] : "(nothing)")
+        << "step " << i << ": in memory, then Qt";
+}
+
+Transcript runOn(Backend backend, Transcript (*script)()) {
+  useBackend(backend);
+  Transcript seen = script();
+  useBackend(Backend::Headless);
+  EXPECT_FALSE(seen.empty());
+  return seen;
+}
+
+TEST(Conformance, MessageBoxesLookTheSameOnBothLayers) {
+  expectSame(runOn(Backend::Headless, boxScript), runOn(Backend::Qt, boxScript));
+}
+
+TEST(Conformance, TheProgramLooksTheSameOnBothLayers) {
+  expectSame(runOn(Backend::Headless, programScript), runOn(Backend::Qt, programScript));
+}
+
+}  // namespace
