@@ -341,6 +341,15 @@ class XWindow:
         self.id = window_id
 
     @staticmethod
+    def only_one_of(desktop, pid):
+        """The one window the process shows (a box before the frame opens)."""
+        def find():
+            ids = desktop.x("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                            str(pid), "--name", ".*").split()
+            return ids[0] if len(ids) == 1 else None
+        return XWindow(desktop, wait_for("the only window of %d" % pid, find))
+
+    @staticmethod
     def named(desktop, pid, title, visible=True):
         def find():
             shown = ["--onlyvisible"] if visible else []
@@ -361,6 +370,17 @@ class XWindow:
         out = self.desktop.x("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
         numbers = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
         return tuple(int(n) for n in numbers) or None
+
+    def titles(self):
+        """WM_NAME and _NET_WM_NAME as the window manager reads them."""
+        def value(name):
+            # 'NAME(TYPE) = "text"', or nothing after "=" for an empty title
+            out = self.desktop.x("xprop", "-id", self.id, name).strip()
+            if "=" not in out:
+                return None  # not set at all
+            text = out.split("=", 1)[1].strip()
+            return text[1:-1] if text.startswith('"') and text.endswith('"') else text
+        return value("WM_NAME"), value("_NET_WM_NAME")
 
     def net_state(self):
         return self.desktop.x("xprop", "-id", self.id, "_NET_WM_STATE")

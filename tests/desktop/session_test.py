@@ -24,6 +24,11 @@ class Session(unittest.TestCase):
         first = Lumo(DESKTOP, LUMO)
         first.start_normally()
         second = Lumo(DESKTOP, LUMO)
+        first_box = second.box()
+        # A box defined without a title has none, for the window manager
+        # and for a screen reader alike.
+        self.assertEqual(XWindow.only_one_of(DESKTOP, second.pid).titles(), ("", ""))
+        self.assertEqual(first_box.title, "")
         second.answer("Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
                       " Ver Global Embeds")
         refused = second.answer(ALREADY_RUNNING)
@@ -31,6 +36,7 @@ class Session(unittest.TestCase):
         halt = second.box()
         self.assertEqual((halt.title, halt.text, halt.buttons),
                          ("Halt", "El programa no puede ejecutarse", ["OK"]))
+        self.assertEqual(XWindow.only_one_of(DESKTOP, second.pid).titles(), ("Halt", "Halt"))
         halt.press("OK")
         self.assertEqual(second.wait(), 0)
 
