@@ -62,17 +62,25 @@ void setC0(rt::RecordQueue& queue, std::int64_t value) {
   queue.setBuffer(kC0Offset, packDecimal(value));
 }
 
-void setC1(rt::RecordQueue& queue, std::string_view text) {
-  std::array<unsigned char, kC1Bytes> field{};
+C1Field c1Field(std::string_view text) {
+  C1Field field{};
   std::copy_n(text.begin(), std::min(text.size(), kC1Bytes - 1), field.begin());
-  queue.setBuffer(kC1Offset, field);
+  return field;
+}
+
+C2Field c2Field(std::string_view text) {
+  C2Field field;
+  field.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), kC2Bytes), field.begin());
+  return field;
+}
+
+void setC1(rt::RecordQueue& queue, std::string_view text) {
+  queue.setBuffer(kC1Offset, c1Field(text));
 }
 
 void setC2(rt::RecordQueue& queue, std::string_view text) {
-  std::array<unsigned char, kC2Bytes> field;
-  field.fill(' ');
-  std::copy_n(text.begin(), std::min(text.size(), kC2Bytes), field.begin());
-  queue.setBuffer(kC2Offset, field);
+  queue.setBuffer(kC2Offset, c2Field(text));
 }
 
 std::int64_t getC0(const rt::RecordQueue& queue) {

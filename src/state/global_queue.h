@@ -33,6 +33,13 @@ std::int64_t unpackDecimal(std::span<const unsigned char, kC0Bytes> packed);
 
 extern rt::RecordQueue GlobalQueue;
 
+// The bytes of C1 and C2 holding text: C1 cut to 19 characters and filled
+// with NULs, C2 cut to 200 and padded with blanks.
+using C1Field = std::array<unsigned char, kC1Bytes>;
+using C2Field = std::array<unsigned char, kC2Bytes>;
+C1Field c1Field(std::string_view text);
+C2Field c2Field(std::string_view text);
+
 // Fields of a queue's shared buffer. Texts longer than the field are cut
 // (C1 keeps at most 19 characters).
 void setC0(rt::RecordQueue& queue, std::int64_t value);

@@ -32,8 +32,8 @@ void refillGlobalQueue() {
   char text[24];
   for (int i = 1; i <= kQueueRows; ++i) {
     setC0(GlobalQueue, i);
-    setC1(GlobalQueue, numbered("Test ", i, text));
-    setC2(GlobalQueue, numbered("TEST ", i, text));
+    setC1(GlobalQueue, numbered(kC1Prefix, i, text));
+    setC2(GlobalQueue, numbered(kC2Prefix, i, text));
     GlobalQueue.append();
   }
 }

@@ -3,9 +3,14 @@
 // 1 to 100, and rewrite randomly drawn rows with or without QueueLock. A
 // pair reads an entry into the shared buffer and writes the buffer back.
 
+#include <string_view>
+
 namespace lumo {
 
 inline constexpr int kQueueRows = 100;
+// Row i holds i, kC1Prefix followed by i, and kC2Prefix followed by i.
+inline constexpr std::string_view kC1Prefix = "Test ";
+inline constexpr std::string_view kC2Prefix = "TEST ";
 
 // Clears GlobalQueue and appends rows 1..100: C0 = i, C1 = "Test i",
 // C2 = "TEST i". Takes no lock.

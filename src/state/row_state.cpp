@@ -1,0 +1,41 @@
+#include "state/row_state.h"
+
+#include <algorithm>
+#include <string>
+
+#include "state/queue_writes.h"
+
+namespace lumo {
+
+Record rowRecord(std::int64_t n) {
+  Record record;
+  const std::string number = std::to_string(n);
+  const PackedDecimal c0 = packDecimal(n);
+  const C1Field c1 = c1Field(std::string(kC1Prefix) + number);
+  const C2Field c2 = c2Field(std::string(kC2Prefix) + number);
+  std::copy(c0.begin(), c0.end(), record.begin() + kC0Offset);
+  std::copy(c1.begin(), c1.end(), record.begin() + kC1Offset);
+  std::copy(c2.begin(), c2.end(), record.begin() + kC2Offset);
+  return record;
+}
+
+RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record) {
+  const auto holds = [&](std::int64_t n) {
+    const Record whole = rowRecord(n);
+    return std::equal(whole.begin(), whole.end(), record.begin());
+  };
+  if (holds(row)) return RowState::Own;
+  // A whole record names its own number in C0; read it as packed, and the
+  // rest of the record must be that number's, byte for byte.
+  const std::int64_t named = unpackDecimal(record.subspan<kC0Offset, kC0Bytes>());
+  return named != row && holds(named) ? RowState::Overwritten : RowState::Torn;
+}
+
+std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row) {
+  if (!queue.view(row)) return std::nullopt;
+  Record record;
+  queue.getView(0, record);
+  return rowState(row, record);
+}
+
+}  // namespace lumo

@@ -1,0 +1,33 @@
+#pragma once
+// What a row of the queue holds, told apart once for everything that shows
+// it: its own record (row i: i, "Test i", "TEST i", as the refill writes
+// it), the whole record of another row (overwritten: an update lost in a
+// race), or anything else (torn: fields of different records, or bytes of
+// different values inside one field).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "runtime/record_queue.h"
+#include "state/global_queue.h"
+
+namespace lumo {
+
+enum class RowState { Own, Overwritten, Torn };
+
+using Record = std::array<unsigned char, kRecordBytes>;
+
+// The record the refill writes for row n, byte for byte.
+Record rowRecord(std::int64_t n);
+
+// The state of row (1-based) holding record.
+RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record);
+
+// Row row of queue, read as a viewer reads it: through the queue's view
+// buffer, without QueueLock, never writing. Nothing when the queue has no
+// such row (fewer rows, during a refill).
+std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row);
+
+}  // namespace lumo

@@ -1,0 +1,96 @@
+// Telling a queue row's own record from another row's whole record
+// (overwritten) and from a record torn across records or inside a field.
+
+#include "state/row_state.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "state/queue_writes.h"
+
+namespace {
+
+using lumo::Record;
+using lumo::rowRecord;
+using lumo::RowState;
+
+// Row `from`'s record with the bytes [offset, offset + length) of row `other`.
+Record mixed(int from, int other, std::size_t offset, std::size_t length) {
+  Record record = rowRecord(from);
+  const Record donor = rowRecord(other);
+  std::copy_n(donor.begin() + static_cast<std::ptrdiff_t>(offset), length,
+              record.begin() + static_cast<std::ptrdiff_t>(offset));
+  return record;
+}
+
+Record changed(int row, std::size_t at, unsigned char byte) {
+  Record record = rowRecord(row);
+  record[at] = byte;
+  return record;
+}
+
+TEST(RowState, TellsOwnOverwrittenAndTornRecordsApart) {
+  using namespace lumo;
+  struct Case {
+    const char* name;
+    int row;
+    Record record;
+    RowState state;
+  } cases[] = {
+      {"row 1 as refilled", 1, rowRecord(1), RowState::Own},
+      {"row 57 as refilled", 57, rowRecord(57), RowState::Own},
+      {"row 100 as refilled", 100, rowRecord(100), RowState::Own},
+      {"row 51 holding row 74", 51, rowRecord(74), RowState::Overwritten},
+      {"row 100 holding row 1", 100, rowRecord(1), RowState::Overwritten},
+      {"C0 of another record", 51, mixed(51, 74, kC0Offset, kC0Bytes), RowState::Torn},
+      {"C1 of another record", 51, mixed(51, 74, kC1Offset, kC1Bytes), RowState::Torn},
+      {"C2 of another record", 51, mixed(51, 74, kC2Offset, kC2Bytes), RowState::Torn},
+      {"a whole record but its C2", 74, mixed(51, 74, kC2Offset, kC2Bytes), RowState::Torn},
+      {"C0 torn inside: 1 of 100 and 99 of 99", 99, mixed(99, 100, kC0Offset, kC0Bytes - 1),
+       RowState::Torn},
+      {"C1 torn inside", 51, changed(51, kC1Offset + 5, '9'), RowState::Torn},
+      {"C1 bytes after its end", 51, changed(51, kC1Offset + kC1Bytes - 1, 'x'), RowState::Torn},
+      {"C2 padding torn", 51, changed(51, kC2Offset + kC2Bytes - 1, 'x'), RowState::Torn},
+      {"C0 not a packed number", 51, changed(51, kC0Offset + 3, 0xAB), RowState::Torn},
+      {"all zero bytes", 5, Record{}, RowState::Torn},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lumo::rowState(c.row, c.record), c.state) << c.name;
+}
+
+// A viewer's reading: through the view buffer, rows beyond the count are
+// not there, as in an empty queue or one in the middle of a refill.
+TEST(RowState, ViewedRowsOfAQueueAndRowsItDoesNotHaveYet) {
+  rt::RecordQueue queue(lumo::kRecordBytes);
+  EXPECT_EQ(lumo::viewRowState(queue, 1), std::nullopt);
+  const auto append = [&](const Record& record) {
+    queue.setBuffer(0, record);
+    queue.append();
+  };
+  for (int i = 1; i <= 40; ++i) append(rowRecord(i));  // a refill under way
+  append(rowRecord(7));                                // row 41 holds row 7
+  EXPECT_EQ(lumo::viewRowState(queue, 40), RowState::Own);
+  EXPECT_EQ(lumo::viewRowState(queue, 41), RowState::Overwritten);
+  EXPECT_EQ(lumo::viewRowState(queue, 42), std::nullopt);
+  EXPECT_EQ(lumo::viewRowState(queue, 0), std::nullopt);
+  // Viewing leaves the shared buffer and the current entry alone: row 3's
+  // pair writes row 3 back, not the row last viewed.
+  queue.read(3);
+  lumo::viewRowState(queue, 41);
+  ASSERT_TRUE(queue.writeBack());
+  ASSERT_TRUE(queue.view(41));
+  Record row41;
+  queue.getView(0, row41);
+  EXPECT_EQ(row41, rowRecord(7));
+}
+
+// The refill writes exactly the records the row states call own.
+TEST(RowState, TheRefilledQueueHasOnlyOwnRows) {
+  lumo::refillGlobalQueue();
+  ASSERT_EQ(lumo::GlobalQueue.count(), lumo::kQueueRows);
+  for (int row = 1; row <= lumo::kQueueRows; ++row)
+    EXPECT_EQ(lumo::viewRowState(lumo::GlobalQueue, row), RowState::Own) << row;
+}
+
+}  // namespace
