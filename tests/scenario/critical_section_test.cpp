@@ -100,7 +100,7 @@ TEST(CriticalSection, EveryOpenWriterCountsItsPassesAndLeavesTheListWhenClosed) 
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(-5));
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, kSafe));
   session.waitForWindow(kWriterCaption, 1);
