@@ -20,8 +20,13 @@ std::string fileText(const std::filesystem::path& file) {
 }
 
 // The window is shown before its saved placement is applied: wait for it.
-bool placedAt(Session& session, rt::ui::WindowId window, const rt::ui::Geometry& at) {
-  return rt::ui::waitUntil(session.ui(), [&] { return session.ui().windowGeometry(window) == at; });
+testing::AssertionResult placedAt(Session& session, rt::ui::WindowId window,
+                                  const rt::ui::Geometry& at) {
+  if (rt::ui::waitUntil(session.ui(), [&] { return session.ui().windowGeometry(window) == at; }))
+    return testing::AssertionSuccess();
+  const auto seen = session.ui().windowGeometry(window).value_or(rt::ui::Geometry{});
+  return testing::AssertionFailure()
+         << "placed at " << seen.x << "," << seen.y << " " << seen.width << "x" << seen.height;
 }
 
 bool inState(Session& session, rt::ui::WindowId window, const rt::ui::WindowState& state) {

@@ -1,6 +1,7 @@
 #include "runtime/qt/layer_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -11,6 +12,11 @@
 #include "runtime/ui/events.h"
 
 namespace rt::qt {
+namespace {
+
+constexpr const char* kOffscreenPlatform = "offscreen";
+
+}  // namespace
 
 LayerWindow::LayerWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
                          ChangeCounter& changes)
@@ -168,7 +174,16 @@ void LayerWindow::setState(const ui::WindowState& state) {
 }
 
 void LayerWindow::show() {
-  if (!window().isVisible()) window().show();
+  if (window().isVisible()) return;
+  const QRect wanted = normal_;
+  window().show();
+  // Qt's offscreen platform pushes a client position that lies partly off
+  // the screen back onto it as the window appears, and takes a frame
+  // position as given; it knows its frame at once, so the window is placed
+  // once more, by its frame. Window managers keep the client where it was
+  // asked to be (static gravity) and need nothing more.
+  if (QGuiApplication::platformName() == QLatin1String(kOffscreenPlatform) && inNormalState())
+    placeClient(wanted);
 }
 
 void LayerWindow::select(int control) {
