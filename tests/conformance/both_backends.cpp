@@ -4,15 +4,9 @@
 
 #include "conformance/both_backends.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <cstdlib>
-#include <thread>
-
 #include "runtime/headless/headless_layer.h"
-#include "runtime/qt/qt_window_layer.h"
 #include "support/backend.h"
+#include "support/qt_test_main.h"
 
 namespace {
 
@@ -36,20 +30,5 @@ const char* backendName() {
 }
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // no display needed
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  rt::qt::QtWindowLayer layer;
-  qtLayer = &layer;
-  int result = 0;
-  std::thread tests([&] {
-    result = RUN_ALL_TESTS();
-    layer.quitDisplayLoop();
-  });
-  QApplication::exec();
-  tests.join();
-  qtLayer = nullptr;
-  return result;
+  return runTestsOnQtDisplay(argc, argv, qtLayer);
 }

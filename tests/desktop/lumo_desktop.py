@@ -221,8 +221,10 @@ class Box:
     def __init__(self, accessible):
         self.accessible = accessible
         self.title = accessible.name
-        texts = [a.name for a in _walk(accessible) if a.getRoleName() == "label" and a.name]
-        self.text = texts[0] if len(texts) == 1 else texts  # one piece, lines joined by "\n"
+        # The box shows its text as one label, lines joined by "\n"; were it
+        # split over several, the joined text would not read as one piece.
+        self.text = "\n".join(
+            a.name for a in _walk(accessible) if a.getRoleName() == "label" and a.name)
         self.buttons = [a.name for a in _walk(accessible) if a.getRoleName() == "push button"]
 
     def press(self, button):
@@ -256,20 +258,22 @@ class Lumo:
         app = self.application()
         return [w for w in app] if app is not None else []
 
-    def box(self, timeout=TIMEOUT):
+    def _box_on_screen(self, text=None):
+        for w in self._top_levels():
+            if w.getRoleName() in ("dialog", "alert") and w.getState().contains(
+                    _state("STATE_SHOWING")):
+                box = Box(w)
+                if text is None or box.text == text:
+                    return box
+        return None
+
+    def box(self):
         """The message box on screen, once there is one."""
-        def find():
-            for w in self._top_levels():
-                if w.getRoleName() in ("dialog", "alert") and w.getState().contains(
-                        _state("STATE_SHOWING")):
-                    return Box(w)
-            return None
-        return wait_for("a message box of lumo", find, timeout)
+        return wait_for("a message box of lumo", self._box_on_screen)
 
     def answer(self, text, button="OK"):
         """Waits for the box that shows text, presses button, waits until it goes."""
-        box = wait_for("the box %r" % text, lambda: (lambda b: b if b.text == text else None)(
-            self.box(timeout=TIMEOUT)))
+        box = wait_for("the box %r" % text, lambda: self._box_on_screen(text))
         box.press(button)
         wait_for("the box %r to go" % text, lambda: self.gone(box.accessible))
         return box
@@ -366,11 +370,6 @@ class XWindow:
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
                 value("Width"), value("Height"))
 
-    def frame_extents(self):
-        out = self.desktop.x("xprop", "-id", self.id, "_NET_FRAME_EXTENTS")
-        numbers = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
-        return tuple(int(n) for n in numbers) or None
-
     def titles(self):
         """WM_NAME and _NET_WM_NAME as the window manager reads them."""
         def value(name):
@@ -386,5 +385,5 @@ class XWindow:
         return self.desktop.x("xprop", "-id", self.id, "_NET_WM_STATE")
 
     def move_by_hand(self, x, y):
-        """Moves the window as a user would drag it: the window manager places it."""
+        """Moves the window from outside lumo, as a window manager does."""
         self.desktop.x("xdotool", "windowmove", self.id, str(x), str(y))

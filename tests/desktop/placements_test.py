@@ -67,7 +67,7 @@ class Placements(unittest.TestCase):
         DESKTOP.write_ini(STARTING_FILE)
         lumo = Lumo(DESKTOP, LUMO)
         launcher, viewer = open_launcher_and_viewer(lumo)
-        DESKTOP.x("xdotool", "windowmove", viewer.id, "300", "200")
+        viewer.move_by_hand(300, 200)
         wait_for("the viewer to move", lambda: viewer.client()[:2] == (300, 200))
         before = DESKTOP.on_screen(launcher)
         delta = (38, 24)  # whole pixels at every scale factor
