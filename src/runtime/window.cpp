@@ -12,7 +12,7 @@ Window::Window(ui::WindowDefinition definition) : definition_(std::move(definiti
   const auto lists =
       std::count_if(definition_.controls.begin(), definition_.controls.end(),
                     [](const ui::Control& c) { return c.kind == ui::ControlKind::List; });
-  lists_.assign(static_cast<std::size_t>(lists), nullptr);
+  sources_.lists.assign(static_cast<std::size_t>(lists), nullptr);
 }
 
 Window::~Window() {
@@ -27,9 +27,16 @@ void Window::bindList(int control, const ui::ListSource* source) {
   int listIndex = 0;
   for (int i = 0; i < static_cast<int>(definition_.controls.size()); ++i) {
     if (definition_.controls[static_cast<std::size_t>(i)].kind != ui::ControlKind::List) continue;
-    if (i + 1 == control) lists_[static_cast<std::size_t>(listIndex)] = source;
+    if (i + 1 == control) sources_.lists[static_cast<std::size_t>(listIndex)] = source;
     ++listIndex;
   }
+}
+
+void Window::bindStatus(ui::StatusSource* source) {
+  expects(id_ == 0, "Window::bindStatus() called after open()");
+  expects(definition_.kind == ui::WindowKind::Frame && definition_.statusBar.has_value(),
+          "Window::bindStatus() called for a window without a status bar");
+  sources_.status = source;
 }
 
 bool Window::open() {
@@ -42,7 +49,7 @@ bool Window::open() {
   const std::optional<ui::WindowId> parent =
       close_protocol::join(*this, loop, frame, [this] { frameClosed(); });
   if (!parent) return false;
-  id_ = windowLayer().open(definition_, *parent, *this, lists_);
+  id_ = windowLayer().open(definition_, *parent, *this, sources_);
   if (id_ == 0) {
     close_protocol::leave(*this);
     return false;

@@ -31,6 +31,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
 
   // The source of list control number control (1-based), before open().
   void bindList(int control, const ui::ListSource* source);
+  // The source of the status bar's live zones, before open(); frames only.
+  void bindStatus(ui::StatusSource* source);
 
   // Opens the window on the calling thread, which owns it from now on; it
   // appears on screen when the thread first asks for its events.
@@ -77,7 +79,7 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   void frameClosed();  // on the frame's thread, every other window gone
 
   ui::WindowDefinition definition_;
-  std::vector<const ui::ListSource*> lists_;
+  ui::WindowSources sources_;
   ui::WindowId id_ = 0;
   EventLoop* loop_ = nullptr;
   bool shown_ = false;

@@ -6,6 +6,7 @@
 // override runs the base version first.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,10 @@ class ProcedureWindow {
 // bind list sources), runs a Manager over it, stores the result in the
 // thread's response, then destroys the manager and closes the window.
 template <class Manager>
-void runProcedure(rt::ui::WindowDefinition definition, void (*prepare)(rt::Window&) = nullptr) {
+void runProcedure(rt::ui::WindowDefinition definition,
+                  const std::function<void(rt::Window&)>& prepare = {}) {
   auto window = std::make_unique<rt::Window>(std::move(definition));
-  if (prepare != nullptr) prepare(*window);
+  if (prepare) prepare(*window);
   auto manager = std::make_unique<Manager>(*window);
   rt::threadValues().response = manager->run();
   manager.reset();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "state/row_state.h"
+
 namespace lumo {
 
 rt::RecordQueue GlobalQueue(kRecordBytes);
@@ -107,11 +109,11 @@ void clearBuffer(rt::RecordQueue& queue) {
   setC2(queue, {});
 }
 
-void QueueListSource::line(int n, std::vector<rt::ui::FieldValue>& out) const {
+rt::ui::LineMark QueueListSource::line(int n, std::vector<rt::ui::FieldValue>& out) const {
   out.resize(3);
   if (!queue_.view(n)) {
     for (auto& value : out) assignText(value, {});
-    return;
+    return {};
   }
   std::array<unsigned char, kRecordBytes> record;
   queue_.getView(0, record);
@@ -121,6 +123,7 @@ void QueueListSource::line(int n, std::vector<rt::ui::FieldValue>& out) const {
   std::string_view c2 = c2Text(bytes.subspan<kC2Offset, kC2Bytes>());
   c2.remove_suffix(c2.size() - (c2.find_last_not_of(' ') + 1));
   assignText(out[2], c2);
+  return rowMark(rowState(n, record));
 }
 
 }  // namespace lumo

@@ -52,14 +52,15 @@ std::string getC2(const rt::RecordQueue& queue);  // all 200 bytes, padding incl
 void clearBuffer(rt::RecordQueue& queue);
 
 // A list's view of a queue of these records: line n is entry n as C0
-// (number), C1 and C2 (texts; C2 without its padding blanks). Reads go
-// through the queue's view buffer only.
+// (number), C1 and C2 (texts; C2 without its padding blanks), marked when
+// the row is not its own (row_state.h). Reads go through the queue's view
+// buffer only.
 class QueueListSource : public rt::ui::ListSource {
  public:
   explicit QueueListSource(rt::RecordQueue& queue) : queue_(queue) {}
   int count() const override { return queue_.count(); }
   std::uint64_t changeCount() const override { return queue_.changeCount(); }
-  void line(int n, std::vector<rt::ui::FieldValue>& out) const override;
+  rt::ui::LineMark line(int n, std::vector<rt::ui::FieldValue>& out) const override;
 
  private:
   rt::RecordQueue& queue_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string_view numbered(std::string_view prefix, int n, std::span<char, 24> te
   return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
 }
 
+// Refills are rare, and readers want the count and the time together.
+std::mutex refillMutex;
+RefillRecord refillRecord;
+
 void rewriteRandomRow() {
   GlobalQueue.read(rt::random(1, kQueueRows));
   GlobalQueue.writeBack();
@@ -36,6 +41,14 @@ void refillGlobalQueue() {
     setC2(GlobalQueue, numbered(kC2Prefix, i, text));
     GlobalQueue.append();
   }
+  std::lock_guard lock(refillMutex);
+  ++refillRecord.refills;
+  refillRecord.finished = std::chrono::steady_clock::now();
+}
+
+RefillRecord lastRefill() {
+  std::lock_guard lock(refillMutex);
+  return refillRecord;
 }
 
 void safePass(int pairs) {

@@ -3,6 +3,8 @@
 // 1 to 100, and rewrite randomly drawn rows with or without QueueLock. A
 // pair reads an entry into the shared buffer and writes the buffer back.
 
+#include <chrono>
+#include <cstdint>
 #include <string_view>
 
 namespace lumo {
@@ -15,6 +17,14 @@ inline constexpr std::string_view kC2Prefix = "TEST ";
 // Clears GlobalQueue and appends rows 1..100: C0 = i, C1 = "Test i",
 // C2 = "TEST i". Takes no lock.
 void refillGlobalQueue();
+
+// The refills done so far in this process, and when the last one finished.
+struct RefillRecord {
+  std::uint64_t refills = 0;
+  std::chrono::steady_clock::time_point finished;
+  bool operator==(const RefillRecord&) const = default;
+};
+RefillRecord lastRefill();
 // pairs read/write-back pairs of random rows, each inside QueueLock.
 void safePass(int pairs);
 // The same pairs without QueueLock.

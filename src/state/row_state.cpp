@@ -38,4 +38,26 @@ std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row) {
   return rowState(row, record);
 }
 
+rt::ui::LineMark rowMark(RowState state) {
+  switch (state) {
+    case RowState::Own: return {};
+    case RowState::Overwritten: return {rt::ui::LineTone::Caution, "fila alterada"};
+    case RowState::Torn: return {rt::ui::LineTone::Alert, "fila rota"};
+  }
+  return {};
+}
+
+QueueDamage countDamage(rt::RecordQueue& queue) {
+  QueueDamage damage;
+  const int count = queue.count();
+  for (int row = 1; row <= count; ++row) {
+    const std::optional<RowState> state = viewRowState(queue, row);
+    if (!state) break;  // a refill cleared the queue meanwhile
+    ++damage.rows;
+    if (*state == RowState::Overwritten) ++damage.overwritten;
+    if (*state == RowState::Torn) ++damage.torn;
+  }
+  return damage;
+}
+
 }  // namespace lumo

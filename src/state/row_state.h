@@ -11,6 +11,7 @@
 #include <span>
 
 #include "runtime/record_queue.h"
+#include "runtime/ui/list_source.h"
 #include "state/global_queue.h"
 
 namespace lumo {
@@ -29,5 +30,20 @@ RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record);
 // buffer, without QueueLock, never writing. Nothing when the queue has no
 // such row (fewer rows, during a refill).
 std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row);
+
+// How a list marks a row in each state: own rows plain, overwritten rows
+// ("fila alterada") in the caution tone, torn rows ("fila rota") in the
+// alert tone.
+rt::ui::LineMark rowMark(RowState state);
+
+// The damage in a queue's rows, read row by row as viewRowState() reads.
+struct QueueDamage {
+  int rows = 0;  // rows read: fewer than the queue's count when it shrank meanwhile
+  int overwritten = 0;
+  int torn = 0;
+  int damaged() const { return overwritten + torn; }
+  bool operator==(const QueueDamage&) const = default;
+};
+QueueDamage countDamage(rt::RecordQueue& queue);
 
 }  // namespace lumo

@@ -5,6 +5,7 @@
 #include "runtime/ui/events.h"
 #include "skeleton/procedure_window.h"
 #include "windows/critical_section_test.h"
+#include "windows/race_counters.h"
 #include "windows/semaphore_test.h"
 
 namespace lumo {
@@ -97,7 +98,10 @@ rt::ui::WindowDefinition mainDefinition() {
 }
 
 void Main() {
-  runProcedure<MainWindow>(mainDefinition());
+  // The status bar counts writers and damaged rows while the frame is open.
+  RaceCounters counters;
+  runProcedure<MainWindow>(mainDefinition(),
+                           [&counters](rt::Window& window) { window.bindStatus(&counters); });
 }
 
 }  // namespace lumo

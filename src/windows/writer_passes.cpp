@@ -12,6 +12,7 @@ struct Registry {
   std::mutex mutex;
   std::vector<const WriterPassCounter*> open;
   int opened = 0;
+  std::atomic<std::uint64_t> changes{0};
 };
 
 Registry& registry() {
@@ -26,12 +27,14 @@ WriterPassCounter::WriterPassCounter(bool locked) : locked_(locked) {
   std::lock_guard lock(r.mutex);
   writer_ = ++r.opened;
   r.open.push_back(this);
+  r.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 WriterPassCounter::~WriterPassCounter() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::erase(r.open, this);
+  r.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::vector<WriterPasses> openWriterPasses() {
@@ -42,6 +45,19 @@ std::vector<WriterPasses> openWriterPasses() {
   for (const WriterPassCounter* counter : r.open)
     snapshot.push_back({counter->writer(), counter->locked(), counter->passes()});
   return snapshot;
+}
+
+WriterCounts openWriterCounts() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  WriterCounts counts;
+  for (const WriterPassCounter* counter : r.open)
+    ++(counter->locked() ? counts.locked : counts.unlocked);
+  return counts;
+}
+
+std::uint64_t writerChanges() {
+  return registry().changes.load(std::memory_order_relaxed);
 }
 
 }  // namespace lumo

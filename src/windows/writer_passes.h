@@ -41,4 +41,14 @@ class WriterPassCounter {
 // The writers open now, in opening order.
 std::vector<WriterPasses> openWriterPasses();
 
+// How many writers of each kind are open now.
+struct WriterCounts {
+  int locked = 0;
+  int unlocked = 0;
+  bool operator==(const WriterCounts&) const = default;
+};
+WriterCounts openWriterCounts();
+// Grows whenever a writer opens or closes. Any thread.
+std::uint64_t writerChanges();
+
 }  // namespace lumo

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -61,23 +62,27 @@ class RecordedEvents final : public rt::ui::WindowEvents {
   std::vector<std::pair<int, int>> events_;
 };
 
-// Rows n = 1..count of (n, "Test n", "TEST n"); counts the lines read.
+// Rows n = 1..count of (n, "Test n", "TEST n"), unmarked unless marked
+// before the list opens; counts the lines read.
 class RowSource final : public rt::ui::ListSource {
  public:
   explicit RowSource(int count) : count_(count) {}
   int count() const override { return count_.load(); }
   std::uint64_t changeCount() const override { return changes_.load(); }
-  void line(int n, std::vector<rt::ui::FieldValue>& out) const override {
+  rt::ui::LineMark line(int n, std::vector<rt::ui::FieldValue>& out) const override {
     ++reads_;
     out.clear();
     if (n < 1 || n > count_.load()) {
       out.resize(3);
-      return;
+      return {};
     }
     out.emplace_back(std::int64_t{n});
     out.emplace_back("Test " + std::to_string(n));
     out.emplace_back("TEST " + std::to_string(n));
+    const auto marked = marks_.find(n);
+    return marked != marks_.end() ? marked->second : rt::ui::LineMark{};
   }
+  void mark(int n, rt::ui::LineMark mark) { marks_[n] = mark; }
   void resize(int count) {
     count_.store(count);
     ++changes_;
@@ -88,6 +93,7 @@ class RowSource final : public rt::ui::ListSource {
   std::atomic<int> count_;
   std::atomic<std::uint64_t> changes_{1};
   mutable std::atomic<int> reads_{0};
+  std::map<int, rt::ui::LineMark> marks_;
 };
 
 // A window opened and shown for one test and destroyed at its end.
@@ -95,7 +101,7 @@ class OpenWindow {
  public:
   OpenWindow(const rt::ui::WindowDefinition& definition, rt::ui::WindowId parent,
              std::vector<const rt::ui::ListSource*> lists = {})
-      : id_(layer().open(definition, parent, events_, std::move(lists))) {
+      : id_(layer().open(definition, parent, events_, {.lists = std::move(lists)})) {
     if (id_ != 0) layer().show(id_);
   }
   ~OpenWindow() {

@@ -148,6 +148,11 @@ std::vector<std::string> HeadlessLayer::statusZones() {
   return status_;
 }
 
+std::vector<std::string> HeadlessLayer::statusDescriptions() {
+  std::lock_guard lock(mutex_);
+  return statusDescriptions_;
+}
+
 bool HeadlessLayer::highlightMenu(int number) {
   std::lock_guard lock(mutex_);
   const ui::MenuEntry* entry = findEntry(number);
@@ -198,17 +203,17 @@ bool HeadlessLayer::dismissMessageBox() {
   return false;
 }
 
-std::vector<std::vector<std::string>> HeadlessLayer::listLines(ui::WindowId window, int control) {
+std::vector<ui::ListLine> HeadlessLayer::markedLines(ui::WindowId window, int control) {
   std::lock_guard lock(mutex_);
-  std::vector<std::vector<std::string>> lines;
+  std::vector<ui::ListLine> lines;
   const List* list = findList(window, control);
   if (list == nullptr || list->source == nullptr) return lines;
   std::vector<ui::FieldValue> values;
   for (int n = 1; n <= list->count; ++n) {
-    std::vector<std::string> texts;
-    list->source->line(n, values);
-    ui::formatLine(list->columns, values, texts);
-    lines.push_back(std::move(texts));
+    ui::ListLine line;
+    line.mark = list->source->line(n, values);
+    ui::formatLine(list->columns, values, line.texts);
+    lines.push_back(std::move(line));
   }
   return lines;
 }

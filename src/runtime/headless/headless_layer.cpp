@@ -55,8 +55,7 @@ void HeadlessLayer::changed() {
 }
 
 ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                                 ui::WindowEvents& events,
-                                 std::vector<const ui::ListSource*> lists) {
+                                 ui::WindowEvents& events, const ui::WindowSources& sources) {
   std::lock_guard lock(mutex_);
   const ui::WindowId id = nextId_++;
   Record record;
@@ -74,7 +73,7 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
     if (control.kind != ui::ControlKind::List) continue;
     List list;
     list.control = static_cast<int>(i) + 1;
-    list.source = listIndex < lists.size() ? lists[listIndex] : nullptr;
+    list.source = listIndex < sources.lists.size() ? sources.lists[listIndex] : nullptr;
     ++listIndex;
     const auto parsed = ui::parseColumnFormat(control.format);
     if (const auto* columns = std::get_if<std::vector<ui::Column>>(&parsed))
@@ -86,8 +85,16 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
     record.lists.push_back(std::move(list));
   }
   record.sizeReport.changed(record.geometry.width, record.geometry.height);  // as opened
-  if (definition.kind == ui::WindowKind::Frame && definition.statusBar)
+  if (definition.kind == ui::WindowKind::Frame && definition.statusBar) {
     status_.assign(definition.statusBar->zones.size(), std::string());
+    statusDescriptions_.assign(status_.size(), std::string());
+    statusSource_ = sources.status;
+    if (statusSource_ != nullptr) {
+      statusSeen_ = statusSource_->changeCount();
+      statusSource_->sample();
+      refreshStatus();
+    }
+  }
   windows_.emplace(id, std::move(record));
   changed();
   return id;
@@ -98,9 +105,12 @@ void HeadlessLayer::destroy(ui::WindowId window) {
   if (window == frameId()) {
     dialogs_.clear();
     status_.clear();
+    statusDescriptions_.clear();
+    statusSource_ = nullptr;
   }
   windows_.erase(window);
   changed();
+  refresh();
 }
 
 ui::Geometry HeadlessLayer::geometry(ui::WindowId window) {
@@ -167,10 +177,10 @@ void HeadlessLayer::cancelMessageBox(ui::BoxId box) {
 
 void HeadlessLayer::requestRefresh() {
   std::lock_guard lock(mutex_);
-  refreshLists();
+  refresh();
 }
 
-void HeadlessLayer::refreshLists() {
+void HeadlessLayer::refresh() {
   bool redrawn = false;
   for (auto& [id, record] : windows_)
     for (List& list : record.lists) {
@@ -183,7 +193,29 @@ void HeadlessLayer::refreshLists() {
       ++list.redraws;
       redrawn = true;
     }
+  if (statusSource_ != nullptr) {
+    const std::uint64_t changes = statusSource_->changeCount();
+    if (changes != statusSeen_) {
+      statusSeen_ = changes;
+      statusSource_->sample();
+      refreshStatus();
+    }
+  }
   if (redrawn) changed();
+}
+
+void HeadlessLayer::refreshStatus() {
+  // In memory there is no screen to spare: the latest texts show at once.
+  const std::vector<ui::ZoneText> texts = statusSource_->texts();
+  bool shown = false;
+  for (std::size_t i = 0; i < texts.size() && i + 1 < status_.size(); ++i) {
+    if (status_[i + 1] == texts[i].text && statusDescriptions_[i + 1] == texts[i].description)
+      continue;
+    status_[i + 1] = texts[i].text;
+    statusDescriptions_[i + 1] = texts[i].description;
+    shown = true;
+  }
+  if (shown) changed();
 }
 
 void HeadlessLayer::setFullWindowDrag(bool on) {

@@ -21,7 +21,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
  public:
   // WindowLayer
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                    ui::WindowEvents& events, std::vector<const ui::ListSource*> lists) override;
+                    ui::WindowEvents& events, const ui::WindowSources& sources) override;
   void destroy(ui::WindowId window) override;
   void show(ui::WindowId) override {}  // in memory, a window is on screen from open()
   ui::Geometry geometry(ui::WindowId window) override;
@@ -46,12 +46,13 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::vector<std::string> menuEntries(int menuIndex) override;
   std::vector<std::string> windowList() override;
   std::vector<std::string> statusZones() override;
+  std::vector<std::string> statusDescriptions() override;
   bool highlightMenu(int number) override;
   std::vector<std::string> openDialogs() override;
   std::optional<ui::MessageBoxInfo> messageBox() override;
   bool answer(int button) override;
   bool dismissMessageBox() override;
-  std::vector<std::vector<std::string>> listLines(ui::WindowId window, int control) override;
+  std::vector<ui::ListLine> markedLines(ui::WindowId window, int control) override;
   std::vector<std::string> listHeaders(ui::WindowId window, int control) override;
   bool selectListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;
@@ -97,7 +98,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   List* findList(ui::WindowId window, int control);
   const ui::MenuEntry* findEntry(int number) const;
   ui::WindowId frameId() const;
-  void refreshLists();
+  void refresh();                                  // lists and status zones, with mutex_ held
+  void refreshStatus();                            // with mutex_ held
   void changed();                                  // with mutex_ held
   void standardAction(ui::StandardAction action);  // with mutex_ held
 
@@ -108,7 +110,10 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::map<ui::WindowId, Record> windows_;  // ids grow: map order is opening order
   std::vector<Box> boxes_;
   ui::BoxId nextBox_ = 1;
-  std::vector<std::string> status_;
+  std::vector<std::string> status_;  // the frame's zones: menu help, then the live texts
+  std::vector<std::string> statusDescriptions_;
+  ui::StatusSource* statusSource_ = nullptr;
+  std::uint64_t statusSeen_ = 0;
   std::vector<std::string> dialogs_;
   std::string clipboard_;
   bool fullWindowDrag_ = true;

@@ -18,7 +18,10 @@ class EmptySource final : public ui::ListSource {
  public:
   int count() const override { return 0; }
   std::uint64_t changeCount() const override { return 0; }
-  void line(int, std::vector<ui::FieldValue>& out) const override { out.clear(); }
+  ui::LineMark line(int, std::vector<ui::FieldValue>& out) const override {
+    out.clear();
+    return {};
+  }
 };
 
 const EmptySource kEmptySource{};

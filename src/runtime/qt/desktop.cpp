@@ -21,26 +21,26 @@ Desktop::~Desktop() {
 }
 
 ui::WindowId Desktop::open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                           ui::WindowEvents& events,
-                           const std::vector<const ui::ListSource*>& lists) {
+                           ui::WindowEvents& events, const ui::WindowSources& sources) {
   const ui::WindowId id = nextWindow_;
   std::unique_ptr<LayerWindow> made;
   LayerWindow* owner = window(parent);
   switch (definition.kind) {
     case ui::WindowKind::Frame:
-      made = std::make_unique<FrameWindow>(definition, events, changes_, focus_);
+      made = std::make_unique<FrameWindow>(definition, events, changes_, focus_, sources.status);
       parent = 0;
       break;
     case ui::WindowKind::Child: {
       auto* frame = dynamic_cast<FrameWindow*>(owner);
       if (frame == nullptr) return 0;
-      made = std::make_unique<ChildWindow>(definition, events, changes_, frame->area(), lists,
-                                           fullWindowDrag_);
+      made = std::make_unique<ChildWindow>(definition, events, changes_, frame->area(),
+                                           sources.lists, fullWindowDrag_);
       break;
     }
     case ui::WindowKind::Owned:
       made = std::make_unique<OwnedWindow>(definition, events, changes_,
-                                           owner != nullptr ? &owner->window() : nullptr, lists);
+                                           owner != nullptr ? &owner->window() : nullptr,
+                                           sources.lists);
       if (owner == nullptr) parent = 0;
       break;
   }
@@ -159,11 +159,12 @@ bool Desktop::dismissMessageBox() {
   return boxes_.find(id) == boxes_.end();
 }
 
-void Desktop::refreshLists() {
+void Desktop::refresh() {
   for (const auto& [id, entry] : windows_) {
     Controls* controls = entry.window->controls();
     if (controls != nullptr && controls->refreshLists() > 0) changes_.bump();
   }
+  if (FrameWindow* shown = frame()) shown->refreshStatus();
 }
 
 void Desktop::setFullWindowDrag(bool on) {

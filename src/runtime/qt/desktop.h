@@ -31,7 +31,7 @@ class Desktop {
 
   // 0 when a child window has no frame to open in.
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                    ui::WindowEvents& events, const std::vector<const ui::ListSource*>& lists);
+                    ui::WindowEvents& events, const ui::WindowSources& sources);
   // Destroying a window destroys the windows it owns first.
   void destroy(ui::WindowId window);
 
@@ -46,7 +46,7 @@ class Desktop {
   bool answerMessageBox(int button);
   bool dismissMessageBox();  // true when the box went away
 
-  void refreshLists();
+  void refresh();  // lists and status zones whose sources changed
   void setFullWindowDrag(bool on);
   bool fullWindowDrag() const { return fullWindowDrag_; }
 

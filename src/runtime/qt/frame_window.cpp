@@ -14,7 +14,8 @@
 namespace rt::qt {
 
 FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, const FocusTracker& focus)
+                         ChangeCounter& changes, const FocusTracker& focus,
+                         ui::StatusSource* status)
     : LayerWindow(definition, events, changes),
       main_(new QMainWindow(nullptr, windowFlags(definition, Qt::Window))),
       area_(new QMdiArea),
@@ -26,7 +27,8 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvent
   menus_ = new FrameMenus(
       *main_->menuBar(), definition.menus, [this](const FrameMenus::Item& item) { chosen(item); },
       [this](const std::string& message) { highlighted(message); });
-  if (definition.statusBar) status_.emplace(*main_->statusBar(), *definition.statusBar);
+  if (definition.statusBar)
+    status_.emplace(*main_->statusBar(), *definition.statusBar, status, [this] { changed(); });
   actions_ = new StandardActions(*this, *area_, focus, changes);
   watch(*main_);
   // The menu bar's height, which is not part of the client area, is known
@@ -49,6 +51,14 @@ void FrameWindow::activate() {
 
 std::vector<std::string> FrameWindow::statusZones() const {
   return status_ ? status_->texts() : std::vector<std::string>{};
+}
+
+std::vector<std::string> FrameWindow::statusDescriptions() const {
+  return status_ ? status_->descriptions() : std::vector<std::string>{};
+}
+
+void FrameWindow::refreshStatus() {
+  if (status_) status_->refresh();
 }
 
 std::vector<std::string> FrameWindow::openDialogs() const {

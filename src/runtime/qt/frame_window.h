@@ -24,7 +24,7 @@ class FrameWindow final : public LayerWindow {
 
  public:
   FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, const FocusTracker& focus);
+              ChangeCounter& changes, const FocusTracker& focus, ui::StatusSource* status);
   ~FrameWindow() override;
 
   QWidget& window() const override { return *main_; }
@@ -33,6 +33,9 @@ class FrameWindow final : public LayerWindow {
   QMdiArea& area() const { return *area_; }
   FrameMenus& menus() const { return *menus_; }
   std::vector<std::string> statusZones() const;
+  std::vector<std::string> statusDescriptions() const;
+  // The live zones look at their source again when it changed.
+  void refreshStatus();
   std::vector<std::string> openDialogs() const;
 
  protected:

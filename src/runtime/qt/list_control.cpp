@@ -66,11 +66,11 @@ void ListControl::keepSelectionWithin(int previousRow) {
       last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-std::vector<std::vector<std::string>> ListControl::lines() const {
-  std::vector<std::vector<std::string>> result;
+std::vector<ui::ListLine> ListControl::lines() const {
+  std::vector<ui::ListLine> result;
   const int count = model_->rowCount();
   result.reserve(static_cast<std::size_t>(count));
-  for (int row = 0; row < count; ++row) result.push_back(model_->lineTexts(row));
+  for (int row = 0; row < count; ++row) result.push_back(model_->line(row));
   return result;
 }
 
@@ -93,7 +93,7 @@ bool ListControl::selectLine(int line) {
 std::string ListControl::selectedLineText() const {
   const int row = selectedRow();
   if (row < 0) return {};
-  return ui::copiedText(model_->lineTexts(row));
+  return ui::copiedText(model_->line(row).texts);
 }
 
 void ListControl::paintEvent(QPaintEvent* event) {

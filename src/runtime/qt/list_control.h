@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/qt/dialog_units.h"
+#include "runtime/ui/automation.h"
 #include "runtime/ui/column_format.h"
 #include "runtime/ui/list_source.h"
 
@@ -31,7 +32,7 @@ class ListControl final : public QTreeView {
   int redraws() const { return redraws_; }
 
   // Every line as the list shows it now, and the header texts.
-  std::vector<std::vector<std::string>> lines() const;
+  std::vector<ui::ListLine> lines() const;
   std::vector<std::string> headers() const;
 
   // Selects a line (1-based) and gives the list the focus; false when there

@@ -35,13 +35,16 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_) return {};
+  const auto shown = [&]() { return painting_ ? paintedLine(index.row()) : line(index.row()); };
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-      const auto column = static_cast<std::size_t>(index.column());
-      if (painting_) return QString::fromStdString(paintedLine(index.row())[column]);
-      return QString::fromStdString(lineTexts(index.row())[column]);
+    case Qt::AccessibleTextRole:
+      return QString::fromStdString(shown().texts[static_cast<std::size_t>(index.column())]);
+    case Qt::AccessibleDescriptionRole: {
+      const std::string_view description = shown().mark.description;
+      return QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
     }
+    case kToneRole: return static_cast<int>(shown().mark.tone);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(qtAlignment(column(index.column()).align) | Qt::AlignVCenter);
     default: return {};
@@ -83,13 +86,17 @@ void ListModel::recount() {
   }
 }
 
-std::vector<std::string> ListModel::lineTexts(int row) const {
+void ListModel::read(int row, std::vector<ui::FieldValue>& values, ui::ListLine& line) const {
+  line.mark = source_.line(row + 1, values);
+  ui::formatLine(columns_, values, line.texts);
+  line.texts.resize(columns_.size());
+}
+
+ui::ListLine ListModel::line(int row) const {
   std::vector<ui::FieldValue> values;
-  std::vector<std::string> texts;
-  source_.line(row + 1, values);
-  ui::formatLine(columns_, values, texts);
-  texts.resize(columns_.size());
-  return texts;
+  ui::ListLine result;
+  read(row, values, result);
+  return result;
 }
 
 void ListModel::beginPaint() const {
@@ -102,14 +109,12 @@ void ListModel::endPaint() const {
   bufferedRow_ = -1;
 }
 
-const std::vector<std::string>& ListModel::paintedLine(int row) const {
+const ui::ListLine& ListModel::paintedLine(int row) const {
   if (row != bufferedRow_) {
-    source_.line(row + 1, values_);
-    ui::formatLine(columns_, values_, texts_);
-    texts_.resize(columns_.size());
+    read(row, values_, painted_);
     bufferedRow_ = row;
   }
-  return texts_;
+  return painted_;
 }
 
 }  // namespace rt::qt

@@ -2,13 +2,16 @@
 // The lines of a list control as Qt's views see them, read straight from the
 // list's source: the model keeps no copy of the data, only the number of
 // lines it last read and the change count it last saw. While the view paints
-// it reads each drawn line once into a one-line buffer.
+// it reads each drawn line once into a one-line buffer. A line's mark comes
+// from the same reading as its texts: as the line's tone (kToneRole) for
+// the painter and as each cell's accessible description.
 
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/ui/automation.h"
 #include "runtime/ui/column_format.h"
 #include "runtime/ui/list_source.h"
 
@@ -18,6 +21,9 @@ class ListModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // The line's ui::LineTone, as an int.
+  static constexpr int kToneRole = Qt::UserRole;
+
   ListModel(const ui::ListSource& source, std::vector<ui::Column> columns, QObject* parent);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -34,15 +40,16 @@ class ListModel final : public QAbstractTableModel {
   // Re-reads the number of lines whether or not anything changed.
   void recount();
 
-  // The texts of a line (0-based row) as the list shows them, read now.
-  std::vector<std::string> lineTexts(int row) const;
+  // A line (0-based row) as the list shows it, read now.
+  ui::ListLine line(int row) const;
 
   // Between these a drawn line is read from the source only once.
   void beginPaint() const;
   void endPaint() const;
 
  private:
-  const std::vector<std::string>& paintedLine(int row) const;
+  const ui::ListLine& paintedLine(int row) const;
+  void read(int row, std::vector<ui::FieldValue>& values, ui::ListLine& line) const;
 
   const ui::ListSource& source_;
   const std::vector<ui::Column> columns_;
@@ -53,7 +60,7 @@ class ListModel final : public QAbstractTableModel {
   mutable bool painting_ = false;
   mutable int bufferedRow_ = -1;
   mutable std::vector<ui::FieldValue> values_;
-  mutable std::vector<std::string> texts_;
+  mutable ui::ListLine painted_;
 };
 
 }  // namespace rt::qt

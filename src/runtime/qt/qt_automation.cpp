@@ -65,6 +65,11 @@ std::vector<std::string> QtWindowLayer::statusZones() {
                    [&](const FrameWindow& frame) { return frame.statusZones(); });
 }
 
+std::vector<std::string> QtWindowLayer::statusDescriptions() {
+  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+                   [&](const FrameWindow& frame) { return frame.statusDescriptions(); });
+}
+
 bool QtWindowLayer::highlightMenu(int number) {
   return withFrame(queue_, *desktop_, false,
                    [&](const FrameWindow& frame) { return frame.menus().highlight(number); });
@@ -87,10 +92,10 @@ bool QtWindowLayer::dismissMessageBox() {
   return queue_.call([&] { return desktop_->dismissMessageBox(); });
 }
 
-std::vector<std::vector<std::string>> QtWindowLayer::listLines(ui::WindowId window, int control) {
+std::vector<ui::ListLine> QtWindowLayer::markedLines(ui::WindowId window, int control) {
   return queue_.call([&] {
     const ListControl* list = findList(*desktop_, window, control);
-    return list != nullptr ? list->lines() : std::vector<std::vector<std::string>>{};
+    return list != nullptr ? list->lines() : std::vector<ui::ListLine>{};
   });
 }
 

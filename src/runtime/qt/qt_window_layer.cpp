@@ -13,20 +13,20 @@ namespace rt::qt {
 
 QtWindowLayer::QtWindowLayer()
     : desktop_(std::make_unique<Desktop>(changes_)),
-      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { desktop_->refreshLists(); })) {
+      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { desktop_->refresh(); })) {
   useApplicationIcon();
 }
 
 QtWindowLayer::~QtWindowLayer() = default;
 
 ui::WindowId QtWindowLayer::open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                                 ui::WindowEvents& events,
-                                 std::vector<const ui::ListSource*> lists) {
-  return queue_.call([&] { return desktop_->open(definition, parent, events, lists); });
+                                 ui::WindowEvents& events, const ui::WindowSources& sources) {
+  return queue_.call([&] { return desktop_->open(definition, parent, events, sources); });
 }
 
 void QtWindowLayer::destroy(ui::WindowId window) {
   queue_.call([&] { desktop_->destroy(window); });
+  refresh_->request();
 }
 
 void QtWindowLayer::show(ui::WindowId window) {

@@ -26,7 +26,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   ~QtWindowLayer() override;
 
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                    ui::WindowEvents& events, std::vector<const ui::ListSource*> lists) override;
+                    ui::WindowEvents& events, const ui::WindowSources& sources) override;
   void destroy(ui::WindowId window) override;
   void show(ui::WindowId window) override;
   ui::Geometry geometry(ui::WindowId window) override;
@@ -52,12 +52,13 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   std::vector<std::string> menuEntries(int menuIndex) override;
   std::vector<std::string> windowList() override;
   std::vector<std::string> statusZones() override;
+  std::vector<std::string> statusDescriptions() override;
   bool highlightMenu(int number) override;
   std::vector<std::string> openDialogs() override;
   std::optional<ui::MessageBoxInfo> messageBox() override;
   bool answer(int button) override;
   bool dismissMessageBox() override;
-  std::vector<std::vector<std::string>> listLines(ui::WindowId window, int control) override;
+  std::vector<ui::ListLine> markedLines(ui::WindowId window, int control) override;
   std::vector<std::string> listHeaders(ui::WindowId window, int control) override;
   bool selectListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;

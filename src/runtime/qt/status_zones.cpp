@@ -2,13 +2,23 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <chrono>
 
 #include "runtime/qt/dialog_units.h"
 #include "runtime/qt/plain_text.h"
 
 namespace rt::qt {
+namespace {
 
-StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition) {
+constexpr auto kPacingInterval =
+    std::chrono::duration_cast<ui::ShowPacer::Clock::duration>(std::chrono::seconds(1)) /
+    ui::kStatusShowsPerSecond;
+
+}  // namespace
+
+StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::StatusSource* source,
+                         std::function<void()> shown)
+    : source_(source), shown_(std::move(shown)), pacer_(kPacingInterval) {
   const QFont font = windowFont(definition.font);
   bar.setFont(font);
   // The frame is resized by its border; a grip would take the help zone's room.
@@ -27,6 +37,13 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition) {
     }
     zones_.push_back(zone);
   }
+  later_.setSingleShot(true);
+  QObject::connect(&later_, &QTimer::timeout, [this] { showLatest(); });
+  if (source_ != nullptr) {
+    seen_ = source_->changeCount();
+    source_->sample();
+    showLatest();
+  }
 }
 
 bool StatusZones::setText(std::size_t zone, const QString& text) {
@@ -39,6 +56,43 @@ std::vector<std::string> StatusZones::texts() const {
   std::vector<std::string> result;
   for (const QLabel* zone : zones_) result.push_back(stdText(zone->text()));
   return result;
+}
+
+std::vector<std::string> StatusZones::descriptions() const {
+  std::vector<std::string> result;
+  for (const QLabel* zone : zones_) result.push_back(stdText(zone->toolTip()));
+  return result;
+}
+
+void StatusZones::refresh() {
+  if (source_ == nullptr) return;
+  const std::uint64_t changes = source_->changeCount();
+  if (changes == seen_) return;
+  seen_ = changes;
+  source_->sample();
+  if (later_.isActive()) return;  // the latest texts go up when it fires
+  const auto wait = pacer_.wait(ui::ShowPacer::Clock::now());
+  if (wait == ui::ShowPacer::Clock::duration::zero())
+    showLatest();
+  else
+    later_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+}
+
+void StatusZones::showLatest() {
+  const std::vector<ui::ZoneText> live = source_->texts();
+  bool any = false;
+  for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i) {
+    QLabel& zone = *zones_[i + 1];
+    const QString text = qtText(live[i].text), description = qtText(live[i].description);
+    if (zone.text() == text && zone.toolTip() == description) continue;
+    zone.setText(text);
+    zone.setToolTip(description);
+    zone.setAccessibleDescription(description);
+    any = true;
+  }
+  if (!any) return;
+  pacer_.shown(ui::ShowPacer::Clock::now());
+  shown_();
 }
 
 }  // namespace rt::qt

@@ -1,12 +1,20 @@
 #pragma once
 // The frame's status bar: zones from left to right, widths in dialog units
 // of the status bar's own font; a zone given as -1 stretches over what the
-// fixed zones leave.
+// fixed zones leave. The first zone shows menu help; the others, when the
+// program gives a source, its live texts, each with a tooltip and an
+// accessible description, changed at most kStatusShowsPerSecond times a
+// second.
 
 #include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "runtime/ui/show_pacer.h"
+#include "runtime/ui/status_source.h"
 #include "runtime/ui/window_definition.h"
 
 class QLabel;
@@ -16,14 +24,28 @@ namespace rt::qt {
 
 class StatusZones {
  public:
-  StatusZones(QStatusBar& bar, const ui::StatusBar& definition);
+  // shown runs whenever a live text changed on screen.
+  StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::StatusSource* source,
+              std::function<void()> shown);
 
   // True when the text changed.
   bool setText(std::size_t zone, const QString& text);
   std::vector<std::string> texts() const;
+  std::vector<std::string> descriptions() const;
+
+  // Samples the source when it changed, and shows its texts now or, when
+  // the last ones went up less than a pacing interval ago, once it is over.
+  void refresh();
 
  private:
+  void showLatest();
+
   std::vector<QLabel*> zones_;
+  ui::StatusSource* source_;
+  std::function<void()> shown_;
+  std::uint64_t seen_ = 0;
+  ui::ShowPacer pacer_;
+  QTimer later_;
 };
 
 }  // namespace rt::qt

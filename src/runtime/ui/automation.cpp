@@ -9,6 +9,12 @@ constexpr std::chrono::milliseconds kRecheck{20};
 
 }  // namespace
 
+std::vector<std::vector<std::string>> Automation::listLines(WindowId window, int control) {
+  std::vector<std::vector<std::string>> lines;
+  for (ListLine& line : markedLines(window, control)) lines.push_back(std::move(line.texts));
+  return lines;
+}
+
 bool waitUntil(Automation& automation, const std::function<bool()>& condition,
                std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ui/list_source.h"
 #include "runtime/ui/message_box.h"
 #include "runtime/ui/placement.h"
 #include "runtime/ui/window_definition.h"
@@ -44,6 +45,13 @@ struct MessageBoxInfo {
   WindowId parent = 0;  // modal to this window, 0 when to none
 };
 
+// One line of a list as shown: the texts of its columns, and its mark, both
+// from one reading of the line.
+struct ListLine {
+  std::vector<std::string> texts;
+  LineMark mark;
+};
+
 class Automation {
  public:
   virtual ~Automation() = default;
@@ -56,6 +64,8 @@ class Automation {
   virtual std::vector<std::string> menuEntries(int menuIndex) = 0;  // texts, "" for separators
   virtual std::vector<std::string> windowList() = 0;   // titles listed in the window list
   virtual std::vector<std::string> statusZones() = 0;  // the status bar's texts
+  // The status bar's tooltips, which are also the zones' accessible descriptions.
+  virtual std::vector<std::string> statusDescriptions() = 0;
   virtual bool highlightMenu(int number) = 0;          // as hovering: shows its message
   virtual std::vector<std::string> openDialogs() = 0;  // "help", "print setup"
 
@@ -63,7 +73,8 @@ class Automation {
   virtual bool answer(int button) = 0;                     // press a button of that box
   virtual bool dismissMessageBox() = 0;  // Escape / close command: true if it closed
 
-  virtual std::vector<std::vector<std::string>> listLines(WindowId window, int control) = 0;
+  virtual std::vector<ListLine> markedLines(WindowId window, int control) = 0;
+  std::vector<std::vector<std::string>> listLines(WindowId window, int control);  // texts only
   virtual std::vector<std::string> listHeaders(WindowId window, int control) = 0;
   virtual bool selectListLine(WindowId window, int control, int line) = 0;
   virtual int listRedraws(WindowId window, int control) = 0;

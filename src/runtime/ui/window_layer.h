@@ -12,6 +12,7 @@
 #include "runtime/ui/list_source.h"
 #include "runtime/ui/message_box.h"
 #include "runtime/ui/placement.h"
+#include "runtime/ui/status_source.h"
 #include "runtime/ui/window_definition.h"
 
 namespace rt::ui {
@@ -30,21 +31,28 @@ class WindowEvents {
   virtual void post(int code, int control) = 0;
 };
 
+// What a window's controls read from the program: lists[i] is the source of
+// the i-th list control of the definition, in order; status, for a frame
+// with a status bar, gives the texts of the zones after the first.
+struct WindowSources {
+  std::vector<const ListSource*> lists;
+  StatusSource* status = nullptr;
+};
+
 class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
 
   // Creates a window. parent is the frame for child and owned windows, 0 for
-  // the frame. lists[i] is the source of the i-th list control of the
-  // definition, in order. Events go to events until destroy(). A top-level
+  // the frame. Events go to events until destroy(). A top-level
   // window (the frame, an owned window) stays hidden until show(), so that a
   // placement set meanwhile is where it first appears; a child window is
   // shown at once.
   virtual WindowId open(const WindowDefinition& definition, WindowId parent, WindowEvents& events,
-                        std::vector<const ListSource*> lists) = 0;
+                        const WindowSources& sources) = 0;
   virtual void show(WindowId window) = 0;
   // Removes the window. Once this returns, the backend no longer touches the
-  // window's WindowEvents or list sources.
+  // window's WindowEvents or sources. A window that goes brings a refresh.
   virtual void destroy(WindowId window) = 0;
 
   virtual Geometry geometry(WindowId window) = 0;  // normal geometry, dialog units
@@ -62,9 +70,9 @@ class WindowLayer {
                                std::function<void(int)> answered) = 0;
   virtual void cancelMessageBox(BoxId box) = 0;
 
-  // Something changed somewhere: lists compare their sources' change counts
-  // and redraw when they moved. Requests coalesce: at most one redraw of a
-  // list per displayed frame.
+  // Something changed somewhere: lists and status zones compare their
+  // sources' change counts and redraw when they moved. Requests coalesce: at
+  // most one redraw of a list per displayed frame.
   virtual void requestRefresh() = 0;
 
   // Desktop setting: off moves and resizes child windows as outlines.

@@ -1,0 +1,34 @@
+#pragma once
+// The frame's live race counters: a status source that, whenever the queue
+// or the writers changed, counts the writers by kind and the damaged rows of
+// GlobalQueue, and remembers how long after the last refill the first damage
+// was seen. It reads the queue as a viewer does, through the view buffer,
+// never taking QueueLock and never writing, so it cannot hide or cause a race.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/ui/status_source.h"
+#include "state/queue_writes.h"
+#include "windows/race_status.h"
+
+namespace lumo {
+
+class RaceCounters final : public rt::ui::StatusSource {
+ public:
+  // Refills before this point belong to an earlier run: the zones stay blank
+  // until the next one.
+  RaceCounters();
+
+  std::uint64_t changeCount() const override;
+  void sample() override;
+  std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
+
+ private:
+  RefillRecord refill_;
+  RaceCounts counts_;
+};
+
+}  // namespace lumo
