@@ -14,17 +14,18 @@ const char* const kDamagedDescription =
 const char* const kTornDescription =
     "Filas rotas: con campos de registros distintos o bytes mezclados";
 
+using Tenths = std::chrono::duration<long long, std::deci>;
+
 // Under a hundred seconds in tenths ("0,8 s"), then in whole minutes, then
 // in whole hours, so that the text keeps within its zone.
-constexpr auto kTenthsUpTo = std::chrono::seconds(100);
+constexpr Tenths kTenthsUpTo = std::chrono::seconds(100);
 constexpr auto kMinutesUpTo = std::chrono::minutes(100);
 
 std::string elapsed(std::chrono::steady_clock::duration after) {
   using namespace std::chrono;
-  if (after < kTenthsUpTo) {
-    const auto tenths = round<duration<long long, std::deci>>(after).count();
+  const long long tenths = round<Tenths>(after).count();
+  if (tenths < kTenthsUpTo.count())
     return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
-  }
   if (after < kMinutesUpTo) return std::to_string(duration_cast<minutes>(after).count()) + " min";
   return std::to_string(duration_cast<hours>(after).count()) + " h";
 }

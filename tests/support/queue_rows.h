@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/global_queue.h"
+#include "state/row_state.h"
 
 struct QueueRow {
   std::int64_t c0 = 0;
@@ -37,4 +38,17 @@ inline int brokenRows() {
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (!rows[i].intactAt(static_cast<int>(i) + 1)) ++broken;
   return broken;
+}
+
+// The state of every row of GlobalQueue, read through the shared buffer so
+// that a viewer drawing meanwhile cannot mix into the reading. Only while no
+// writer runs: the reads move the current entry.
+inline std::vector<lumo::RowState> rowStatesAtRest() {
+  std::vector<lumo::RowState> states;
+  lumo::Record record;
+  for (int n = 1; lumo::GlobalQueue.read(n); ++n) {
+    lumo::GlobalQueue.getBuffer(0, record);
+    states.push_back(lumo::rowState(n, record));
+  }
+  return states;
 }

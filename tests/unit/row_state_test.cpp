@@ -93,4 +93,58 @@ TEST(RowState, TheRefilledQueueHasOnlyOwnRows) {
     EXPECT_EQ(lumo::viewRowState(lumo::GlobalQueue, row), RowState::Own) << row;
 }
 
+// A queue of 100 rows with row 3 overwritten by row 7's record and row 5
+// torn: C1 of row 9 in row 5's record.
+class DamagedQueue : public testing::Test {
+ protected:
+  DamagedQueue() {
+    for (int i = 1; i <= 100; ++i) {
+      const Record record = i == 3   ? rowRecord(7)
+                            : i == 5 ? mixed(5, 9, kC1Offset, kC1Bytes)
+                                     : rowRecord(i);
+      queue.setBuffer(0, record);
+      queue.append();
+    }
+  }
+  static constexpr std::size_t kC1Offset = lumo::kC1Offset, kC1Bytes = lumo::kC1Bytes;
+  rt::RecordQueue queue{lumo::kRecordBytes};
+};
+
+TEST_F(DamagedQueue, CountingFindsEachDamagedRowOnce) {
+  EXPECT_EQ(lumo::countDamage(queue),
+            (lumo::QueueDamage{.rows = 100, .overwritten = 1, .torn = 1}));
+  rt::RecordQueue empty(lumo::kRecordBytes);
+  EXPECT_EQ(lumo::countDamage(empty), lumo::QueueDamage{});
+  // Counting only views: the shared buffer and the current entry stay.
+  ASSERT_TRUE(queue.read(3));
+  lumo::countDamage(queue);
+  EXPECT_EQ(queue.current(), 3);
+  Record buffer;
+  queue.getBuffer(0, buffer);
+  EXPECT_EQ(buffer, rowRecord(7));
+}
+
+// A viewer's line and its mark come from one reading of the row.
+TEST_F(DamagedQueue, TheListMarksTheRowsItShowsAsTheirStateIs) {
+  const lumo::QueueListSource source(queue);
+  std::vector<rt::ui::FieldValue> fields;
+  struct Case {
+    int row;
+    std::int64_t c0;
+    std::string c1;
+    rt::ui::LineMark mark;
+  } cases[] = {
+      {1, 1, "Test 1", {}},
+      {3, 7, "Test 7", {rt::ui::LineTone::Caution, "fila alterada"}},
+      {5, 5, "Test 9", {rt::ui::LineTone::Alert, "fila rota"}},
+      {100, 100, "Test 100", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(source.line(c.row, fields), c.mark) << c.row;
+    EXPECT_EQ(std::get<std::int64_t>(fields[0]), c.c0) << c.row;
+    EXPECT_EQ(std::get<std::string>(fields[1]), c.c1) << c.row;
+  }
+  EXPECT_EQ(source.line(101, fields), rt::ui::LineMark{});
+}
+
 }  // namespace
