@@ -15,6 +15,7 @@
 #include "qt_gui_support.h"
 #include "runtime/qt/plain_text.h"
 #include "windows/critical_section_test.h"
+#include "windows/race_status.h"
 #include "windows/semaphore_test.h"
 
 namespace {
@@ -90,6 +91,64 @@ TEST(QtDrawn, TheFramesHelpZoneIsWideAndTheZonesTextsFit) {
       });
     }
   }
+}
+
+// Texts given by the test, shown in the status bar's live zones.
+class GivenTexts final : public rt::ui::StatusSource {
+ public:
+  std::uint64_t changeCount() const override { return changes_.load(); }
+  void sample() override {}
+  std::vector<rt::ui::ZoneText> texts() const override {
+    std::lock_guard lock(mutex_);
+    return texts_;
+  }
+  void show(std::vector<rt::ui::ZoneText> texts) {
+    {
+      std::lock_guard lock(mutex_);
+      texts_ = std::move(texts);
+    }
+    ++changes_;
+    gui::layer().requestRefresh();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<rt::ui::ZoneText> texts_;
+  std::atomic<std::uint64_t> changes_{0};
+};
+
+// The widest texts the race counters give fit their zones: a hundred
+// writers of each kind, every row damaged and torn, each form of the time.
+TEST(QtDrawn, TheRaceCountersWidestTextsFitTheirZones) {
+  using namespace std::chrono_literals;
+  GivenTexts source;
+  rt::ui::WindowSources sources;
+  sources.status = &source;
+  gui::RecordedEvents events;
+  const rt::ui::WindowId frame = gui::layer().open(gui::frameDefinition(), 0, events, sources);
+  ASSERT_NE(frame, 0u);
+  gui::layer().show(frame);
+  auto& ui = gui::layer().automation();
+  const lumo::QueueDamage all{.rows = 100, .overwritten = 0, .torn = 100};
+  for (const auto first :
+       {std::chrono::steady_clock::duration(88'800ms), std::chrono::steady_clock::duration(88min),
+        std::chrono::steady_clock::duration(888h)}) {
+    const auto texts = lumo::raceStatusTexts({{100, 100}, all, first});
+    source.show(texts);
+    ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return ui.statusZones().at(2) == texts[1].text; }))
+        << texts[1].text;
+    gui::layer().onDisplay([&] {
+      const auto zones = static_cast<QMainWindow*>(gui::layer().widget(frame))
+                             ->statusBar()
+                             ->findChildren<QLabel*>();
+      for (qsizetype live = 1; live < zones.size(); ++live) {
+        expectTextFits(*zones.at(live));
+        EXPECT_EQ(zones.at(live)->toolTip(), zones.at(live)->accessibleDescription());
+        EXPECT_FALSE(zones.at(live)->toolTip().isEmpty());
+      }
+    });
+  }
+  gui::layer().destroy(frame);
 }
 
 TEST(QtDrawn, TheLauncherLeavesRoomInTheFrameAndEveryButtonLabelFits) {

@@ -2,6 +2,7 @@
 // read only where drawn, refreshes that redraw changed lists only and
 // coalesce, the selection kept within the entries, and copying a line.
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
 #include "runtime/ui/automation.h"
+#include "runtime/ui/line_tones.h"
 #include "runtime/ui/picture.h"
 
 namespace {
@@ -218,3 +220,87 @@ TEST(QtListControl, CopyPutsTheSelectedLinesValuesOnTheClipboard) {
 }
 
 }  // namespace
+
+// Marked lines: each in its tone's background, on a light and on a dark
+// palette, with black or white text, and each cell described for a screen
+// reader; a selected line keeps the selection's colours.
+TEST(QtListControl, MarkedLinesAreDrawnInTheirToneAndDescribed) {
+  constexpr int kInkNear = 64;  // grey levels
+  gui::RowSource source(4);
+  source.mark(2, {rt::ui::LineTone::Caution, "fila alterada"});
+  source.mark(3, {rt::ui::LineTone::Alert, "fila rota"});
+  gui::OpenWindow viewer(viewerDefinition({listControl(kQueueFormat)}), 0, {&source});
+  const auto lines = gui::layer().markedLines(viewer.id(), 1);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].mark.description, "fila alterada");
+  EXPECT_EQ(lines[2].mark.tone, rt::ui::LineTone::Alert);
+  EXPECT_EQ(lines[3].mark, rt::ui::LineMark{});
+
+  struct Case {
+    const char* name;
+    QColor base, text;
+  } palettes[] = {{"light", QColor(255, 255, 255), QColor(0, 0, 0)},
+                  {"dark", QColor(32, 32, 32), QColor(230, 230, 230)}};
+  for (const Case& palette : palettes) {
+    SCOPED_TRACE(palette.name);
+    gui::layer().onDisplay([&] {
+      QTreeView* list = listWidget(viewer.id());
+      ASSERT_NE(list, nullptr);
+      QPalette colours = list->palette();
+      colours.setColor(QPalette::Base, palette.base);
+      colours.setColor(QPalette::Text, palette.text);
+      list->setPalette(colours);
+      list->clearSelection();
+      const bool dark = palette.base.lightness() < 128;
+      const QImage drawn = list->viewport()->grab().toImage();
+      const qreal scale = drawn.devicePixelRatio();
+      // A point of the second column's cell right of its short text.
+      const auto backgroundOf = [&](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 1));
+        return QColor(drawn.pixel(QPoint(cell.right() - 4, cell.center().y()) * scale));
+      };
+      const auto expected = [&](rt::ui::LineTone tone) {
+        const rt::ui::Rgb rgb = rt::ui::toneColours(tone, dark)->background;
+        return QColor(rgb.red, rgb.green, rgb.blue);
+      };
+      EXPECT_EQ(backgroundOf(1), expected(rt::ui::LineTone::Caution));
+      EXPECT_EQ(backgroundOf(2), expected(rt::ui::LineTone::Alert));
+      EXPECT_EQ(backgroundOf(3), palette.base);
+      // The text of a marked line is the tone's: dark ink on light, light on
+      // dark. Its strokes are smoothed, so count pixels near the ink's grey.
+      const QRect text = list->visualRect(list->model()->index(2, 1));
+      const rt::ui::Rgb ink = rt::ui::toneColours(rt::ui::LineTone::Alert, dark)->text;
+      const int inkGrey = qGray(ink.red, ink.green, ink.blue);
+      int tonedInk = 0;
+      for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x < text.center().x(); ++x)
+          if (std::abs(qGray(drawn.pixel(QPoint(x, y) * scale)) - inkGrey) < kInkNear) ++tonedInk;
+      EXPECT_GT(tonedInk, 0);
+    });
+  }
+
+  gui::layer().onDisplay([&] {
+    QTreeView* list = listWidget(viewer.id());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    const char* described[] = {"", "fila alterada", "fila rota", ""};
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), described[row])
+            << row << ", " << column;
+      }
+  });
+  ASSERT_TRUE(gui::layer().selectListLine(viewer.id(), 1, 3));
+  gui::layer().onDisplay([&] {
+    QTreeView* list = listWidget(viewer.id());
+    const QImage drawn = list->viewport()->grab().toImage();
+    const QRect cell = list->visualRect(list->model()->index(2, 1));
+    const QColor selected(
+        drawn.pixel(QPoint(cell.right() - 4, cell.center().y()) * drawn.devicePixelRatio()));
+    const rt::ui::Rgb alert = rt::ui::toneColours(rt::ui::LineTone::Alert, true)->background;
+    EXPECT_NE(selected, QColor(alert.red, alert.green, alert.blue));
+  });
+}
