@@ -207,12 +207,12 @@ def desktop_from_arguments():
     return binary, name, Desktop(**DESKTOPS[name])
 
 
-def _walk(accessible, depth=0, limit=12):
+def walk(accessible, depth=0, limit=12):
     if accessible is None or depth > limit:
         return
     yield accessible
     for child in accessible:
-        yield from _walk(child, depth + 1, limit)
+        yield from walk(child, depth + 1, limit)
 
 
 class Box:
@@ -224,11 +224,11 @@ class Box:
         # The box shows its text as one label, lines joined by "\n"; were it
         # split over several, the joined text would not read as one piece.
         self.text = "\n".join(
-            a.name for a in _walk(accessible) if a.getRoleName() == "label" and a.name)
-        self.buttons = [a.name for a in _walk(accessible) if a.getRoleName() == "push button"]
+            a.name for a in walk(accessible) if a.getRoleName() == "label" and a.name)
+        self.buttons = [a.name for a in walk(accessible) if a.getRoleName() == "push button"]
 
     def press(self, button):
-        for a in _walk(self.accessible):
+        for a in walk(self.accessible):
             if a.getRoleName() == "push button" and a.name == button:
                 a.queryAction().doAction(0)
                 return
@@ -306,7 +306,7 @@ class Lumo:
     def find(self, root, role, name):
         """The first accessible below root with this role and name."""
         def look():
-            for a in _walk(root):
+            for a in walk(root):
                 if a.getRoleName() == role and a.name == name:
                     return a
             return None

@@ -37,7 +37,7 @@ int labelRoom(const QLabel& label) {
 void expectTextFits(const QLabel& label) {
   const int needed = label.fontMetrics().horizontalAdvance(label.text());
   EXPECT_LE(needed, labelRoom(label))
-      << '"' << label.text().toStdString() << "\" in " << label.accessibleName().toStdString();
+      << '"' << label.text().toStdString() << "\" in " << label.objectName().toStdString();
   EXPECT_LE(label.fontMetrics().height(), label.contentsRect().height());
 }
 

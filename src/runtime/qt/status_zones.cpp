@@ -27,7 +27,8 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
   for (const int width : definition.zones) {
     auto* zone = new QLabel(&bar);
     zone->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    zone->setAccessibleName(QStringLiteral("Zona de estado %1").arg(zones_.size() + 1));
+    // A screen reader reads the zone's text as its name, as it is shown.
+    zone->setObjectName(QStringLiteral("status-zone-%1").arg(zones_.size() + 1));
     if (width == ui::kStretchingZone) {
       zone->setMinimumWidth(units.toPixelsX(1));
       bar.addWidget(zone, 1);

@@ -1,0 +1,75 @@
+"""Seeing the race on a user's desktop, as a screen reader reads it: the
+frame's status bar counts the writers and the damaged rows, each zone saying
+what it counts, and the viewer's cells describe the damaged rows."""
+
+import unittest
+
+from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for, walk
+
+LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
+MARKS = ("", "fila alterada", "fila rota")
+
+
+def setUpModule():
+    DESKTOP.__enter__()
+
+
+def tearDownModule():
+    DESKTOP.__exit__(None, None, None)
+
+
+def status_zones(frame):
+    """The status bar's zones: (what a screen reader reads, their description)."""
+    for a in walk(frame, limit=4):
+        if a.getRoleName() == "status bar":
+            return [(z.name, z.description) for z in a if z.getRoleName() == "label"]
+    return []
+
+
+def cells(viewer):
+    """The viewer's table cells, row by row."""
+    table = next(a for a in walk(viewer, limit=3) if a.getRoleName() in ("tree", "table"))
+    return [a for a in table if a.getRoleName() == "table cell"]
+
+
+class Race(unittest.TestCase):
+    def test_counters_and_marks_are_read_as_shown(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        frame = lumo.frame()
+        self.assertEqual([name for name, _ in status_zones(frame)], ["", "", "", ""])
+
+        lumo.choose("Test", "Secciones Criticas")
+        launcher = lumo.child_window("Caption")
+        lumo.press(launcher, "Ver Queue")
+        XWindow.named(DESKTOP, lumo.pid, "Global Queue")
+        viewer = lumo.window("Global Queue")
+        wait_for("the counters after the refill", lambda: [n for n, _ in status_zones(frame)][1:]
+                 == ["Seg. 0  Inseg. 0", "Alteradas 0/100", "Rotas 0"])
+        for name, description in status_zones(frame)[1:]:
+            self.assertTrue(description, name)
+        refilled = cells(viewer)
+        self.assertEqual(len(refilled), 300)
+        self.assertEqual({c.description for c in refilled}, {""})
+
+        for count in (1, 2):
+            lumo.press(launcher, "Acceso Inseguro")
+            wait_for("writer %d" % count,
+                     lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
+        wait_for("two unlocked writers counted",
+                 lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 2")
+        wait_for("damaged rows counted",
+                 lambda: not status_zones(frame)[2][0].startswith("Alteradas 0/"))
+        # The rows keep changing while they are read; each cell is described
+        # as one of the marks, and damaged ones are there to read.
+        marks = wait_for("a damaged row described",
+                         lambda: (lambda seen: seen if seen - {""} else None)(
+                             {c.description for c in cells(viewer)}))
+        self.assertLessEqual(marks, set(MARKS))
+
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
