@@ -1,12 +1,20 @@
 // A viewer's redraw: count the rows, then fetch and format the visible lines
 // through GlobalQueue's list source, beside the same lines copied from a
 // plain array and formatted the same way. Items are lines.
+//
+// Beside it, the frame's race counters: one sample counts the writers and
+// every row's state. The layer samples at most once per refresh, one per
+// 16 ms frame, so "core_time_per_second" is the time of one core the counters take each second
+// at that rate: on a quiet queue, and with two unlocked writers racing on
+// it from other threads. Items are rows.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -14,6 +22,8 @@
 #include "runtime/ui/picture.h"
 #include "state/global_queue.h"
 #include "state/queue_writes.h"
+#include "windows/critical_section_test.h"
+#include "windows/race_counters.h"
 
 namespace {
 
@@ -72,6 +82,33 @@ void viewerRefreshBare(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kVisibleLines);
 }
 
+// Refreshes a second at most: one per 16 ms displayed frame.
+constexpr double kRefreshesPerSecond = 1000.0 / 16;
+
+void raceCountersSample(benchmark::State& state) {
+  const int racers = static_cast<int>(state.range(0));
+  lumo::RaceCounters counters;
+  lumo::refillGlobalQueue();
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < racers; ++i)
+    writers.emplace_back([&] {
+      while (!stop.load(std::memory_order_relaxed)) lumo::unsafePass(lumo::kPairsPerTick / 100);
+    });
+  for (auto _ : state) {
+    counters.sample();
+    benchmark::DoNotOptimize(counters.texts());
+  }
+  stop = true;
+  for (auto& writer : writers) writer.join();
+  state.SetItemsProcessed(state.iterations() * lumo::kQueueRows);
+  state.counters["core_time_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / kRefreshesPerSecond,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(raceCountersSample)->Name("RaceCounters/sample/quiet")->Arg(0);
+BENCHMARK(raceCountersSample)->Name("RaceCounters/sample/racing")->Arg(2);
 BENCHMARK(viewerRefreshQueue)->Name("ViewerRefresh/queue");
 BENCHMARK(viewerRefreshBare)->Name("ViewerRefresh/bare");
 
