@@ -4,9 +4,9 @@
 //
 // Beside it, the frame's race counters: one sample counts the writers and
 // every row's state. The layer samples at most once per refresh, one per
-// 16 ms frame, so "core_time_per_second" is the time of one core the counters take each second
-// at that rate: on a quiet queue, and with two unlocked writers racing on
-// it from other threads. Items are rows.
+// 16 ms frame, so "core_time_per_second" is the core time the counters take
+// each second at that rate: on a quiet queue, and with two unlocked writers
+// racing on it from other threads. Items are rows.
 
 #include <benchmark/benchmark.h>
 
