@@ -4,19 +4,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace rt {
 
 namespace {
 
-// How long a thread competes for the lock before it queues for a handed-over
-// turn: long enough that a busy holder keeps its cache warm for many turns,
-// short enough that turns change hands thousands of times per second.
-constexpr auto kGrace = std::chrono::microseconds(50);
-constexpr int kSpins = 64;  // before the waiter starts yielding the processor
+// How often a thread looks for a free lock before it queues for a handed-over
+// turn. Briefly: a thread that kept competing would take every other turn,
+// and the rows and buffer the turns copy would travel between processors on
+// every turn; queued, it lets the holder run a batch of turns with its cache
+// warm, and gets a batch of its own at the hand-over.
+constexpr int kSpins = 64;
 // The oldest queued thread sleeps at most this long before it looks for a
 // free lock again: a leaver frees the lock without waking it, except at a
 // hand-over, so that a turn costs no system call.
@@ -54,16 +53,9 @@ bool CriticalSection::tryTake() {
 
 void CriticalSection::enter() {
   if (tryTake()) return;
-  const auto deadline = std::chrono::steady_clock::now() + kGrace;
-  for (int i = 0;; ++i) {
+  for (int i = 0; i < kSpins; ++i) {
     if (state_.load(std::memory_order_relaxed) == kFree && tryTake()) return;
-    if (i < kSpins) {
-      relax();
-    } else if (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::yield();
-    } else {
-      break;
-    }
+    relax();
   }
   enterQueued();
 }

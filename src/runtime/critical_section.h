@@ -1,10 +1,10 @@
 #pragma once
 // A process-local lock: enter() blocks (handling no messages) while another
-// thread is inside; leave() lets the next one in. A thread that has waited
-// for a short grace period queues; queued threads get in in the order they
+// thread is inside; leave() lets the next one in. A thread that finds the
+// lock held for a few spins queues; queued threads get in in the order they
 // queued, and the oldest one gets the lock handed over within a bounded
-// number of turns, so busy threads take turns and none starves, yet the lock
-// is not handed to a sleeping thread on every turn.
+// number of turns, so busy threads take turns in batches and none starves,
+// yet the lock is not handed to a sleeping thread on every turn.
 
 #include <array>
 #include <atomic>
@@ -15,9 +15,10 @@ namespace rt {
 class CriticalSection {
  public:
   // The most turns other threads take between two hand-overs to the oldest
-  // queued thread: a hand-over waits for that thread to wake up, so it comes
-  // once per batch of turns (about a tenth of a millisecond of short turns).
-  static constexpr std::uint32_t kTurnsBeforeHandOver = 4000;
+  // queued thread: a hand-over leaves the lock idle until that thread wakes
+  // up, so it comes once per batch of turns (about half a millisecond of a
+  // writer's short turns, against tens of microseconds to wake a thread).
+  static constexpr std::uint32_t kTurnsBeforeHandOver = 16000;
 
   CriticalSection() = default;
   CriticalSection(const CriticalSection&) = delete;
