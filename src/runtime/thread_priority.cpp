@@ -1,13 +1,13 @@
 #include "runtime/thread_priority.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 
 namespace rt {
 
 bool runBehindDisplay() {
-  // On Linux the nice value belongs to each thread, named by its thread id.
-  return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice) == 0;
+  const sched_param idleClassHasNoPriority{};
+  return pthread_setschedparam(pthread_self(), SCHED_IDLE, &idleClassHasNoPriority) == 0;
 }
 
 }  // namespace rt

@@ -5,14 +5,12 @@
 
 namespace rt {
 
-// How far behind: the calling thread's nice value, raised from 0 to the
-// lowest normal priority. Such a thread gets about a seventieth of a nice-0
-// thread's share while both want the processor, so a display thread busy
-// redrawing still gets its turn among a hundred busy writers.
-inline constexpr int kBackgroundNice = 19;
-
-// Lowers the calling thread's scheduling priority to kBackgroundNice; false
-// when the system refused (the thread then keeps its priority).
+// Moves the calling thread into the system's idle scheduling class: it runs
+// whenever no normal thread wants the processor, and a normal thread that
+// wakes up (the display thread with input or a redraw) takes the processor
+// from it at once. A lower nice value is not enough: a hundred nice-19
+// threads together still outweigh one normal thread and keep it waiting for
+// milliseconds. False when the system refused (the thread keeps its class).
 bool runBehindDisplay();
 
 }  // namespace rt
