@@ -143,6 +143,12 @@ bool RecordQueue::view(int n) {
   return true;
 }
 
+bool RecordQueue::peek(int n, std::span<unsigned char> bytes) const {
+  if (n < 1 || n > count()) return false;
+  copyBytesOut(entry(n - 1), 0, bytes);
+  return true;
+}
+
 void RecordQueue::setBuffer(std::size_t offset, std::span<const unsigned char> bytes) {
   const std::size_t length = clampedLength(recordBytes_, offset, bytes.size());
   forEachWordPiece(

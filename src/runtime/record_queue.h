@@ -47,6 +47,10 @@ class RecordQueue {
   // Entry n into the view buffer; the shared buffer and the current entry stay.
   // False for n outside 1..count(); the view buffer then stays as it was.
   bool view(int n);
+  // Entry n's first bytes into the caller's own memory, copied word by word
+  // as view() copies: no buffer of the queue changes, so any number of
+  // threads may peek while others view. False for n outside 1..count().
+  bool peek(int n, std::span<unsigned char> bytes) const;
   // 0 when there is no current entry.
   int current() const { return current_.load(std::memory_order_relaxed); }
   // Moves on with every clear, append and write-back. Each is one load and

@@ -109,6 +109,13 @@ void clearBuffer(rt::RecordQueue& queue) {
   setC2(queue, {});
 }
 
+RecordFields recordFields(std::span<const unsigned char, kRecordBytes> record) {
+  std::string_view c2 = c2Text(record.subspan<kC2Offset, kC2Bytes>());
+  c2.remove_suffix(c2.size() - (c2.find_last_not_of(' ') + 1));
+  return {unpackDecimal(record.subspan<kC0Offset, kC0Bytes>()),
+          c1Text(record.subspan<kC1Offset, kC1Bytes>()), c2};
+}
+
 rt::ui::LineMark QueueListSource::line(int n, std::vector<rt::ui::FieldValue>& out) const {
   out.resize(3);
   if (!queue_.view(n)) {
@@ -117,12 +124,10 @@ rt::ui::LineMark QueueListSource::line(int n, std::vector<rt::ui::FieldValue>& o
   }
   std::array<unsigned char, kRecordBytes> record;
   queue_.getView(0, record);
-  const std::span<const unsigned char> bytes(record);
-  out[0] = unpackDecimal(bytes.subspan<kC0Offset, kC0Bytes>());
-  assignText(out[1], c1Text(bytes.subspan<kC1Offset, kC1Bytes>()));
-  std::string_view c2 = c2Text(bytes.subspan<kC2Offset, kC2Bytes>());
-  c2.remove_suffix(c2.size() - (c2.find_last_not_of(' ') + 1));
-  assignText(out[2], c2);
+  const RecordFields fields = recordFields(record);
+  out[0] = fields.c0;
+  assignText(out[1], fields.c1);
+  assignText(out[2], fields.c2);
   return rowMark(rowState(n, record));
 }
 

@@ -51,6 +51,14 @@ std::string getC2(const rt::RecordQueue& queue);  // all 200 bytes, padding incl
 // C0 = 0, C1 empty, C2 all blanks.
 void clearBuffer(rt::RecordQueue& queue);
 
+// A record's fields as a viewer shows them: C0 as a number, C1 up to its
+// NUL, C2 without its padding blanks (the texts point into the record).
+struct RecordFields {
+  std::int64_t c0 = 0;
+  std::string_view c1, c2;
+};
+RecordFields recordFields(std::span<const unsigned char, kRecordBytes> record);
+
 // A list's view of a queue of these records: line n is entry n as C0
 // (number), C1 and C2 (texts; C2 without its padding blanks), marked when
 // the row is not its own (row_state.h). Reads go through the queue's view

@@ -31,10 +31,9 @@ RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record) 
   return named != row && holds(named) ? RowState::Overwritten : RowState::Torn;
 }
 
-std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row) {
-  if (!queue.view(row)) return std::nullopt;
+std::optional<RowState> rowStateAt(const rt::RecordQueue& queue, int row) {
   Record record;
-  queue.getView(0, record);
+  if (!queue.peek(row, record)) return std::nullopt;
   return rowState(row, record);
 }
 
@@ -47,11 +46,11 @@ rt::ui::LineMark rowMark(RowState state) {
   return {};
 }
 
-QueueDamage countDamage(rt::RecordQueue& queue) {
+QueueDamage countDamage(const rt::RecordQueue& queue) {
   QueueDamage damage;
   const int count = queue.count();
   for (int row = 1; row <= count; ++row) {
-    const std::optional<RowState> state = viewRowState(queue, row);
+    const std::optional<RowState> state = rowStateAt(queue, row);
     if (!state) break;  // a refill cleared the queue meanwhile
     ++damage.rows;
     if (*state == RowState::Overwritten) ++damage.overwritten;

@@ -26,17 +26,18 @@ Record rowRecord(std::int64_t n);
 // The state of row (1-based) holding record.
 RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record);
 
-// Row row of queue, read as a viewer reads it: through the queue's view
-// buffer, without QueueLock, never writing. Nothing when the queue has no
-// such row (fewer rows, during a refill).
-std::optional<RowState> viewRowState(rt::RecordQueue& queue, int row);
+// Row row of queue, read as a viewer reads it, without QueueLock and never
+// writing, but into memory of the caller's own (RecordQueue::peek), so that
+// counting never mixes with a viewer's reading on another thread. Nothing
+// when the queue has no such row (fewer rows, during a refill).
+std::optional<RowState> rowStateAt(const rt::RecordQueue& queue, int row);
 
 // How a list marks a row in each state: own rows plain, overwritten rows
 // ("fila alterada") in the caution tone, torn rows ("fila rota") in the
 // alert tone.
 rt::ui::LineMark rowMark(RowState state);
 
-// The damage in a queue's rows, read row by row as viewRowState() reads.
+// The damage in a queue's rows, read row by row as rowStateAt() reads.
 struct QueueDamage {
   int rows = 0;  // rows read: fewer than the queue's count when it shrank meanwhile
   int overwritten = 0;
@@ -44,6 +45,6 @@ struct QueueDamage {
   int damaged() const { return overwritten + torn; }
   bool operator==(const QueueDamage&) const = default;
 };
-QueueDamage countDamage(rt::RecordQueue& queue);
+QueueDamage countDamage(const rt::RecordQueue& queue);
 
 }  // namespace lumo

@@ -2,8 +2,9 @@
 // The frame's live race counters: a status source that, whenever the queue
 // or the writers changed, counts the writers by kind and the damaged rows of
 // GlobalQueue, and remembers how long after the last refill the first damage
-// was seen. It reads the queue as a viewer does, through the view buffer,
-// never taking QueueLock and never writing, so it cannot hide or cause a race.
+// was seen. It reads the queue as a viewer does, word by word into memory of
+// its own, never taking QueueLock and never writing, so it cannot hide or
+// cause a race.
 
 #include <chrono>
 #include <cstdint>

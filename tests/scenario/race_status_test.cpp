@@ -151,7 +151,7 @@ TEST_F(RaceStatus, UnlockedWritersDamageRowsAndTheMarksAndCountsMatchTheRows) {
 
   // At rest, the viewer marks exactly the rows whose state is not their own,
   // each with its state's mark, and the counts say as much.
-  const std::vector<lumo::RowState> states = rowStatesAtRest();
+  const std::vector<lumo::RowState> states = rowStates();
   ASSERT_EQ(states.size(), 100u);
   std::vector<rt::ui::LineMark> expected;
   int damaged = 0, torn = 0;

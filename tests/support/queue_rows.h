@@ -1,10 +1,11 @@
 #pragma once
-// GlobalQueue's rows as a viewer reads them, for checking what the writers
-// left: row n is intact when it holds n, "Test n" and "TEST n".
+// GlobalQueue's rows as a viewer would show them, for checking what the
+// writers left: row n is intact when it holds n, "Test n" and "TEST n".
+// Rows are read with RecordQueue::peek, into the test's own memory, so a
+// viewer drawing or the status bar counting meanwhile cannot mix into them.
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "state/global_queue.h"
@@ -19,14 +20,11 @@ struct QueueRow {
 };
 
 inline std::vector<QueueRow> queueRows() {
-  const lumo::QueueListSource source(lumo::GlobalQueue);
   std::vector<QueueRow> rows;
-  std::vector<rt::ui::FieldValue> values;
-  const int count = source.count();
-  for (int n = 1; n <= count; ++n) {
-    source.line(n, values);
-    rows.push_back({std::get<std::int64_t>(values.at(0)), std::get<std::string>(values.at(1)),
-                    std::get<std::string>(values.at(2))});
+  lumo::Record record;
+  for (int n = 1; lumo::GlobalQueue.peek(n, record); ++n) {
+    const lumo::RecordFields fields = lumo::recordFields(record);
+    rows.push_back({fields.c0, std::string(fields.c1), std::string(fields.c2)});
   }
   return rows;
 }
@@ -40,15 +38,10 @@ inline int brokenRows() {
   return broken;
 }
 
-// The state of every row of GlobalQueue, read through the shared buffer so
-// that a viewer drawing meanwhile cannot mix into the reading. Only while no
-// writer runs: the reads move the current entry.
-inline std::vector<lumo::RowState> rowStatesAtRest() {
+// The state of every row of GlobalQueue.
+inline std::vector<lumo::RowState> rowStates() {
   std::vector<lumo::RowState> states;
-  lumo::Record record;
-  for (int n = 1; lumo::GlobalQueue.read(n); ++n) {
-    lumo::GlobalQueue.getBuffer(0, record);
-    states.push_back(lumo::rowState(n, record));
-  }
+  for (int n = 1; const auto state = lumo::rowStateAt(lumo::GlobalQueue, n); ++n)
+    states.push_back(*state);
   return states;
 }

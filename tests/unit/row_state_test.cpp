@@ -59,30 +59,32 @@ TEST(RowState, TellsOwnOverwrittenAndTornRecordsApart) {
   for (const Case& c : cases) EXPECT_EQ(lumo::rowState(c.row, c.record), c.state) << c.name;
 }
 
-// A viewer's reading: through the view buffer, rows beyond the count are
-// not there, as in an empty queue or one in the middle of a refill.
-TEST(RowState, ViewedRowsOfAQueueAndRowsItDoesNotHaveYet) {
+// A reading as a viewer's: rows beyond the count are not there, as in an
+// empty queue or one in the middle of a refill.
+TEST(RowState, RowsOfAQueueAndRowsItDoesNotHaveYet) {
   rt::RecordQueue queue(lumo::kRecordBytes);
-  EXPECT_EQ(lumo::viewRowState(queue, 1), std::nullopt);
+  EXPECT_EQ(lumo::rowStateAt(queue, 1), std::nullopt);
   const auto append = [&](const Record& record) {
     queue.setBuffer(0, record);
     queue.append();
   };
   for (int i = 1; i <= 40; ++i) append(rowRecord(i));  // a refill under way
   append(rowRecord(7));                                // row 41 holds row 7
-  EXPECT_EQ(lumo::viewRowState(queue, 40), RowState::Own);
-  EXPECT_EQ(lumo::viewRowState(queue, 41), RowState::Overwritten);
-  EXPECT_EQ(lumo::viewRowState(queue, 42), std::nullopt);
-  EXPECT_EQ(lumo::viewRowState(queue, 0), std::nullopt);
-  // Viewing leaves the shared buffer and the current entry alone: row 3's
-  // pair writes row 3 back, not the row last viewed.
-  queue.read(3);
-  lumo::viewRowState(queue, 41);
-  ASSERT_TRUE(queue.writeBack());
+  EXPECT_EQ(lumo::rowStateAt(queue, 40), RowState::Own);
+  EXPECT_EQ(lumo::rowStateAt(queue, 41), RowState::Overwritten);
+  EXPECT_EQ(lumo::rowStateAt(queue, 42), std::nullopt);
+  EXPECT_EQ(lumo::rowStateAt(queue, 0), std::nullopt);
+  // Reading leaves every buffer of the queue alone: row 3's pair writes row
+  // 3 back, not the row last read, and a viewer's line stays as it viewed.
   ASSERT_TRUE(queue.view(41));
-  Record row41;
-  queue.getView(0, row41);
-  EXPECT_EQ(row41, rowRecord(7));
+  queue.read(3);
+  lumo::rowStateAt(queue, 2);
+  ASSERT_TRUE(queue.writeBack());
+  Record viewed, row3;
+  queue.getView(0, viewed);
+  EXPECT_EQ(viewed, rowRecord(7));
+  ASSERT_TRUE(queue.peek(3, row3));
+  EXPECT_EQ(row3, rowRecord(3));
 }
 
 // The refill writes exactly the records the row states call own.
@@ -90,7 +92,7 @@ TEST(RowState, TheRefilledQueueHasOnlyOwnRows) {
   lumo::refillGlobalQueue();
   ASSERT_EQ(lumo::GlobalQueue.count(), lumo::kQueueRows);
   for (int row = 1; row <= lumo::kQueueRows; ++row)
-    EXPECT_EQ(lumo::viewRowState(lumo::GlobalQueue, row), RowState::Own) << row;
+    EXPECT_EQ(lumo::rowStateAt(lumo::GlobalQueue, row), RowState::Own) << row;
 }
 
 // A queue of 100 rows with row 3 overwritten by row 7's record and row 5
@@ -115,13 +117,17 @@ TEST_F(DamagedQueue, CountingFindsEachDamagedRowOnce) {
             (lumo::QueueDamage{.rows = 100, .overwritten = 1, .torn = 1}));
   rt::RecordQueue empty(lumo::kRecordBytes);
   EXPECT_EQ(lumo::countDamage(empty), lumo::QueueDamage{});
-  // Counting only views: the shared buffer and the current entry stay.
+  // Counting writes nothing: the shared buffer, the current entry and the
+  // view buffer stay.
   ASSERT_TRUE(queue.read(3));
+  ASSERT_TRUE(queue.view(5));
   lumo::countDamage(queue);
   EXPECT_EQ(queue.current(), 3);
-  Record buffer;
+  Record buffer, viewed;
   queue.getBuffer(0, buffer);
   EXPECT_EQ(buffer, rowRecord(7));
+  queue.getView(0, viewed);
+  EXPECT_EQ(viewed, mixed(5, 9, kC1Offset, kC1Bytes));
 }
 
 // A viewer's line and its mark come from one reading of the row.
