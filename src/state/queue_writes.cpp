@@ -1,25 +1,15 @@
 #include "state/queue_writes.h"
 
-#include <algorithm>
-#include <charconv>
 #include <mutex>
-#include <span>
-#include <string_view>
 
 #include "runtime/random.h"
 #include "state/global_queue.h"
 #include "state/queue_lock.h"
+#include "state/row_state.h"
 
 namespace lumo {
 
 namespace {
-
-// prefix followed by n in decimal, in text (large enough for any int).
-std::string_view numbered(std::string_view prefix, int n, std::span<char, 24> text) {
-  std::copy(prefix.begin(), prefix.end(), text.data());
-  const auto result = std::to_chars(text.data() + prefix.size(), text.data() + text.size(), n);
-  return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
-}
 
 // Refills are rare, and readers want the count and the time together.
 std::mutex refillMutex;
@@ -34,11 +24,8 @@ void rewriteRandomRow() {
 
 void refillGlobalQueue() {
   GlobalQueue.clear();
-  char text[24];
   for (int i = 1; i <= kQueueRows; ++i) {
-    setC0(GlobalQueue, i);
-    setC1(GlobalQueue, numbered(kC1Prefix, i, text));
-    setC2(GlobalQueue, numbered(kC2Prefix, i, text));
+    GlobalQueue.setBuffer(0, rowRecord(i));
     GlobalQueue.append();
   }
   std::lock_guard lock(refillMutex);

@@ -19,10 +19,28 @@ Record rowRecord(std::int64_t n) {
   return record;
 }
 
+namespace {
+
+// The refilled rows' records, made once: every row a viewer draws and every
+// row the counters look at is compared with one of them.
+const Record& refilledRecord(int n) {
+  static const std::array<Record, kQueueRows> records = [] {
+    std::array<Record, kQueueRows> made;
+    for (int i = 1; i <= kQueueRows; ++i) made[static_cast<std::size_t>(i - 1)] = rowRecord(i);
+    return made;
+  }();
+  return records[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace
+
 RowState rowState(int row, std::span<const unsigned char, kRecordBytes> record) {
   const auto holds = [&](std::int64_t n) {
-    const Record whole = rowRecord(n);
-    return std::equal(whole.begin(), whole.end(), record.begin());
+    const auto same = [&](const Record& whole) {
+      return std::equal(whole.begin(), whole.end(), record.begin());
+    };
+    return n >= 1 && n <= kQueueRows ? same(refilledRecord(static_cast<int>(n)))
+                                     : same(rowRecord(n));
   };
   if (holds(row)) return RowState::Own;
   // A whole record names its own number in C0; read it as packed, and the
