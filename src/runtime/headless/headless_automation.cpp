@@ -145,19 +145,23 @@ std::vector<std::string> HeadlessLayer::windowList() {
 
 std::vector<std::string> HeadlessLayer::statusZones() {
   std::lock_guard lock(mutex_);
-  return status_;
+  std::vector<std::string> texts;
+  for (const ui::ZoneText& zone : status_) texts.push_back(zone.text);
+  return texts;
 }
 
 std::vector<std::string> HeadlessLayer::statusDescriptions() {
   std::lock_guard lock(mutex_);
-  return statusDescriptions_;
+  std::vector<std::string> descriptions;
+  for (const ui::ZoneText& zone : status_) descriptions.push_back(zone.description);
+  return descriptions;
 }
 
 bool HeadlessLayer::highlightMenu(int number) {
   std::lock_guard lock(mutex_);
   const ui::MenuEntry* entry = findEntry(number);
   if (entry == nullptr || status_.empty()) return false;
-  status_[0] = entry->message;
+  status_[0].text = entry->message;
   changed();
   return true;
 }

@@ -86,14 +86,9 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   }
   record.sizeReport.changed(record.geometry.width, record.geometry.height);  // as opened
   if (definition.kind == ui::WindowKind::Frame && definition.statusBar) {
-    status_.assign(definition.statusBar->zones.size(), std::string());
-    statusDescriptions_.assign(status_.size(), std::string());
-    statusSource_ = sources.status;
-    if (statusSource_ != nullptr) {
-      statusSeen_ = statusSource_->changeCount();
-      statusSource_->sample();
-      refreshStatus();
-    }
+    status_.assign(definition.statusBar->zones.size(), ui::ZoneText{});
+    statusFeed_ = ui::StatusFeed(sources.status);
+    showStatus();
   }
   windows_.emplace(id, std::move(record));
   changed();
@@ -105,8 +100,7 @@ void HeadlessLayer::destroy(ui::WindowId window) {
   if (window == frameId()) {
     dialogs_.clear();
     status_.clear();
-    statusDescriptions_.clear();
-    statusSource_ = nullptr;
+    statusFeed_ = ui::StatusFeed();
   }
   windows_.erase(window);
   changed();
@@ -193,26 +187,17 @@ void HeadlessLayer::refresh() {
       ++list.redraws;
       redrawn = true;
     }
-  if (statusSource_ != nullptr) {
-    const std::uint64_t changes = statusSource_->changeCount();
-    if (changes != statusSeen_) {
-      statusSeen_ = changes;
-      statusSource_->sample();
-      refreshStatus();
-    }
-  }
+  if (statusFeed_.sampleIfChanged()) showStatus();
   if (redrawn) changed();
 }
 
-void HeadlessLayer::refreshStatus() {
+void HeadlessLayer::showStatus() {
   // In memory there is no screen to spare: the latest texts show at once.
-  const std::vector<ui::ZoneText> texts = statusSource_->texts();
+  const std::vector<ui::ZoneText> texts = statusFeed_.texts();
   bool shown = false;
   for (std::size_t i = 0; i < texts.size() && i + 1 < status_.size(); ++i) {
-    if (status_[i + 1] == texts[i].text && statusDescriptions_[i + 1] == texts[i].description)
-      continue;
-    status_[i + 1] = texts[i].text;
-    statusDescriptions_[i + 1] = texts[i].description;
+    if (status_[i + 1] == texts[i]) continue;
+    status_[i + 1] = texts[i];
     shown = true;
   }
   if (shown) changed();

@@ -99,7 +99,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   const ui::MenuEntry* findEntry(int number) const;
   ui::WindowId frameId() const;
   void refresh();                                  // lists and status zones, with mutex_ held
-  void refreshStatus();                            // with mutex_ held
+  void showStatus();                               // the status feed's texts, with mutex_ held
   void changed();                                  // with mutex_ held
   void standardAction(ui::StandardAction action);  // with mutex_ held
 
@@ -110,10 +110,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::map<ui::WindowId, Record> windows_;  // ids grow: map order is opening order
   std::vector<Box> boxes_;
   ui::BoxId nextBox_ = 1;
-  std::vector<std::string> status_;  // the frame's zones: menu help, then the live texts
-  std::vector<std::string> statusDescriptions_;
-  ui::StatusSource* statusSource_ = nullptr;
-  std::uint64_t statusSeen_ = 0;
+  std::vector<ui::ZoneText> status_;  // the frame's zones: menu help, then the live texts
+  ui::StatusFeed statusFeed_;
   std::vector<std::string> dialogs_;
   std::string clipboard_;
   bool fullWindowDrag_ = true;

@@ -18,7 +18,7 @@ constexpr auto kPacingInterval =
 
 StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::StatusSource* source,
                          std::function<void()> shown)
-    : source_(source), shown_(std::move(shown)), pacer_(kPacingInterval) {
+    : feed_(source), shown_(std::move(shown)), pacer_(kPacingInterval) {
   const QFont font = windowFont(definition.font);
   bar.setFont(font);
   // The frame is resized by its border; a grip would take the help zone's room.
@@ -40,11 +40,7 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
   }
   later_.setSingleShot(true);
   QObject::connect(&later_, &QTimer::timeout, [this] { showLatest(); });
-  if (source_ != nullptr) {
-    seen_ = source_->changeCount();
-    source_->sample();
-    showLatest();
-  }
+  if (feed_.live()) showLatest();
 }
 
 bool StatusZones::setText(std::size_t zone, const QString& text) {
@@ -66,12 +62,8 @@ std::vector<std::string> StatusZones::descriptions() const {
 }
 
 void StatusZones::refresh() {
-  if (source_ == nullptr) return;
-  const std::uint64_t changes = source_->changeCount();
-  if (changes == seen_) return;
-  seen_ = changes;
-  source_->sample();
-  if (later_.isActive()) return;  // the latest texts go up when it fires
+  if (!feed_.sampleIfChanged() || later_.isActive())
+    return;  // the timer shows the latest  // the latest texts go up when it fires
   const auto wait = pacer_.wait(ui::ShowPacer::Clock::now());
   if (wait == ui::ShowPacer::Clock::duration::zero())
     showLatest();
@@ -80,7 +72,7 @@ void StatusZones::refresh() {
 }
 
 void StatusZones::showLatest() {
-  const std::vector<ui::ZoneText> live = source_->texts();
+  const std::vector<ui::ZoneText> live = feed_.texts();
   bool any = false;
   for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i) {
     QLabel& zone = *zones_[i + 1];

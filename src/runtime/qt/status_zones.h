@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QTimer>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,9 +40,8 @@ class StatusZones {
   void showLatest();
 
   std::vector<QLabel*> zones_;
-  ui::StatusSource* source_;
+  ui::StatusFeed feed_;
   std::function<void()> shown_;
-  std::uint64_t seen_ = 0;
   ui::ShowPacer pacer_;
   QTimer later_;
 };

@@ -33,4 +33,21 @@ class StatusSource {
   virtual std::vector<ZoneText> texts() const = 0;
 };
 
+// A window layer's hold on a frame's status source, so that both layers
+// decide alike when to look at it again: at once when bound, then whenever
+// its change count has moved since the last look.
+class StatusFeed {
+ public:
+  StatusFeed() = default;                     // no source: no live zones
+  explicit StatusFeed(StatusSource* source);  // samples it at once
+  bool live() const { return source_ != nullptr; }
+  // Samples the source when its change count moved; true when it did.
+  bool sampleIfChanged();
+  std::vector<ZoneText> texts() const;  // as of the last sample; none without a source
+
+ private:
+  StatusSource* source_ = nullptr;
+  std::uint64_t seen_ = 0;
+};
+
 }  // namespace rt::ui
