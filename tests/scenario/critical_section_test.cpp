@@ -29,9 +29,7 @@ bool waitForWrites(Session& session, std::uint64_t pairs) {
 
 TEST(CriticalSection, TheLauncherRefillsTheQueueWithOneHundredKnownRows) {
   Session session;
-  session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
+  const auto launcher = session.openLauncher();
   ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [] { return lumo::GlobalQueue.count() == 100; }));
   const auto rows = queueRows();
   ASSERT_EQ(rows.size(), 100u);
@@ -47,9 +45,7 @@ TEST(CriticalSection, TheLauncherRefillsTheQueueWithOneHundredKnownRows) {
 
 TEST(CriticalSection, SafeWritersTogetherLeaveEveryRowAsItWas) {
   Session session;
-  session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
+  const auto launcher = session.openLauncher();
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(session.ui().press(launcher, kSafe));
     session.waitForWindow(kWriterCaption, i);
@@ -62,9 +58,7 @@ TEST(CriticalSection, SafeWritersTogetherLeaveEveryRowAsItWas) {
 
 TEST(CriticalSection, UnsafeWritersCorruptRowsAndTheQueueStaysUsable) {
   Session session;
-  session.startToFrame();
-  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
+  const auto launcher = session.openLauncher();
   ASSERT_TRUE(session.ui().press(launcher, kUnsafe));
   ASSERT_TRUE(session.ui().press(launcher, kUnsafe));
   session.waitForWindow(kWriterCaption, 2);
@@ -77,10 +71,8 @@ TEST(CriticalSection, UnsafeWritersCorruptRowsAndTheQueueStaysUsable) {
 
 TEST(CriticalSection, WritersOfEveryKindAndARefillRunTogetherAndAllCloseOnExit) {
   Session session;
-  session.startToFrame();
+  const auto first = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
-  const auto first = session.waitForWindow("Caption");
   for (int button : {kUnsafe, kUnsafe, kSafe, kSafe, kViewer}) ASSERT_TRUE(ui.press(first, button));
   session.waitForWindow(kWriterCaption, 4);
   session.waitForWindow("Global Queue");
@@ -98,10 +90,8 @@ TEST(CriticalSection, WritersOfEveryKindAndARefillRunTogetherAndAllCloseOnExit) 
 
 TEST(CriticalSection, EveryOpenWriterCountsItsPassesAndLeavesTheListWhenClosed) {
   Session session;
-  session.startToFrame();
+  const auto launcher = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, kSafe));
   session.waitForWindow(kWriterCaption, 1);
   ASSERT_TRUE(ui.press(launcher, kUnsafe));

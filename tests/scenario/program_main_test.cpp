@@ -173,10 +173,8 @@ INSTANTIATE_TEST_SUITE_P(OnAndOff, DragSetting, testing::Bool());
 
 TEST(ProgramMain, ExitClosesEveryOwnedWindowInOpeningOrderThenTheFrame) {
   Session session;
-  session.startToFrame();
+  const auto launcher = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, 2));  // an unlocked writer: busy on every tick
   session.waitForWindow("Modificando Global Queue");
   ASSERT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));

@@ -32,10 +32,8 @@ bool showsTheRefilledRows(const std::vector<std::vector<std::string>>& lines) {
 
 TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   Session session;
-  session.startToFrame();
+  const auto launcher = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
-  const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, 3));
   const auto viewer = session.waitForWindow("Global Queue");
   EXPECT_THAT(ui.listHeaders(viewer, 1), testing::ElementsAre("C 0", "C 1", "C 2"));

@@ -24,11 +24,7 @@ constexpr std::size_t kWritersZone = 1, kDamagedZone = 2, kTornZone = 3;
 // A running program with the launcher open.
 class RaceStatus : public testing::Test {
  protected:
-  void SetUp() override {
-    session.startToFrame();
-    ASSERT_TRUE(ui().chooseMenu(lumo::kMenuCriticalSections));
-    launcher = session.waitForWindow("Caption");
-  }
+  void SetUp() override { launcher = session.openLauncher(); }
   void TearDown() override { session.exitProgram(); }
 
   rt::ui::Automation& ui() { return session.ui(); }

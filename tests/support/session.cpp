@@ -87,6 +87,12 @@ rt::ui::WindowId Session::startToFrame() {
   return waitForWindow("Application");
 }
 
+rt::ui::WindowId Session::openLauncher() {
+  startToFrame();
+  EXPECT_TRUE(ui().chooseMenu(lumo::kMenuCriticalSections));
+  return waitForWindow("Caption");
+}
+
 int Session::windowCount(const std::string& caption) {
   const auto windows = ui().windows();
   return static_cast<int>(std::count_if(windows.begin(), windows.end(),

@@ -28,6 +28,8 @@ class Session {
   void answer(int button);
   // Starts the program and answers its two start-up boxes; returns the frame.
   rt::ui::WindowId startToFrame();
+  // Starts to the frame, then chooses "Secciones Criticas"; returns the launcher.
+  rt::ui::WindowId openLauncher();
   // The id of the newest open window with this caption, waiting for it.
   rt::ui::WindowId waitForWindow(const std::string& caption, int count = 1);
   int windowCount(const std::string& caption);
