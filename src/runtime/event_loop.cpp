@@ -6,6 +6,7 @@
 
 #include "runtime/contract.h"
 #include "runtime/start.h"
+#include "runtime/timer_beat.h"
 #include "runtime/ui/events.h"
 
 namespace rt {
@@ -80,19 +81,18 @@ void EventLoop::wake() {
   wakeup_.notify_one();
 }
 
-// The timer keeps its beat, so a late wake-up does not lengthen every
-// interval after it; a tick taken a whole interval or more late was the one
-// waiting tick, and the beat starts again from it.
+// The next tick falls on the process-wide beat after the one just taken: a
+// late wake-up does not lengthen the intervals after it, and a tick taken a
+// whole interval or more late was the one waiting tick, the others missed.
 std::chrono::steady_clock::time_point EventLoop::nextDue(
     const Timer& timer, std::chrono::steady_clock::time_point now) {
-  const auto onBeat = timer.due + timer.interval;
-  return onBeat > now ? onBeat : now + timer.interval;
+  return beat::nextBeat(timer.interval, std::max(now, timer.due));
 }
 
 void EventLoop::setTimer(EventTarget* target, std::chrono::milliseconds interval) {
   std::erase_if(timers_, [&](const Timer& t) { return t.target == target; });
   if (interval.count() > 0)
-    timers_.push_back({target, interval, std::chrono::steady_clock::now() + interval});
+    timers_.push_back({target, interval, beat::nextBeat(interval, beat::now())});
 }
 
 void EventLoop::forget(EventTarget* target) {
@@ -131,7 +131,7 @@ std::optional<Event> EventLoop::next() {
       stopRequested_ = false;
       return std::nullopt;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = beat::now();
     std::unique_lock lock(mutex_);
     if (!events_.empty()) {
       const Event event = events_.front();
@@ -147,7 +147,7 @@ std::optional<Event> EventLoop::next() {
     }
     const auto woken = [&] { return woken_; };
     if (earliest != timers_.end())
-      wakeup_.wait_until(lock, earliest->due, woken);
+      wakeup_.wait_for(lock, earliest->due - now, woken);
     else
       wakeup_.wait(lock, woken);
     woken_ = false;

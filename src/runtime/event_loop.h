@@ -51,10 +51,11 @@ class EventLoop {
   // Wakes a waitUntil() so it checks its condition again.
   void wake();
 
-  // A timer event for target every interval; ticks never overlap and never
-  // pile up: a tick that falls due while the thread is busy waits as one
-  // event. Ticks keep their beat; after a tick taken a whole interval late,
-  // the next one is due an interval after it was taken.
+  // A timer event for target every interval, on the process-wide beat
+  // (timer_beat.h): every timer of one interval ticks at the same instants,
+  // whenever it was set. Ticks never overlap and never pile up: a tick that
+  // falls due while the thread is busy waits as one event, and the next one
+  // falls on the beat after it was taken.
   void setTimer(EventTarget* target, std::chrono::milliseconds interval);
   // Forgets target: its timer and every queued event for it.
   void forget(EventTarget* target);

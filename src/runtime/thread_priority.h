@@ -1,16 +1,33 @@
 #pragma once
-// Busy program threads step back for the user: a thread that may keep a
-// processor busy for as long as it runs asks to be scheduled behind the
-// display thread, so the frame answers promptly however many of them run.
+// Busy program threads and the processors: as many busy threads as there
+// are processors run at normal priority, so that a few of them keep their
+// share of a machine kept busy by other programs; any more step back into
+// the system's idle scheduling class, so that the frame answers promptly
+// however many of them run.
 
 namespace rt {
 
-// Moves the calling thread into the system's idle scheduling class: it runs
-// whenever no normal thread wants the processor, and a normal thread that
-// wakes up (the display thread with input or a redraw) takes the processor
-// from it at once. A lower nice value is not enough: a hundred nice-19
-// threads together still outweigh one normal thread and keep it waiting for
-// milliseconds. False when the system refused (the thread keeps its class).
-bool runBehindDisplay();
+// A busy thread's place, taken by the calling thread for as long as the
+// place lives. While fewer places than processors are taken, the thread
+// keeps its normal priority. Otherwise it moves into the idle class, where
+// it runs whenever no normal thread wants a processor, and a normal thread
+// that wakes up (the display thread with input or a redraw) takes the
+// processor from it at once; a lower nice value is not enough, as a hundred
+// nice-19 threads together still keep one normal thread waiting for
+// milliseconds. A thread stays in the class it was given: leaving the idle
+// class needs a privilege that programs do not have.
+class BusyThreadPlace {
+ public:
+  BusyThreadPlace();
+  ~BusyThreadPlace();
+  BusyThreadPlace(const BusyThreadPlace&) = delete;
+  BusyThreadPlace& operator=(const BusyThreadPlace&) = delete;
+
+  // True when the thread kept its normal priority.
+  bool normal() const { return normal_; }
+
+ private:
+  bool normal_ = false;
+};
 
 }  // namespace rt

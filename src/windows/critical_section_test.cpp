@@ -69,16 +69,16 @@ class LauncherWindow final : public ProcedureWindow {
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
-// pass is counted. Its thread runs behind the display thread, so many busy
-// writers do not slow the frame down, and it stops writing once the frame
-// closes, so that every writer gets its turn to close promptly.
+// pass is counted. Its thread takes a busy thread's place: the first writers
+// keep their share of a busy machine, any beyond one per processor run
+// behind the display thread, so many busy writers do not slow the frame
+// down. It stops writing once the frame closes, so that every writer gets
+// its turn to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
-      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {
-    rt::runBehindDisplay();
-  }
+      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {}
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
@@ -93,6 +93,7 @@ class WriterWindow final : public ProcedureWindow {
   }
 
  private:
+  rt::BusyThreadPlace place_;
   WriterPassCounter passes_{kLocked};
 };
 

@@ -331,6 +331,11 @@ class Lumo:
     def wait(self, timeout=TIMEOUT):
         return self.process.wait(timeout)
 
+    def end(self):
+        """Ends this lumo if it still runs, so that a failed step does not
+        leave it holding the single-instance lock for the steps after it."""
+        _end_group(self.process)
+
 
 def _state(name):
     import pyatspi

@@ -2,12 +2,17 @@
 frame's status bar counts the writers and the damaged rows, each zone saying
 what it counts, and the viewer's cells describe the damaged rows."""
 
+import random
+import time
 import unittest
 
 from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for, walk
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 MARKS = ("", "fila alterada", "fila rota")
+TRIALS = 3  # program starts per run
+MAX_APART = 2.0  # seconds between the two writers' openings, at most
+DAMAGE_WITHIN = 10.0  # seconds: generous, for loaded machines and sanitizer builds
 
 
 def setUpModule():
@@ -69,6 +74,40 @@ class Race(unittest.TestCase):
 
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
+
+    def test_two_unlocked_writers_opened_apart_damage_rows_on_every_start(self):
+        # Writers tick on one beat, so two of them race however far apart
+        # they were opened; each trial is a start of its own.
+        seen = []
+        for trial in range(TRIALS):
+            with self.subTest(trial=trial):
+                lumo = Lumo(DESKTOP, LUMO)
+                try:
+                    lumo.start_normally()
+                    frame = lumo.frame()
+                    lumo.choose("Test", "Secciones Criticas")
+                    launcher = lumo.child_window("Caption")
+                    wait_for("the refilled queue counted",
+                             lambda: status_zones(frame)[2][0] == "Alteradas 0/100")
+                    lumo.press(launcher, "Acceso Inseguro")
+                    wait_for("the first writer counted",
+                             lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 1")
+                    # The user's pause between the two presses, not a wait for
+                    # anything the program does.
+                    time.sleep(random.uniform(0, MAX_APART))
+                    lumo.press(launcher, "Acceso Inseguro")
+                    wait_for("the second writer counted",
+                             lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 2")
+                    opened = time.monotonic()
+                    wait_for("damaged rows counted",
+                             lambda: not status_zones(frame)[2][0].startswith("Alteradas 0/"),
+                             timeout=DAMAGE_WITHIN)
+                    seen.append(time.monotonic() - opened)
+                    lumo.choose("File", "Exit")
+                    self.assertEqual(lumo.wait(), 0)
+                finally:
+                    lumo.end()
+        print("first damage seen after", ", ".join("%.2f s" % t for t in seen))
 
 
 if __name__ == "__main__":

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/semaphore.h"
 #include "runtime/start.h"
+#include "runtime/timer_beat.h"
 #include "runtime/ui/events.h"
 
 namespace {
@@ -38,37 +40,100 @@ void onProgramThread(const std::function<void()>& body) {
 
 }  // namespace
 
-TEST(EventLoop, TicksThatFallDueDuringABusyHandlerComeOnceNotPiledUp) {
-  constexpr auto kInterval = std::chrono::milliseconds(10);
-  std::vector<Clock::duration> gaps;
-  onProgramThread([&] {
+// The timer clock of these tests: it stands still until a test moves it.
+std::atomic<Clock::rep> fakeTicks{0};
+Clock::time_point fakeClock() {
+  return Clock::time_point{Clock::duration{fakeTicks.load()}};
+}
+
+// Timer tests on a program thread, with the timer clock set by hand.
+class TimerBeat : public ::testing::Test {
+ protected:
+  static void at(std::chrono::milliseconds moment) {
+    fakeTicks.store(std::chrono::duration_cast<Clock::duration>(moment).count());
+  }
+
+  // The loop's next event. A loop that would wait for it instead gets a
+  // stray event after patience, so a tick that is not due shows as the
+  // stray instead of a hang. A tick that is due comes without waiting, so a
+  // short patience never turns a due tick into the stray.
+  static const rt::EventTarget* next(rt::EventLoop& loop, std::chrono::milliseconds patience) {
+    std::mutex mutex;
+    std::condition_variable taken;
+    bool done = false;
+    std::thread guard([&] {
+      std::unique_lock lock(mutex);
+      if (!taken.wait_for(lock, patience, [&] { return done; }))
+        loop.post({&stray, rt::ui::kEventAccepted, 0});
+    });
+    const auto event = loop.next();
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    taken.notify_one();
+    guard.join();
+    if (event && event->target == &stray) return &stray;
+    return event && event->code == rt::ui::kEventTimer ? event->target : nullptr;
+  }
+  static const rt::EventTarget* nextDue(rt::EventLoop& loop) { return next(loop, kPatience); }
+  static const rt::EventTarget* nextIfDue(rt::EventLoop& loop) { return next(loop, kGlance); }
+
+  static constexpr auto kInterval = std::chrono::milliseconds(10);
+  static constexpr auto kPatience = std::chrono::milliseconds(20'000);  // within onProgramThread's
+  static constexpr auto kGlance = std::chrono::milliseconds(100);
+  static inline rt::EventTarget stray;
+
+  rt::beat::ClockReplacement clock_{fakeClock};
+};
+
+TEST_F(TimerBeat, TimersSetAtDifferentMomentsTickTogether) {
+  using namespace std::chrono_literals;
+  onProgramThread([] {
+    rt::EventLoop& loop = rt::EventLoop::current();
+    rt::EventTarget first, second;
+    at(1003ms);
+    loop.setTimer(&first, kInterval);
+    at(1007ms);
+    loop.setTimer(&second, kInterval);
+    // Both tick on the beat at 1010 ms, not 10 ms after each was set.
+    for (const auto moment : {1010ms, 1020ms, 1030ms}) {
+      at(moment);
+      EXPECT_EQ(nextDue(loop), &first) << moment.count();
+      EXPECT_EQ(nextDue(loop), &second) << moment.count();
+    }
+    at(1039ms);
+    EXPECT_EQ(nextIfDue(loop), &stray);
+    loop.forget(&first);
+    loop.forget(&second);
+  });
+}
+
+TEST_F(TimerBeat, LateTicksKeepTheBeatAndMissedTicksDoNotPileUp) {
+  using namespace std::chrono_literals;
+  onProgramThread([] {
     rt::EventLoop& loop = rt::EventLoop::current();
     rt::EventTarget window;
+    at(1000ms);
     loop.setTimer(&window, kInterval);
-    auto event = loop.next();
-    ASSERT_EQ(event->code, rt::ui::kEventTimer);
-    // A busy handler: twenty intervals pass before it returns.
-    const auto busyUntil = Clock::now() + 20 * kInterval;
-    loop.waitUntil([] { return false; }, false, busyUntil);
-    Clock::time_point last = Clock::now();
-    for (int i = 0; i < 3; ++i) {
-      event = loop.next();
-      ASSERT_EQ(event->code, rt::ui::kEventTimer);
-      const auto now = Clock::now();
-      gaps.push_back(now - last);
-      last = now;
-    }
+    at(1010ms);
+    EXPECT_EQ(nextDue(loop), &window);
+    // Taken 3 ms late: the next tick is still due at 1030 ms.
+    at(1023ms);
+    EXPECT_EQ(nextDue(loop), &window);
+    at(1029ms);
+    EXPECT_EQ(nextIfDue(loop), &stray);
+    at(1030ms);
+    EXPECT_EQ(nextDue(loop), &window);
+    // A busy handler: twenty beats pass. One tick was waiting, the others
+    // are gone, and the next falls on the beat after it was taken.
+    at(1235ms);
+    EXPECT_EQ(nextDue(loop), &window);
+    EXPECT_EQ(nextIfDue(loop), &stray);
+    at(1240ms);
+    EXPECT_EQ(nextDue(loop), &window);
     loop.forget(&window);
   });
-  ASSERT_EQ(gaps.size(), 3u);
-  // The first tick was waiting; the next is a whole interval after it, and
-  // the one after that keeps the beat set by the second: however late the
-  // second was taken, the third comes two intervals after the first, never
-  // back to back with ticks that were missed. The gaps are measured after
-  // each tick was handed over, a moment after the loop set the next one's
-  // time, so half an interval tells a beat from a piled-up tick.
-  EXPECT_GE(gaps[1], kInterval / 2);
-  EXPECT_GE(gaps[1] + gaps[2], 3 * kInterval / 2);
 }
 
 TEST(EventLoop, WindowEventsComeBeforeTicksAndForgottenTargetsGetNothing) {

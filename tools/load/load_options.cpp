@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumo_load --kind locked|unlocked|mixed --writers N --viewers V --seconds S "
-    "--csv FILE [--plot FILE.png]\n";
+    "[--stagger-ms MS] --csv FILE [--plot FILE.png]\n";
 
 template <typename Number>
 bool readNumber(std::string_view text, Number& out) {
@@ -61,6 +61,8 @@ std::optional<LoadOptions> parseOptions(int argc, char** argv) {
       good = readNumber(value, options.viewers) && options.viewers >= 0;
     else if (name == "--seconds")
       good = readNumber(value, options.seconds) && options.seconds > 0;
+    else if (name == "--stagger-ms")
+      good = readNumber(value, options.staggerMs) && options.staggerMs >= 0;
     else if (name == "--csv")
       options.csv = value;
     else if (name == "--plot")

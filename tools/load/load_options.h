@@ -14,6 +14,7 @@ struct LoadOptions {
   int writers = 1;
   int viewers = 0;
   double seconds = 10;
+  int staggerMs = 0;  // from one writer's opening to the next one's
   std::string csv;
   std::string plot;  // the PNG drawn from the whole CSV; empty: beside the CSV
 };
@@ -23,7 +24,8 @@ const char* kindName(WriterKind kind);
 bool lockedAt(WriterKind kind, int i);
 
 // Reads "--kind locked|unlocked|mixed --writers N --viewers V --seconds S
-// --csv FILE [--plot FILE]"; an empty result after printing why to stderr.
+// [--stagger-ms MS] --csv FILE [--plot FILE]"; an empty result after
+// printing why to stderr.
 std::optional<LoadOptions> parseOptions(int argc, char** argv);
 
 }  // namespace load

@@ -70,7 +70,8 @@ std::string csvRow(const LoadOptions& options, const LoadResult& result, double 
       << options.seconds << ',' << hz.min << ',' << hz.mean << ',' << hz.max << ','
       << result.cpuPercent << ',' << result.rssLoadedKb << ',' << kbPerWindow(options, result)
       << ',' << result.roundtripIdleUs << ',' << result.roundtripLoadedUs << ',' << result.viewerFps
-      << ',' << displayFps << ',' << result.exitMs;
+      << ',' << displayFps << ',' << result.exitMs << ',';
+  if (result.firstDamageMs) row << *result.firstDamageMs;
   return row.str();
 }
 
@@ -101,6 +102,10 @@ void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& re
   std::fprintf(out, "  %-34s %10.1f %10.1f\n", "viewer redraws/s, display fps", result.viewerFps,
                displayFps);
   std::fprintf(out, "  %-34s %10.0f\n", "E&xit to end, ms", result.exitMs);
+  if (result.firstDamageMs)
+    std::fprintf(out, "  %-34s %10.1f\n", "first damaged row after, ms", *result.firstDamageMs);
+  else
+    std::fprintf(out, "  %-34s %10s\n", "first damaged row after, ms", "never");
   std::fprintf(out, "  %-34s %10.0f %10.0f\n", "start to first box ms, bare Qt box",
                result.startupMs, result.bareStartupMs);
   if (!result.failure.empty()) std::fprintf(out, "  FAILED: %s\n", result.failure.c_str());

@@ -12,7 +12,7 @@ namespace load {
 
 inline constexpr const char* kCsvHeader =
     "kind,writers,viewers,seconds,min_hz,mean_hz,max_hz,cpu_percent,rss_kb,kb_per_window,"
-    "roundtrip_idle_us,roundtrip_loaded_us,viewer_fps,display_fps,exit_ms";
+    "roundtrip_idle_us,roundtrip_loaded_us,viewer_fps,display_fps,exit_ms,first_damage_ms";
 
 std::string csvRow(const LoadOptions& options, const LoadResult& result, double displayFps);
 // Appends row to the CSV, writing the header first when the file is new or

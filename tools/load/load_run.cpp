@@ -12,6 +12,8 @@
 #include "runtime/ui/automation.h"
 #include "runtime/ui/window_layer.h"
 #include "startup.h"
+#include "state/global_queue.h"
+#include "state/row_state.h"
 #include "windows/writer_passes.h"
 
 namespace load {
@@ -108,7 +110,7 @@ class Driver {
     result_.roundtripIdleUs = median(std::move(idle));
 
     if (!openWindows()) return;
-    std::this_thread::sleep_for(kSettle);
+    watchFor(kSettle);
     const auto viewers = windowsCalled(ui_, kViewerCaption);
     std::vector<int> redrawsBefore;
     for (auto viewer : viewers) redrawsBefore.push_back(ui_.listRedraws(viewer, kViewerList));
@@ -119,6 +121,7 @@ class Driver {
     std::vector<double> loaded;
     while (secondsSince(start) < options_.seconds) {
       loaded.push_back(roundTripUs(ui_));
+      lookForDamage();
       std::this_thread::sleep_for(kProbeGap);
     }
 
@@ -149,18 +152,44 @@ class Driver {
       fail("the program did not end after E&xit");
   }
 
+  // Opens the writers, each the set stagger after the one before it, then
+  // the viewers.
   bool openWindows() {
     const auto launcher = launcher_.front();
-    for (int i = 0; i < options_.writers; ++i)
+    for (int i = 0; i < options_.writers; ++i) {
+      if (i > 0 && options_.staggerMs > 0) {
+        const auto opened = static_cast<std::size_t>(i);
+        if (!wait([&] { return lumo::openWriterPasses().size() == opened; }))
+          return fail("a writer did not open");
+        std::this_thread::sleep_for(std::chrono::milliseconds(options_.staggerMs));
+      }
       ui_.press(launcher, lockedAt(options_.kind, i) ? kLockedButton : kUnlockedButton);
+    }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
     const auto writers = static_cast<std::size_t>(options_.writers);
     const auto viewers = static_cast<std::size_t>(options_.viewers);
     if (!wait([&] { return lumo::openWriterPasses().size() == writers; }))
       return fail("not every writer opened");
+    lastWriterOpened_ = Clock::now();
     if (!wait([&] { return windowsCalled(ui_, kViewerCaption).size() == viewers; }))
       return fail("not every viewer opened");
     return true;
+  }
+
+  // Counts the damaged rows as the status bar counts them, and notes when
+  // the first was seen.
+  void lookForDamage() {
+    if (result_.firstDamageMs || lumo::countDamage(lumo::GlobalQueue).damaged() == 0) return;
+    result_.firstDamageMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - lastWriterOpened_).count();
+  }
+
+  void watchFor(Clock::duration span) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < span) {
+      lookForDamage();
+      std::this_thread::sleep_for(kProbeGap);
+    }
   }
 
   // Ends a program the run could not finish: closes the frame, answering
@@ -190,6 +219,7 @@ class Driver {
   LoadResult result_;
   rt::ui::BoxId lastBox_ = 0;
   std::vector<rt::ui::WindowId> launcher_;
+  Clock::time_point lastWriterOpened_;
 };
 
 }  // namespace

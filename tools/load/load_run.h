@@ -3,6 +3,7 @@
 // launcher, measures the idle frame, opens the writers and viewers, measures
 // them for the set time, then chooses "E&xit" and times the end.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct LoadResult {
   long rssLoadedKb = 0;          // every writer and viewer open, after the measured time
   double roundtripIdleUs = 0;    // medians of a window-list request to the display thread
   double roundtripLoadedUs = 0;
-  double viewerFps = 0;      // redraws per second, the mean over the viewers
-  double exitMs = 0;         // "E&xit" chosen to the end of every program thread
+  double viewerFps = 0;  // redraws per second, the mean over the viewers
+  double exitMs = 0;     // "E&xit" chosen to the end of every program thread
+  // The last writer's opening to the first damaged row counted as the status
+  // bar counts it; nothing when no row was damaged while the run watched.
+  std::optional<double> firstDamageMs;
   double startupMs = 0;      // process start to lumo's first box on screen
   double bareStartupMs = 0;  // the same for a bare Qt program with one box
 };
