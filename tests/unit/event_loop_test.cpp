@@ -80,7 +80,9 @@ class TimerBeat : public ::testing::Test {
   static const rt::EventTarget* nextIfDue(rt::EventLoop& loop) { return next(loop, kGlance); }
 
   static constexpr auto kInterval = std::chrono::milliseconds(10);
-  static constexpr auto kPatience = std::chrono::milliseconds(20'000);  // within onProgramThread's
+  // Shorter than onProgramThread's limit, so a tick that never comes fails
+  // as the stray, where the test says which.
+  static constexpr auto kPatience = std::chrono::milliseconds(20'000);
   static constexpr auto kGlance = std::chrono::milliseconds(100);
   static inline rt::EventTarget stray;
 
