@@ -6,6 +6,7 @@
 #include "runtime/contract.h"
 #include "runtime/program.h"
 #include "runtime/ui/events.h"
+#include "runtime/ui/keyboard_focus.h"
 
 namespace rt {
 Window::Window(ui::WindowDefinition definition) : definition_(std::move(definition)) {
@@ -111,7 +112,8 @@ void Window::redisplay() {
 }
 
 void Window::select(int control) {
-  if (id_ != 0) windowLayer().select(id_, control);
+  const int target = ui::focusTarget(definition_.controls, control);
+  if (id_ != 0 && target != 0) windowLayer().select(id_, target);
 }
 
 ui::Geometry Window::geometry() const {

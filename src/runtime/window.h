@@ -52,6 +52,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   void handled(const Event& event, Level level);
 
   void redisplay();
+  // Gives the keyboard focus to control, or to the next one that can take
+  // it (keyboard_focus.h).
   void select(int control);
 
   ui::Geometry geometry() const override;

@@ -337,6 +337,11 @@ class Lumo:
         _end_group(self.process)
 
 
+def has_focus(accessible):
+    """Whether the keyboard focus is on accessible, as a screen reader is told."""
+    return accessible.getState().contains(_state("STATE_FOCUSED"))
+
+
 def _state(name):
     import pyatspi
     return getattr(pyatspi, name)

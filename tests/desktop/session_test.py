@@ -5,7 +5,7 @@ thread at work, the process ending with code 0."""
 
 import unittest
 
-from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for
+from lumo_desktop import Lumo, XWindow, desktop_from_arguments, has_focus, wait_for, walk
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 ALREADY_RUNNING = "El programa ya esta en ejecucion, no se pueden ejecutar 2 instancias"
@@ -62,6 +62,25 @@ class Session(unittest.TestCase):
 
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
+
+    def test_the_semaphore_window_works_from_the_keyboard(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        try:
+            lumo.start_normally()
+            lumo.choose("Test", "Semaforos")
+            window = lumo.child_window("Semaforo")
+            button = lumo.find(window, "push button", "Poner en Verde!")
+            # The keys go where they can act: to the button, never the picture.
+            wait_for("the focus on the button", lambda: has_focus(button))
+            self.assertEqual([a.name for a in walk(window)
+                              if a.getRoleName() != "frame" and has_focus(a)], ["Poner en Verde!"])
+            DESKTOP.x("xdotool", "key", "space")
+            question = lumo.answer("Semaforo en Verde! \nContinuar Esperando?", "No")
+            self.assertEqual(question.buttons, ["Yes", "No"])
+            lumo.choose("File", "Exit")
+            self.assertEqual(lumo.wait(), 0)
+        finally:
+            lumo.end()
 
 
 if __name__ == "__main__":
