@@ -123,8 +123,10 @@ void PositionStore::update(std::string_view procedure, rt::ui::PlacedWindow& win
   PositionRecord record;
   record.MAXIMIZED = window.maximized();
   record.MINIMIZED = window.minimized();
+  bool positionKnown = true;
   if (!record.MAXIMIZED && !record.MINIMIZED) {
     rt::ui::Geometry geometry = window.geometry();
+    positionKnown = geometry.positionKnown;
     record.X = geometry.x;
     record.Y = geometry.y;
     if (window.resizable()) {
@@ -135,8 +137,12 @@ void PositionStore::update(std::string_view procedure, rt::ui::PlacedWindow& win
   std::lock_guard hold(lock_);
   writeValue(procedure, "Maximize", record.MAXIMIZED ? "Yes" : "No");
   writeValue(procedure, "Minimize", record.MINIMIZED ? "Yes" : "No");
-  writeCoordinate(*this, procedure, "XPos", record.X);
-  writeCoordinate(*this, procedure, "YPos", record.Y);
+  // Where the window system keeps a window's position to itself, the
+  // position saved before is kept, not overwritten with what is not known.
+  if (positionKnown) {
+    writeCoordinate(*this, procedure, "XPos", record.X);
+    writeCoordinate(*this, procedure, "YPos", record.Y);
+  }
   writeCoordinate(*this, procedure, "Width", record.W);
   writeCoordinate(*this, procedure, "Height", record.H);
 }

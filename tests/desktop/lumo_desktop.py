@@ -61,10 +61,15 @@ def _end_group(process):
 
 
 class Desktop:
-    """Xvfb + session bus + accessibility bus + openbox, torn down whole."""
+    """Xvfb + session bus + accessibility bus + openbox, torn down whole; or,
+    as a Wayland session, weston's headless backend (with XWayland or
+    without any X display) + the buses."""
 
-    def __init__(self, window_manager=True, scale_factor=None, theme=None):
-        self.window_manager = window_manager
+    def __init__(self, window_manager=True, scale_factor=None, theme=None, wayland=False,
+                 xwayland=False):
+        self.wayland = wayland
+        self.xwayland = xwayland
+        self.window_manager = window_manager and not wayland
         self.scale_factor = scale_factor
         self.theme = theme  # an openbox theme: decorations of another size
         self.scale = scale_factor or 1  # screen pixels per pixel a screen reader is told
@@ -92,7 +97,10 @@ class Desktop:
                 env[inherited] = os.environ[inherited]
         self.env = env
         try:
-            self._start_display()
+            if self.wayland:
+                self._start_compositor()
+            else:
+                self._start_display()
             self._start_buses()
             if self.window_manager:
                 self._start_window_manager()
@@ -124,6 +132,25 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
 
+    def _start_compositor(self):
+        """weston, headless; with XWayland its X display comes up at once."""
+        argv = ["weston", "--backend=headless-backend.so", "--socket=wayland-lumo",
+                "--idle-time=0", "--no-config"]
+        if self.xwayland:
+            argv.append("--xwayland")
+        log = open(os.path.join(self.work, "weston.log"), "w")
+        weston = _start_group(argv, self.env, stdout=log, stderr=subprocess.STDOUT)
+        self.groups.append(weston)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-lumo")
+        wait_for("weston", lambda: os.path.exists(socket))
+        self.env["WAYLAND_DISPLAY"] = "wayland-lumo"
+        if self.xwayland:
+            def x_display():
+                with open(os.path.join(self.work, "weston.log"), encoding="utf-8") as f:
+                    found = re.search(r"xserver listening on display (:\d+)", f.read())
+                return found.group(1) if found else None
+            self.env["DISPLAY"] = wait_for("XWayland", x_display)
+
     def _start_buses(self):
         bus = _start_group(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1",
@@ -136,10 +163,12 @@ class Desktop:
                                 self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.groups.append(launcher)
         wait_for("the accessibility bus", lambda: subprocess.run(
-            ["xprop", "-root", "AT_SPI_BUS"], env=self.env, capture_output=True,
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True,
             text=True).stdout.find("unix:") >= 0)
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.env["QT_QPA_PLATFORM"] = "xcb"
+        if not self.wayland:
+            self.env["QT_QPA_PLATFORM"] = "xcb"
         if self.scale_factor:
             self.env["QT_SCALE_FACTOR"] = str(self.scale_factor)
 
@@ -197,6 +226,8 @@ DESKTOPS = {
     "openbox-tall-decorations": dict(theme="Nightmare"),
     "no-window-manager": dict(window_manager=False),
     "openbox-scale-2": dict(scale_factor=2),
+    "weston": dict(wayland=True),
+    "weston-xwayland": dict(wayland=True, xwayland=True),
 }
 
 
@@ -238,9 +269,12 @@ class Box:
 class Lumo:
     """One lumo process on the desktop."""
 
-    def __init__(self, desktop, binary, args=()):
+    def __init__(self, desktop, binary, args=(), env=None, read_errors=False):
+        """read_errors: keep what lumo writes on standard error for
+        error_lines(), instead of passing it on (sanitizer reports among it)."""
         self.desktop = desktop
-        self.process = _start_group([binary, *args], desktop.env)
+        self.stderr = tempfile.TemporaryFile(mode="w+", dir=desktop.work) if read_errors else None
+        self.process = _start_group([binary, *args], env or desktop.env, stderr=self.stderr)
         desktop.groups.append(self.process)
 
     @property
@@ -330,6 +364,11 @@ class Lumo:
 
     def wait(self, timeout=TIMEOUT):
         return self.process.wait(timeout)
+
+    def error_lines(self):
+        """What lumo has written on standard error, line by line."""
+        self.stderr.seek(0)
+        return self.stderr.read().splitlines()
 
     def end(self):
         """Ends this lumo if it still runs, so that a failed step does not

@@ -117,6 +117,7 @@ struct UpdateCase {
   const char* name;
   bool maximized, minimized, resizable;
   const char* section;  // the section's lines after update
+  bool positionKnown = true;
 };
 
 // Test names show the case's name rather than its bytes.
@@ -136,7 +137,7 @@ TEST_P(PositionStoreUpdate, WritesStateAndOnlyTheKeysThatApply) {
   PositionStore store;
   store.open(kFile);
   FakeWindow window;
-  window.normal = {-30, -5, 200, 90};
+  window.normal = {-30, -5, 200, 90, c.positionKnown};
   window.isMaximized = c.maximized;
   window.isMinimized = c.minimized;
   window.canResize = c.resizable;
@@ -153,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"NormalFixedSize", false, false, false,
                    "YPos=-5\nXPos=-30\nMinimize=No\nMaximize=No\n"},
         UpdateCase{"Maximized", true, false, true, "Minimize=No\nMaximize=Yes\n"},
-        UpdateCase{"Minimized", false, true, true, "Minimize=Yes\nMaximize=No\n"}),
+        UpdateCase{"Minimized", false, true, true, "Minimize=Yes\nMaximize=No\n"},
+        // Wayland keeps a top-level window's position from the program: the
+        // saved position stays, the size is written.
+        UpdateCase{"PositionNotKnown", false, false, true,
+                   "Height=90\nWidth=200\nYPos=1\nXPos=1\nMinimize=No\nMaximize=No\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionStoreUpdateOrder, NewSectionHoldsKeysInUpdateOrder) {

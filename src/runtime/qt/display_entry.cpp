@@ -4,25 +4,50 @@
 // read first, so "--help" and "--version" start nothing.
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/display.h"
 #include "runtime/display_session.h"
 #include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_window_layer.h"
+#include "runtime/qt/top_level_placement.h"
 
 namespace rt {
 namespace {
 
-constexpr const char* kX11Platform = "xcb";
+QtMessageHandler toolkitHandler = nullptr;
+
+// While the toolkit starts: a platform that cannot start (one the user
+// chose, say) ends lumo with the one-line message, never with an abort.
+void platformFailureEndsQuietly(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+  if (type != QtFatalMsg) {
+    toolkitHandler(type, context, message);
+    return;
+  }
+  std::fputs(kPlatformFailedMessage, stderr);
+  std::_Exit(kNoDisplayStatus);
+}
 
 }  // namespace
 
 int runOnDisplay(int argc, char** argv, Program program) {
   if (const auto answered = qt::answerBeforeToolkit(argc, argv)) return *answered;
-  if (runOnX11(displaySession(argc, argv))) ::setenv("QT_QPA_PLATFORM", kX11Platform, 1);
+  const DisplaySession session = displaySession(argc, argv);
+  const Platform platform = choosePlatform(session, xDisplayReachable(session.xDisplay),
+                                           waylandDisplayReachable(session));
+  if (platform == Platform::None) {
+    std::fputs(kNoDisplayMessage, stderr);
+    return kNoDisplayStatus;
+  }
+  if (platform != Platform::ToolkitChoice)
+    ::setenv("QT_QPA_PLATFORM", toolkitPlatformName(platform), 1);
+  toolkitHandler = qInstallMessageHandler(platformFailureEndsQuietly);
   QApplication app(argc, argv);
+  qInstallMessageHandler(toolkitHandler);
   if (const auto refused = qt::refuseLeftovers(QApplication::arguments())) return *refused;
+  if (!qt::topLevelPositionsKnown()) std::fputs(qt::kPositionsUnknownLine, stderr);
   QApplication::setQuitOnLastWindowClosed(false);
   qt::QtWindowLayer layer;
   ProgramRun run(layer, std::move(program), [&layer] { layer.quitDisplayLoop(); });

@@ -27,8 +27,10 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvent
   menus_ = new FrameMenus(
       *main_->menuBar(), definition.menus, [this](const FrameMenus::Item& item) { chosen(item); },
       [this](const std::string& message) { highlighted(message); });
-  if (definition.statusBar)
+  if (definition.statusBar) {
     status_.emplace(*main_->statusBar(), *definition.statusBar, status, [this] { changed(); });
+    if (!topLevelPositionsKnown()) status_->setText(0, qtText(kPositionsUnknownStatus));
+  }
   actions_ = new StandardActions(*this, *area_, focus, changes);
   watch(*main_);
   // The menu bar's height, which is not part of the client area, is known
@@ -87,6 +89,10 @@ QRect FrameWindow::clientRect() const {
 
 void FrameWindow::placeClient(const QRect& rect) {
   placeTopLevel(*main_, rect.adjusted(0, -menuHeight(), 0, 0), fixedSize_);
+}
+
+bool FrameWindow::positionKnown() const {
+  return topLevelPositionsKnown();
 }
 
 void FrameWindow::resizeClient(const QSize& size) {

@@ -41,6 +41,7 @@ class FrameWindow final : public LayerWindow {
  protected:
   QRect clientRect() const override;
   void placeClient(const QRect& rect) override;
+  bool positionKnown() const override;
   void resizeClient(const QSize& size) override;
 
  private:

@@ -131,7 +131,9 @@ void LayerWindow::applyPendingNormal() {
 // The last normal placement: what was set, or what the window system has
 // reported since (it may report a move some time after it was asked for).
 ui::Geometry LayerWindow::geometry() const {
-  return units_.toUnits(normal_);
+  ui::Geometry geometry = units_.toUnits(normal_);
+  geometry.positionKnown = positionKnown();
+  return geometry;
 }
 
 void LayerWindow::setGeometry(const ui::Geometry& geometry) {

@@ -59,6 +59,8 @@ class LayerWindow : public QObject {
   virtual QRect clientRect() const = 0;
   virtual void placeClient(const QRect& rect) = 0;
   virtual void resizeClient(const QSize& size) = 0;  // where the system placed it
+  // Whether the window system tells where the window stands.
+  virtual bool positionKnown() const { return true; }
 
   // For subclasses, once their widgets exist: the client's look and
   // controls, the definition's placement, and the events to watch.

@@ -38,6 +38,10 @@ void OwnedWindow::placeClient(const QRect& rect) {
   placeTopLevel(*widget_, rect, fixedSize_);
 }
 
+bool OwnedWindow::positionKnown() const {
+  return topLevelPositionsKnown();
+}
+
 void OwnedWindow::resizeClient(const QSize& size) {
   resizeTopLevel(*widget_, size, fixedSize_);
 }

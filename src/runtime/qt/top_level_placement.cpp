@@ -1,10 +1,15 @@
 #include "runtime/qt/top_level_placement.h"
 
+#include <QGuiApplication>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
 
 namespace rt::qt {
+
+bool topLevelPositionsKnown() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize) {
   if (fixedSize) window.setFixedSize(client.size());

@@ -14,6 +14,17 @@ class QWidget;
 
 namespace rt::qt {
 
+// Whether the window system tells a program where its top-level windows
+// stand and lets it place them. Wayland does neither: there the desktop
+// puts them, and their saved positions are kept as they were.
+bool topLevelPositionsKnown();
+// What lumo says of it, once at start: a line on standard error, and the
+// text of the frame's first status zone.
+inline constexpr const char* kPositionsUnknownLine =
+    "lumo: on Wayland, windows open where the desktop puts them; their saved positions are kept\n";
+inline constexpr const char* kPositionsUnknownStatus =
+    "Las ventanas se abren donde las pone el escritorio (Wayland)";
+
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize);
 void resizeTopLevel(QWidget& window, const QSize& client, bool fixedSize);
 

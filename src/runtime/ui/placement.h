@@ -11,6 +11,9 @@ inline constexpr int kNotGiven = -2147483647 - 1;
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
+  // False where the window system does not tell a program where its
+  // top-level windows stand (Wayland): x and y then mean nothing.
+  bool positionKnown = true;
   bool operator==(const Geometry&) const = default;
 };
 
