@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
+#include "runtime/descriptor.h"
 #include "runtime/event_loop.h"
+#include "runtime/own_directory.h"
 
 namespace rt {
 namespace {
@@ -21,21 +24,59 @@ std::atomic<std::int32_t> faultError{0};
 // How often a timed wait looks at the lock again.
 constexpr auto kRetry = std::chrono::milliseconds(5);
 
+constexpr mode_t kLockFileMode = 0600;
+
+// The directory of the lock files. $XDG_RUNTIME_DIR is the session's own
+// place for them, but only when it is what the desktop promises: the user's
+// directory, closed to group and others. Otherwise "lumo-<uid>" in the
+// system's temporary directory, made or checked to be the user's own and
+// closed to everyone else: like $XDG_RUNTIME_DIR it is on this machine only
+// and emptied at boot, so a pid left in a lock file always means a copy that
+// ended without releasing it. (A directory in the home could be shared over
+// the network by several machines and would outlive a reboot.) Someone else
+// who makes that directory first can keep lumo from starting, never make it
+// write anything of theirs.
+Descriptor openLockDirectory(int& error) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime == '/') {
+    Descriptor directory = openOwnDirectory(runtime, OthersMay::kNothing, Missing::kFail, error);
+    if (directory.valid()) return directory;
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string base = temporary != nullptr && *temporary != 0 ? temporary : "/tmp";
+  return openOwnDirectory(base + "/lumo-" + std::to_string(::geteuid()), OthersMay::kNothing,
+                          Missing::kCreate, error);
+}
+
+// Opens the lock file in the lock directory, creating it when missing, and
+// accepts only a regular file of the user's own: a symbolic link in its
+// place fails with ELOOP, anything else with EACCES. A file refused is
+// never written to.
+Descriptor openLockFile(int directory, const std::string& name, int& error) {
+  Descriptor file(::openat(directory, name.c_str(),
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                           kLockFileMode));
+  if (!file.valid()) {
+    error = errno;
+    return {};
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    error = errno;
+    return {};
+  }
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    error = EACCES;
+    return {};
+  }
+  return file;
+}
+
 }  // namespace
 
 void NamedMutex::injectFault(Fault f, std::int32_t error) {
   fault.store(f);
   faultError.store(error);
-}
-
-std::string NamedMutex::directory() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0)
-    return runtime;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir =
-      std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/lumo-" + std::to_string(getuid());
-  mkdir(dir.c_str(), 0700);
-  return dir;
 }
 
 std::unique_ptr<NamedMutex> NamedMutex::create(const std::string& name, std::int32_t& error) {
@@ -45,13 +86,14 @@ std::unique_ptr<NamedMutex> NamedMutex::create(const std::string& name, std::int
     case Fault::NoHandle: return std::unique_ptr<NamedMutex>(new NamedMutex(-1));
     default: break;
   }
-  const std::string path = directory() + "/" + name;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = errno;
+  int failure = 0;
+  Descriptor directory = openLockDirectory(failure);
+  Descriptor file = directory.valid() ? openLockFile(directory.get(), name, failure) : Descriptor();
+  if (!file.valid()) {
+    error = failure;
     return nullptr;
   }
-  return std::unique_ptr<NamedMutex>(new NamedMutex(fd));
+  return std::unique_ptr<NamedMutex>(new NamedMutex(file.release()));
 }
 
 NamedMutex::~NamedMutex() {

@@ -1,10 +1,9 @@
 #pragma once
 // A mutex shared by every process of the user, known by its name: an
-// exclusive lock on a file of that name in $XDG_RUNTIME_DIR (else in a
-// per-user directory under the system's temporary directory). The system
-// frees the lock when its owner dies; the owner writes its pid into the file
-// and clears it on release, so a later owner can tell that the previous one
-// ended without releasing (an abandoned mutex).
+// exclusive lock on a file of that name in a directory of the user's own.
+// The system frees the lock when its owner dies; the owner writes its pid
+// into the file and clears it on release, so a later owner can tell that
+// the previous one ended without releasing (an abandoned mutex).
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +21,8 @@ class NamedMutex {
   static constexpr int kFailed = 3;
 
   // Creates the mutex, or opens it when it exists. Null on failure; error
-  // receives the system's error code (0 on success).
+  // receives the system's error code (0 on success): ELOOP or EACCES when
+  // the lock file or its directory could be someone else's.
   static std::unique_ptr<NamedMutex> create(const std::string& name, std::int32_t& error);
   ~NamedMutex();  // kill: closes the handle and frees the object
 
@@ -40,9 +40,6 @@ class NamedMutex {
   // Tests make the layer below fail on purpose.
   enum class Fault { None, CreateFails, NoHandle, WaitFails };
   static void injectFault(Fault fault, std::int32_t error = 0);
-
-  // Where the lock files live.
-  static std::string directory();
 
  private:
   explicit NamedMutex(int fd) : fd_(fd) {}

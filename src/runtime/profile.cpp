@@ -79,9 +79,9 @@ void writeProfileString(std::string_view section, std::string_view key,
   if (!ini::edit(text, clean(section, kProfileNameLimit), clean(key, kProfileNameLimit), value))
     return;
   if (text == file.text) return;  // nothing changed, or a removal from a missing file
-  if (file.status == ReadStatus::kMissing && !location.directory.empty() &&
-      !makeDirectories(location.directory))
-    return;
+  // The profile directory is made, or checked to be the user's own, before
+  // every write: a file is never written into a directory others can change.
+  if (!location.directory.empty() && !makeDirectories(location.directory)) return;
   replaceFile(location.path, text);
 }
 

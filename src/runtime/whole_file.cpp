@@ -10,30 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "runtime/descriptor.h"
+#include "runtime/own_directory.h"
+
 namespace rt {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports whether the close succeeded.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -87,11 +68,6 @@ constexpr std::size_t kTemporaryUnique = 6;
 
 std::string temporaryPrefix(const std::string& target) {
   return "." + baseNameOf(target) + std::string(kTemporaryInfix);
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Makes the temporary file's contents and permission bits final.
@@ -166,12 +142,8 @@ void removeInterruptedReplacements(const std::string& path) {
 }
 
 bool makeDirectories(const std::string& directory) {
-  for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
-       slash = directory.find('/', slash + 1)) {
-    ::mkdir(directory.substr(0, slash).c_str(), 0700);
-  }
-  ::mkdir(directory.c_str(), 0700);
-  return isDirectory(directory);
+  int error = 0;
+  return openOwnDirectory(directory, OthersMay::kRead, Missing::kCreateWithParents, error).valid();
 }
 
 }  // namespace rt

@@ -31,8 +31,9 @@ bool replaceFile(const std::string& path, std::string_view text);
 // the file path leads to, named as replaceFile names them. Nothing else.
 void removeInterruptedReplacements(const std::string& path);
 
-// Creates directory and any missing parents with mode 0700. Returns whether it
-// exists as a directory afterwards.
+// Creates directory and any missing parents with mode 0700, never inside a
+// directory that others can change, and returns whether it is now a
+// directory of the user's own that others cannot write to.
 bool makeDirectories(const std::string& directory);
 
 }  // namespace rt

@@ -23,6 +23,7 @@ Session::Session() {
   runtime_ = root_ / "runtime";
   std::filesystem::create_directories(config_);
   std::filesystem::create_directories(runtime_);
+  std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
   setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "unit/file_tree.h"
 #include "unit/scratch_config_home.h"
 
 namespace {
@@ -318,6 +320,74 @@ TEST(ProfileInterruptedWrites, LeftoversBesideALinksTargetAreRemoved) {
   rt::removeInterruptedProfileWrites(kFile);
   EXPECT_EQ(entriesOf(dotfiles), std::vector<std::string>{kFile});
   EXPECT_TRUE(fs::is_symlink(home.profileDir() / kFile));
+}
+
+struct OthersPlace {
+  const char* name;
+  bool needsOtherUser;
+  std::function<void(Home&)> arrange;
+};
+
+class ProfileOthersPlace : public testing::TestWithParam<OthersPlace> {};
+
+// A profile directory that others can change, or could have made or linked
+// in the user's place: the write is lost and nothing anywhere under the
+// configuration home is created, written or followed.
+TEST_P(ProfileOthersPlace, IsNeverWrittenTo) {
+  const OthersPlace& c = GetParam();
+  if (c.needsOtherUser && !file_tree::otherUser())
+    GTEST_SKIP() << "needs root to play another user";
+  Home home;
+  Home::put(home.root() / "keep" / kFile, "[S]\nk=precious\n");
+  c.arrange(home);
+  const auto before = file_tree::picture(home.root());
+  rt::writeProfileString("S", "k", "lumo", kFile);
+  EXPECT_EQ(file_tree::picture(home.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileOthersPlace,
+    testing::Values(
+        OthersPlace{"ConfigHomeOthersCanWrite", false,
+                    [](Home& h) { file_tree::setMode(h.root(), 0777); }},
+        OthersPlace{"MissingConfigHomeInADirectoryOthersCanWrite", false,
+                    [](Home& h) {
+                      fs::create_directory(h.root() / "shared");
+                      file_tree::setMode(h.root() / "shared", 0777);
+                      ::setenv("XDG_CONFIG_HOME", (h.root() / "shared/config").c_str(), 1);
+                    }},
+        OthersPlace{"ProfileDirectoryOthersCanWrite", false,
+                    [](Home& h) {
+                      fs::create_directory(h.profileDir());
+                      file_tree::setMode(h.profileDir(), 0777);
+                      fs::create_symlink(h.root() / "keep" / kFile, h.profileDir() / kFile);
+                    }},
+        OthersPlace{"ProfileDirectoryOfSomeoneElse", true,
+                    [](Home& h) {
+                      file_tree::setMode(h.root(), 01777);
+                      fs::create_directory(h.profileDir());
+                      fs::create_symlink(h.root() / "keep" / kFile, h.profileDir() / kFile);
+                      file_tree::giveTo(h.profileDir() / kFile, *file_tree::otherUser());
+                      file_tree::giveTo(h.profileDir(), *file_tree::otherUser());
+                    }},
+        OthersPlace{"ProfileDirectoryALinkInASharedDirectory", false,
+                    [](Home& h) {
+                      file_tree::setMode(h.root(), 01777);
+                      fs::create_directory_symlink(h.root() / "keep", h.profileDir());
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A configuration home shared by everyone, as the temporary directory is:
+// lumo makes its own directory there, closed to others, and writes in it.
+TEST(ProfileOthersPlace, SharedConfigHomeGetsAPrivateProfileDirectory) {
+  Home home;
+  file_tree::setMode(home.root(), 01777);
+  rt::writeProfileString("S", "k", "v", kFile);
+  EXPECT_EQ(Home::contents(home.profileDir() / kFile), "[S]\nk=v\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat(home.profileDir().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 // What root can meet: something other than a file in the file's place, or a
