@@ -6,13 +6,19 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "lumo runs writers that rewrite rows of a shared table with and without a critical section, and a viewer that lists the rows live, so you see unlocked writers corrupt rows and locked ones never do. A second test hands a semaphore from a window to a waiting thread.")
+# The long description, wrapped as the package's control file shows it.
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/resources/debian/description)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The lumo developers")
+# A placeholder address until the project has one of its own.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "lumo developers <lumo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# What Debian asks of a package beyond the installed files (stripped
+# binaries, compressed manual, copyright and changelog) is done on the staged
+# files by debian_package.cmake; these are the inputs it reads.
+set(CPACK_LUMO_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/resources/debian)
+set(CPACK_LUMO_RELEASE_DATE ${LUMO_RELEASE_DATE})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_package.cmake)
 include(CPack)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/package makes lumo_<version>_<arch>.deb; its dependencies come from
 # the shared libraries lumo links; unpacked into a scratch root it holds every
-# file, and the lumo in it reports its version and starts up to its first box.
+# file (the manual page compressed), and the lumo in it reports its version and starts up to its first box.
 # Arguments: the source directory, the build directory and the version.
 source "$(dirname "$0")/lib.bash"
 source_dir=$1 build=$2 version=$3
@@ -19,6 +19,10 @@ done
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+# The package holds the manual page compressed; unpacked, it holds every file.
+man="$root/usr/share/man/man1/lumo.1"
+gzip -t "$man.gz" || fail "the package's manual page is not lumo.1.gz"
+gzip -d "$man.gz"
 expect_installed_files "$root/usr"
 grep -qxF "Path=/usr/share/lumo" "$root/usr/share/applications/lumo.desktop" ||
   fail "the packaged entry does not start lumo in /usr/share/lumo"
