@@ -14,6 +14,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "lumo developers <lumo@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform is a plugin, which dpkg-shlibdeps cannot see: without
+# it lumo cannot open a window in a Wayland session that has no XWayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
 
 # What Debian asks of a package beyond the installed files (stripped
 # binaries, compressed manual, copyright and changelog) is done on the staged

@@ -46,7 +46,8 @@ const char* toolkitPlatformName(Platform platform);
 inline constexpr const char* kNoDisplayMessage =
     "lumo: no X or Wayland display answers; set DISPLAY or WAYLAND_DISPLAY to a running one\n";
 inline constexpr const char* kPlatformFailedMessage =
-    "lumo: the window system chosen with QT_QPA_PLATFORM or -platform cannot start\n";
+    "lumo: the toolkit cannot start the window system it was given (QT_QPA_PLATFORM or "
+    "-platform)\n";
 inline constexpr int kNoDisplayStatus = 1;
 
 }  // namespace rt

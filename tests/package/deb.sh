@@ -16,6 +16,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
+# The Wayland platform is a plugin the program does not link.
+[[ "$depends" =~ (^|, )qt6-wayland(,|$) ]] || fail "Depends lacks qt6-wayland: $depends"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
