@@ -82,6 +82,27 @@ class Session(unittest.TestCase):
         finally:
             lumo.end()
 
+    def test_windows_are_opened_used_and_switched_from_the_keyboard(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        try:
+            frame = lumo.start_normally()
+            focused = lambda: [(a.getRoleName(), a.name) for a in walk(frame)
+                               if a.getRoleName() != "frame" and has_focus(a)]
+            keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "50", *k)
+            keys("alt+f", "Right", "Return")  # the Test menu's first entry
+            launcher = lumo.child_window("Caption")
+            wait_for("the focus on the launcher's first button",
+                     lambda: focused() == [("push button", "Acceso Seguro")])
+            keys("Tab", "space")
+            wait_for("an unlocked writer", lambda: lumo.child_windows("Modificando Global Queue"))
+            keys("ctrl+Tab")
+            wait_for("the launcher again", lambda: has_focus(
+                lumo.find(launcher, "push button", "Acceso Inseguro")))
+            keys("alt+f", "x")
+            self.assertEqual(lumo.wait(), 0)
+        finally:
+            lumo.end()
+
 
 if __name__ == "__main__":
     unittest.main()
