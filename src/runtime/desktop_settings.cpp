@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "runtime/profile.h"
-#include "runtime/program.h"
+#include "runtime/current_layer.h"
 #include "runtime/ui/window_layer.h"
 
 namespace rt {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "runtime/contract.h"
-#include "runtime/start.h"
+#include "runtime/start_gate.h"
 #include "runtime/timer_beat.h"
 #include "runtime/ui/events.h"
 

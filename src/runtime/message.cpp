@@ -3,9 +3,10 @@
 #include <memory>
 #include <mutex>
 
+#include "runtime/close_protocol.h"
+#include "runtime/current_layer.h"
 #include "runtime/event_loop.h"
-#include "runtime/program.h"
-#include "runtime/window.h"
+#include "runtime/halt.h"
 
 namespace rt {
 
@@ -30,7 +31,8 @@ int messageBox(const ui::MessageBoxRequest& request) {
     return answer->given;
   };
   auto& layer = windowLayer();
-  const ui::BoxId box = layer.showMessageBox(request, Window::modalParentForThisThread(), answered);
+  // Modal to the thread's newest window, else to the frame.
+  const ui::BoxId box = layer.showMessageBox(request, close_protocol::newestOn(loop), answered);
   // Takes the box off the screen; its answer is in before this thread's loop
   // may end.
   const auto takeBack = [&] {

@@ -23,8 +23,4 @@ int message(const std::string& text);
 // started thread, that thread ends and the program main thread is halted.
 [[noreturn]] void halt(const std::string& text);
 
-// What halt() throws to the runtime (the program main thread, the start of
-// a started thread); nothing else may catch it.
-struct HaltRequest {};
-
 }  // namespace rt

@@ -4,37 +4,15 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "runtime/contract.h"
+#include "runtime/current_layer.h"
 #include "runtime/desktop_settings.h"
 #include "runtime/event_loop.h"
-#include "runtime/message.h"
+#include "runtime/halt.h"
 #include "runtime/start.h"
 #include "runtime/ui/window_layer.h"
 
 namespace rt {
 namespace {
-
-std::atomic<ui::WindowLayer*> currentLayer{nullptr};
-
-// Where a halt on a started thread is sent: the program main thread's loop
-// while main runs or waits for the started threads; null before and after.
-struct HaltTarget {
-  std::mutex mutex;
-  EventLoop* mainLoop = nullptr;
-  bool sent = false;
-};
-
-HaltTarget& haltTarget() {
-  static HaltTarget target;
-  return target;
-}
-
-void setHaltTarget(EventLoop* loop) {
-  HaltTarget& target = haltTarget();
-  std::lock_guard lock(target.mutex);
-  target.mainLoop = loop;
-  target.sent = false;
-}
 
 // The program main thread has room for the frame's work.
 constexpr std::size_t kProgramMainStack = 256 * 1024;
@@ -47,46 +25,23 @@ struct ProgramRun::State {
   bool ended = false;
 };
 
-ui::WindowLayer& windowLayer() {
-  ui::WindowLayer* layer = currentLayer.load();
-  expects(layer != nullptr, "windowLayer() called before a ProgramRun gave the program a layer");
-  return *layer;
-}
-
-void haltProgram() {
-  HaltTarget& target = haltTarget();
-  std::lock_guard lock(target.mutex);
-  if (target.mainLoop == nullptr || target.sent) return;
-  target.sent = true;
-  // Thrown from between the main thread's events, as halt() itself would,
-  // unless main has meanwhile gone on to the termination.
-  target.mainLoop->send([] {
-    HaltTarget& still = haltTarget();
-    std::unique_lock inner(still.mutex);
-    if (still.mainLoop == nullptr) return;
-    inner.unlock();
-    throw HaltRequest{};
-  });
-}
-
 ProgramRun::ProgramRun(ui::WindowLayer& layer, Program program, std::function<void()> onEnded)
     : state_(std::make_shared<State>()) {
-  currentLayer.store(&layer);
+  setWindowLayer(layer);
   EventLoop::clearInterrupt();
   const auto state = state_;
   const auto body = [program = std::move(program)] {
     applyDesktopSettings();
     if (program.moduleInit) program.moduleInit();
     setHaltTarget(&EventLoop::current());
-    try {
+    // Halted, the run goes straight to the termination, waiting for nothing.
+    runUntilHalt([&program] {
       if (program.main) program.main();
       // Threads without a window are never told to stop: interrupt their
       // waits so that they return, then wait for every started thread.
       EventLoop::interruptAll();
       waitForStartedThreads();
-    } catch (const HaltRequest&) {
-      // Halted: straight to the termination, waiting for nothing.
-    }
+    });
     setHaltTarget(nullptr);
     if (program.moduleTerm) program.moduleTerm();
   };

@@ -37,13 +37,4 @@ class ProgramRun {
   std::shared_ptr<State> state_;
 };
 
-// A halt on a started thread, once its box was answered: the program main
-// thread stops whatever it waits for and goes to the module termination, as
-// if it had halted itself. Later halts of the same run change nothing.
-void haltProgram();
-
-// The layer the running program uses; called before any ProgramRun began,
-// it stops the process (contract.h).
-ui::WindowLayer& windowLayer();
-
 }  // namespace rt

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "runtime/event_loop.h"
-#include "runtime/message.h"
-#include "runtime/program.h"
+#include "runtime/halt.h"
+#include "runtime/start_gate.h"
 #include "runtime/thread_values.h"
 
 #ifndef LUMO_STACK_SCALE
@@ -102,39 +105,6 @@ bool spawn(std::function<void()> body, std::size_t stackBytes, bool counted,
 
 }  // namespace
 
-void StartGate::waitOpen() {
-  std::unique_lock lock(mutex_);
-  opened_.wait(lock, [&] { return open_; });
-}
-
-void StartGate::begun() {
-  std::shared_ptr<StartGate> next;
-  {
-    std::lock_guard lock(mutex_);
-    if (begun_) return;
-    begun_ = true;
-    next = std::move(successor_);
-  }
-  if (next) next->open();
-}
-
-void StartGate::open() {
-  std::lock_guard lock(mutex_);
-  open_ = true;
-  opened_.notify_one();
-}
-
-void StartGate::openAfter(std::shared_ptr<StartGate> next) {
-  {
-    std::lock_guard lock(mutex_);
-    if (!begun_) {
-      successor_ = std::move(next);
-      return;
-    }
-  }
-  next->open();
-}
-
 bool start(Procedure procedure, std::size_t stackBytes) {
   auto gate = std::make_shared<StartGate>();
   countStarted(+1);
@@ -142,11 +112,7 @@ bool start(Procedure procedure, std::size_t stackBytes) {
       [procedure = std::move(procedure), gate] {
         gate->waitOpen();
         EventLoop::current().setStartGate(gate);
-        try {
-          procedure();
-        } catch (const HaltRequest&) {
-          haltProgram();
-        }
+        if (!runUntilHalt(procedure)) haltProgram();
         // Procedures this thread started and that have not begun yet begin
         // now that it ends, and so does the one started after it.
         EventLoop::current().releasePendingStarts();

@@ -4,7 +4,7 @@
 
 #include "runtime/close_protocol.h"
 #include "runtime/contract.h"
-#include "runtime/program.h"
+#include "runtime/current_layer.h"
 #include "runtime/ui/events.h"
 #include "runtime/ui/keyboard_focus.h"
 
@@ -159,11 +159,6 @@ void Window::setMinimized(bool on) {
   if (s.minimized == on) return;
   s.minimized = on;
   windowLayer().setState(id_, s);
-}
-
-ui::WindowId Window::modalParentForThisThread() {
-  if (!EventLoop::hasCurrent()) return 0;
-  return close_protocol::newestOn(EventLoop::current());
 }
 
 }  // namespace rt

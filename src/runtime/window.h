@@ -71,10 +71,6 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // that would only delay their turn to close.
   static bool frameClosing();
 
-  // The newest open window of the calling thread, else the frame, else 0:
-  // what a message box shown on this thread is modal to.
-  static ui::WindowId modalParentForThisThread();
-
  private:
   void post(int code, int control) override;  // from the window layer
   void setGeometryField(int ui::Geometry::*field, int value);

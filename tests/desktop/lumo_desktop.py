@@ -17,9 +17,24 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 TIMEOUT = 60.0  # seconds: generous, for loaded machines and sanitizer builds
 POLL = 0.05
+
+# What lumo says, as a screen reader reads it: one table for every test.
+TEXTS = {
+    "asks for the mutex": "Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
+                          " Ver Global Embeds",
+    "mutex assigned": "El Mutex fue asignado, no se podran generar mas instancias del programa "
+                      "hasta que no se cierre y se libere el Mutex",
+    "already running": "El programa ya esta en ejecucion, no se pueden ejecutar 2 instancias",
+    "cannot run": "El programa no puede ejecutarse",
+    "green light": "Semaforo en Verde! \nContinuar Esperando?",
+    "positions unknown": "Las ventanas se abren donde las pone el escritorio (Wayland)",
+    "positions unknown line": "lumo: on Wayland, windows open where the desktop puts them; "
+                              "their saved positions are kept",
+}
 
 
 class TimedOut(AssertionError):
@@ -27,12 +42,15 @@ class TimedOut(AssertionError):
 
 
 def wait_for(what, condition, timeout=TIMEOUT):
-    """Polls condition() until it returns something true, and returns that."""
+    """Polls condition() until it returns something true, and returns that.
+    An accessible that goes away while it is read (windows come and go) is
+    read again; any other error is the test's own and ends the wait."""
+    from gi.repository import GLib
     deadline = time.monotonic() + timeout
     while True:
         try:
             result = condition()
-        except Exception:  # the tree changes under us while windows come and go
+        except GLib.GError:
             result = None
         if result:
             return result
@@ -193,10 +211,11 @@ class Desktop:
         box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return tuple(v * self.scale for v in (box.x, box.y, box.width, box.height))
 
-    def x(self, *argv):
-        """Runs an X client (xdotool, xprop, ...) on this display; its output."""
+    def x(self, *argv, check=True):
+        """Runs an X client (xdotool, xprop, ...) on this display; its output.
+        check=False for a search, which fails while it finds nothing."""
         return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
-                              check=True).stdout
+                              check=check).stdout
 
     def ini(self):
         """lumo.INI as a dict of sections, each a dict of keys (as written)."""
@@ -231,11 +250,36 @@ DESKTOPS = {
 }
 
 
+_module_desktop = None
+
+
 def desktop_from_arguments():
-    """Takes `lumo-binary [desktop-name]` off sys.argv; the binary and a Desktop."""
+    """Takes `lumo-binary [desktop-name]` off sys.argv; the binary, the
+    desktop's name and the Desktop, which setUpModule() starts."""
+    global _module_desktop
     binary = sys.argv.pop(1)
     name = sys.argv.pop(1) if len(sys.argv) > 1 and sys.argv[1] in DESKTOPS else "openbox"
-    return binary, name, Desktop(**DESKTOPS[name])
+    _module_desktop = Desktop(**DESKTOPS[name])
+    return binary, name, _module_desktop
+
+
+# A test module imports these two: its desktop runs for all its tests.
+def setUpModule():
+    _module_desktop.__enter__()
+
+
+def tearDownModule():
+    _module_desktop.__exit__(None, None, None)
+
+
+class DesktopTest(unittest.TestCase):
+    """A test on the desktop: every lumo it started is ended after it, even
+    when it failed, so that none is left holding the single-instance lock
+    for the tests after it."""
+
+    def tearDown(self):
+        while Lumo.started:
+            Lumo.started.pop().end()
 
 
 def walk(accessible, depth=0, limit=12):
@@ -269,12 +313,15 @@ class Box:
 class Lumo:
     """One lumo process on the desktop."""
 
+    started = []  # every lumo not yet ended by DesktopTest.tearDown
+
     def __init__(self, desktop, binary, args=(), env=None, read_errors=False):
         """read_errors: keep what lumo writes on standard error for
         error_lines(), instead of passing it on (sanitizer reports among it)."""
         self.desktop = desktop
         self.stderr = tempfile.TemporaryFile(mode="w+", dir=desktop.work) if read_errors else None
         self.process = _start_group([binary, *args], env or desktop.env, stderr=self.stderr)
+        Lumo.started.append(self)
         desktop.groups.append(self.process)
 
     @property
@@ -313,17 +360,16 @@ class Lumo:
         return box
 
     def gone(self, accessible):
+        from gi.repository import GLib
         try:
             return not accessible.getState().contains(_state("STATE_SHOWING")) or \
                 accessible.getState().contains(_state("STATE_DEFUNCT"))
-        except Exception:
+        except GLib.GError:
             return True
 
     def start_normally(self):
-        self.answer("Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
-                    " Ver Global Embeds")
-        self.answer("El Mutex fue asignado, no se podran generar mas instancias del programa "
-                    "hasta que no se cierre y se libere el Mutex")
+        self.answer(TEXTS["asks for the mutex"])
+        self.answer(TEXTS["mutex assigned"])
         return self.frame()
 
     def window(self, name, role=None):
@@ -398,7 +444,7 @@ class XWindow:
         """The one window the process shows (a box before the frame opens)."""
         def find():
             ids = desktop.x("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                            str(pid), "--name", ".*").split()
+                            str(pid), "--name", ".*", check=False).split()
             return ids[0] if len(ids) == 1 else None
         return XWindow(desktop, wait_for("the only window of %d" % pid, find))
 
@@ -407,7 +453,7 @@ class XWindow:
         def find():
             shown = ["--onlyvisible"] if visible else []
             out = desktop.x("xdotool", "search", "--all", *shown, "--pid", str(pid),
-                            "--name", "^%s$" % re.escape(title))
+                            "--name", "^%s$" % re.escape(title), check=False)
             ids = out.split()
             return ids[0] if ids else None
         return XWindow(desktop, wait_for("the X window %r" % title, find))

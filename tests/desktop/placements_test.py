@@ -7,7 +7,8 @@ lumo.INI must read the same after every restart."""
 import sys
 import unittest
 
-from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for
+from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, wait_for)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 RESTARTS = 5
@@ -16,13 +17,6 @@ FRAME_AT = {"Maximize": "No", "Minimize": "No", "XPos": "40", "YPos": "30",
 STARTING_FILE = "[Main]\n" + "".join("%s=%s\n" % item for item in FRAME_AT.items())
 PLACED = ("Main", "VERQ", "TestCriticalSection")
 
-
-def setUpModule():
-    DESKTOP.__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
 
 
 def drag(start, delta):
@@ -62,7 +56,7 @@ def exit_and_read(lumo, test, placed=PLACED):
     return {name: sections.get(name) for name in placed}
 
 
-class Placements(unittest.TestCase):
+class Placements(DesktopTest):
     def test_stored_placements_come_back_unchanged_after_every_restart(self):
         DESKTOP.write_ini(STARTING_FILE)
         lumo = Lumo(DESKTOP, LUMO)

@@ -6,7 +6,8 @@ import random
 import time
 import unittest
 
-from lumo_desktop import Lumo, XWindow, desktop_from_arguments, wait_for, walk
+from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, wait_for, walk)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 MARKS = ("", "fila alterada", "fila rota")
@@ -14,13 +15,6 @@ TRIALS = 3  # program starts per run
 MAX_APART = 2.0  # seconds between the two writers' openings, at most
 DAMAGE_WITHIN = 10.0  # seconds: generous, for loaded machines and sanitizer builds
 
-
-def setUpModule():
-    DESKTOP.__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
 
 
 def status_zones(frame):
@@ -31,13 +25,22 @@ def status_zones(frame):
     return []
 
 
+def zone(frame, n):
+    """What a screen reader reads in the status bar's zone n (from 0), or
+    None while the bar is not there."""
+    zones = status_zones(frame)
+    return zones[n][0] if n < len(zones) else None
+
+
 def cells(viewer):
     """The viewer's table cells, row by row."""
-    table = next(a for a in walk(viewer, limit=3) if a.getRoleName() in ("tree", "table"))
+    table = next((a for a in walk(viewer, limit=3) if a.getRoleName() in ("tree", "table")), None)
+    if table is None:
+        return []
     return [a for a in table if a.getRoleName() == "table cell"]
 
 
-class Race(unittest.TestCase):
+class Race(DesktopTest):
     def test_counters_and_marks_are_read_as_shown(self):
         lumo = Lumo(DESKTOP, LUMO)
         lumo.start_normally()
@@ -62,9 +65,9 @@ class Race(unittest.TestCase):
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
         wait_for("two unlocked writers counted",
-                 lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 2")
+                 lambda: zone(frame, 1) == "Seg. 0  Inseg. 2")
         wait_for("damaged rows counted",
-                 lambda: not status_zones(frame)[2][0].startswith("Alteradas 0/"))
+                 lambda: not (zone(frame, 2) or "Alteradas 0/").startswith("Alteradas 0/"))
         # The rows keep changing while they are read; each cell is described
         # as one of the marks, and damaged ones are there to read.
         marks = wait_for("a damaged row described",
@@ -88,19 +91,19 @@ class Race(unittest.TestCase):
                     lumo.choose("Test", "Secciones Criticas")
                     launcher = lumo.child_window("Caption")
                     wait_for("the refilled queue counted",
-                             lambda: status_zones(frame)[2][0] == "Alteradas 0/100")
+                             lambda: zone(frame, 2) == "Alteradas 0/100")
                     lumo.press(launcher, "Acceso Inseguro")
                     wait_for("the first writer counted",
-                             lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 1")
+                             lambda: zone(frame, 1) == "Seg. 0  Inseg. 1")
                     # The user's pause between the two presses, not a wait for
                     # anything the program does.
                     time.sleep(random.uniform(0, MAX_APART))
                     lumo.press(launcher, "Acceso Inseguro")
                     wait_for("the second writer counted",
-                             lambda: status_zones(frame)[1][0] == "Seg. 0  Inseg. 2")
+                             lambda: zone(frame, 1) == "Seg. 0  Inseg. 2")
                     opened = time.monotonic()
                     wait_for("damaged rows counted",
-                             lambda: not status_zones(frame)[2][0].startswith("Alteradas 0/"),
+                             lambda: not (zone(frame, 2) or "Alteradas 0/").startswith("Alteradas 0/"),
                              timeout=DAMAGE_WITHIN)
                     seen.append(time.monotonic() - opened)
                     lumo.choose("File", "Exit")

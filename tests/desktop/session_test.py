@@ -5,21 +5,14 @@ thread at work, the process ending with code 0."""
 
 import unittest
 
-from lumo_desktop import Lumo, XWindow, desktop_from_arguments, has_focus, wait_for, walk
+from lumo_desktop import (TEXTS, DesktopTest, Lumo, XWindow, desktop_from_arguments, has_focus,
+                          setUpModule, tearDownModule, wait_for, walk)  # noqa: F401
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
-ALREADY_RUNNING = "El programa ya esta en ejecucion, no se pueden ejecutar 2 instancias"
 
 
-def setUpModule():
-    DESKTOP.__enter__()
 
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
-
-
-class Session(unittest.TestCase):
+class Session(DesktopTest):
     def test_a_second_copy_is_refused_while_the_first_runs(self):
         first = Lumo(DESKTOP, LUMO)
         first.start_normally()
@@ -29,13 +22,12 @@ class Session(unittest.TestCase):
         # and for a screen reader alike.
         self.assertEqual(XWindow.only_one_of(DESKTOP, second.pid).titles(), ("", ""))
         self.assertEqual(first_box.title, "")
-        second.answer("Se va a pedir un Mutex para evitar que este programa ejecute 2 veces\n"
-                      " Ver Global Embeds")
-        refused = second.answer(ALREADY_RUNNING)
+        second.answer(TEXTS["asks for the mutex"])
+        refused = second.answer(TEXTS["already running"])
         self.assertEqual(refused.buttons, ["OK"])
         halt = second.box()
         self.assertEqual((halt.title, halt.text, halt.buttons),
-                         ("Halt", "El programa no puede ejecutarse", ["OK"]))
+                         ("Halt", TEXTS["cannot run"], ["OK"]))
         self.assertEqual(XWindow.only_one_of(DESKTOP, second.pid).titles(), ("Halt", "Halt"))
         halt.press("OK")
         self.assertEqual(second.wait(), 0)
@@ -65,43 +57,37 @@ class Session(unittest.TestCase):
 
     def test_the_semaphore_window_works_from_the_keyboard(self):
         lumo = Lumo(DESKTOP, LUMO)
-        try:
-            lumo.start_normally()
-            lumo.choose("Test", "Semaforos")
-            window = lumo.child_window("Semaforo")
-            button = lumo.find(window, "push button", "Poner en Verde!")
-            # The keys go where they can act: to the button, never the picture.
-            wait_for("the focus on the button", lambda: has_focus(button))
-            self.assertEqual([a.name for a in walk(window)
-                              if a.getRoleName() != "frame" and has_focus(a)], ["Poner en Verde!"])
-            DESKTOP.x("xdotool", "key", "space")
-            question = lumo.answer("Semaforo en Verde! \nContinuar Esperando?", "No")
-            self.assertEqual(question.buttons, ["Yes", "No"])
-            lumo.choose("File", "Exit")
-            self.assertEqual(lumo.wait(), 0)
-        finally:
-            lumo.end()
+        lumo.start_normally()
+        lumo.choose("Test", "Semaforos")
+        window = lumo.child_window("Semaforo")
+        button = lumo.find(window, "push button", "Poner en Verde!")
+        # The keys go where they can act: to the button, never the picture.
+        wait_for("the focus on the button", lambda: has_focus(button))
+        self.assertEqual([a.name for a in walk(window)
+                          if a.getRoleName() != "frame" and has_focus(a)], ["Poner en Verde!"])
+        DESKTOP.x("xdotool", "key", "space")
+        question = lumo.answer(TEXTS["green light"], "No")
+        self.assertEqual(question.buttons, ["Yes", "No"])
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
 
     def test_windows_are_opened_used_and_switched_from_the_keyboard(self):
         lumo = Lumo(DESKTOP, LUMO)
-        try:
-            frame = lumo.start_normally()
-            focused = lambda: [(a.getRoleName(), a.name) for a in walk(frame)
-                               if a.getRoleName() != "frame" and has_focus(a)]
-            keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "50", *k)
-            keys("alt+f", "Right", "Return")  # the Test menu's first entry
-            launcher = lumo.child_window("Caption")
-            wait_for("the focus on the launcher's first button",
-                     lambda: focused() == [("push button", "Acceso Seguro")])
-            keys("Tab", "space")
-            wait_for("an unlocked writer", lambda: lumo.child_windows("Modificando Global Queue"))
-            keys("ctrl+Tab")
-            wait_for("the launcher again", lambda: has_focus(
-                lumo.find(launcher, "push button", "Acceso Inseguro")))
-            keys("alt+f", "x")
-            self.assertEqual(lumo.wait(), 0)
-        finally:
-            lumo.end()
+        frame = lumo.start_normally()
+        focused = lambda: [(a.getRoleName(), a.name) for a in walk(frame)
+                           if a.getRoleName() != "frame" and has_focus(a)]
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "50", *k)
+        keys("alt+f", "Right", "Return")  # the Test menu's first entry
+        launcher = lumo.child_window("Caption")
+        wait_for("the focus on the launcher's first button",
+                 lambda: focused() == [("push button", "Acceso Seguro")])
+        keys("Tab", "space")
+        wait_for("an unlocked writer", lambda: lumo.child_windows("Modificando Global Queue"))
+        keys("ctrl+Tab")
+        wait_for("the launcher again", lambda: has_focus(
+            lumo.find(launcher, "push button", "Acceso Inseguro")))
+        keys("alt+f", "x")
+        self.assertEqual(lumo.wait(), 0)
 
 
 if __name__ == "__main__":

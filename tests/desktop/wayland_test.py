@@ -8,25 +8,16 @@ import os
 import socket
 import unittest
 
-from lumo_desktop import Lumo, desktop_from_arguments, walk
+from lumo_desktop import (TEXTS, DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, walk)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 NO_DISPLAY_STATUS = 1
 X_SOCKET = "/tmp/.X11-unix/X%d"
-POSITIONS_UNKNOWN_LINE = ("lumo: on Wayland, windows open where the desktop puts them; "
-                          "their saved positions are kept")
-POSITIONS_UNKNOWN_ZONE = "Las ventanas se abren donde las pone el escritorio (Wayland)"
 SAVED = ("[Main]\nMaximize=No\nMinimize=No\nXPos=40\nYPos=30\nWidth=300\nHeight=220\n"
          "[VERQ]\nMaximize=No\nMinimize=No\nXPos=500\nYPos=250\nWidth=279\nHeight=278\n"
          "[__Dont_Touch_Me__]\nSectors=0\n")
 
-
-def setUpModule():
-    DESKTOP.__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
 
 
 def ini_bytes():
@@ -41,26 +32,23 @@ def first_status_zone(frame):
     return None
 
 
-class Wayland(unittest.TestCase):
+class Wayland(DesktopTest):
     def run_frame_and_exit(self):
         """Starts lumo over the saved file, closes it with E&xit; its lines
         on standard error and the frame's first status zone at start."""
         DESKTOP.write_ini(SAVED)
         lumo = Lumo(DESKTOP, LUMO, read_errors=True)
-        try:
-            frame = lumo.start_normally()
-            zone = first_status_zone(frame)
-            lumo.choose("File", "Exit")
-            self.assertEqual(lumo.wait(), 0)
-            return lumo.error_lines(), zone
-        finally:
-            lumo.end()
+        frame = lumo.start_normally()
+        zone = first_status_zone(frame)
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+        return lumo.error_lines(), zone
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")
     def test_without_an_x_display_it_runs_on_wayland_and_keeps_the_saved_positions(self):
         errors, zone = self.run_frame_and_exit()
-        self.assertEqual(errors, [POSITIONS_UNKNOWN_LINE])
-        self.assertEqual(zone, POSITIONS_UNKNOWN_ZONE)
+        self.assertEqual(errors, [TEXTS["positions unknown line"]])
+        self.assertEqual(zone, TEXTS["positions unknown"])
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "a stale X socket next to a Wayland display")
@@ -74,13 +62,10 @@ class Wayland(unittest.TestCase):
         self.addCleanup(os.unlink, X_SOCKET % number)
         env = dict(DESKTOP.env, DISPLAY=":%d" % number)
         lumo = Lumo(DESKTOP, LUMO, env=env, read_errors=True)
-        try:
-            lumo.start_normally()
-            lumo.choose("File", "Exit")
-            self.assertEqual(lumo.wait(), 0)
-            self.assertEqual(lumo.error_lines(), [POSITIONS_UNKNOWN_LINE])
-        finally:
-            lumo.end()
+        lumo.start_normally()
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+        self.assertEqual(lumo.error_lines(), [TEXTS["positions unknown line"]])
 
     @unittest.skipIf(DESKTOP_NAME != "weston-xwayland", "X11 through XWayland")
     def test_with_xwayland_it_runs_on_x11_and_placements_round_trip(self):
@@ -94,13 +79,10 @@ class Wayland(unittest.TestCase):
         env["XDG_RUNTIME_DIR"] = os.path.join(DESKTOP.work, "empty-run")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         lumo = Lumo(DESKTOP, LUMO, env=env, read_errors=True)
-        try:
-            self.assertEqual(lumo.wait(), NO_DISPLAY_STATUS)
-            errors = lumo.error_lines()
-            self.assertEqual(len(errors), 1, errors)
-            self.assertIn("no X or Wayland display", errors[0])
-        finally:
-            lumo.end()
+        self.assertEqual(lumo.wait(), NO_DISPLAY_STATUS)
+        errors = lumo.error_lines()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("no X or Wayland display", errors[0])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@
 
 #include "positions/position_store_instance.h"
 #include "runtime/event_loop.h"
-#include "runtime/program.h"
+#include "runtime/current_layer.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "runtime/qt/dialog_units.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -30,13 +29,6 @@ QFont windowFont(const ui::Font& font) {
   if (font.weight > 0)
     result.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   return result;
-}
-
-BaseUnits baseUnits(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
 DialogUnits::DialogUnits(const QFont& font) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 
+#include "runtime/qt/base_units.h"
 #include "runtime/ui/placement.h"
 #include "runtime/ui/window_definition.h"
 
@@ -16,14 +17,6 @@ namespace rt::qt {
 // fonts with the same base units (see stand_in_fonts.h); any other face is
 // taken as named, at the size asked for.
 QFont windowFont(const ui::Font& font);
-
-// A font's base units in pixels: the average width of the 52 letters
-// "A".."Z", "a".."z" as (their width / 26 + 1) / 2, and the character height.
-struct BaseUnits {
-  int width = 0;
-  int height = 0;
-};
-BaseUnits baseUnits(const QFont& font);
 
 class DialogUnits {
  public:

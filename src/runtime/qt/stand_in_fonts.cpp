@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "runtime/qt/dialog_units.h"
+#include "runtime/qt/base_units.h"
 
 namespace rt::qt {
 namespace {
