@@ -12,7 +12,7 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace {
 

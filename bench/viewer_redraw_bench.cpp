@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/program.h"
-#include "runtime/program.h"
+#include "app/lumo_program.h"
+#include "runtime/program_run.h"
 #include "runtime/qt/qt_window_layer.h"
-#include "runtime/ui/automation.h"
+#include "ui/automation.h"
 
 namespace {
 

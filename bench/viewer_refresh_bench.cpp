@@ -18,11 +18,11 @@
 #include <variant>
 #include <vector>
 
-#include "runtime/ui/column_format.h"
-#include "runtime/ui/picture.h"
 #include "state/global_queue.h"
 #include "state/queue_writes.h"
-#include "windows/critical_section_test.h"
+#include "ui/column_format.h"
+#include "ui/picture.h"
+#include "windows/critical_section_window.h"
 #include "windows/race_counters.h"
 
 namespace {

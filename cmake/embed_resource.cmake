@@ -3,7 +3,7 @@
 file(READ ${INPUT} bytes HEX)
 string(REGEX REPLACE "(..)" "0x\\1," bytes "${bytes}")
 file(WRITE ${OUTPUT}
-"#include \"runtime/ui/resources.h\"\n"
+"#include \"ui/resources.h\"\n"
 "namespace {\n"
 "const unsigned char data[] = {${bytes}};\n"
 "const rt::ResourceRegistration registration{\"${NAME}\", data, sizeof data};\n"

@@ -1,6 +1,6 @@
 // lumo's entry point: the platform's display runs the program.
 
-#include "app/program.h"
+#include "app/lumo_program.h"
 #include "runtime/display.h"
 
 int main(int argc, char** argv) {

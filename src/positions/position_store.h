@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ui/placement.h"
+#include "ui/placement.h"
 
 namespace lumo {
 

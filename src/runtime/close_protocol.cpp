@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace rt::close_protocol {
 namespace {

@@ -36,7 +36,7 @@
 #include <optional>
 
 #include "runtime/event_loop.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/window_layer.h"
 
 namespace rt::close_protocol {
 

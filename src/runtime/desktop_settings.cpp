@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "runtime/profile.h"
 #include "runtime/current_layer.h"
-#include "runtime/ui/window_layer.h"
+#include "runtime/profile.h"
+#include "ui/window_layer.h"
 
 namespace rt {
 namespace {

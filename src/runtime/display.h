@@ -4,7 +4,7 @@
 // of its own until everything it started has ended. The window-system
 // backend the executable links defines it (the shipped lumo: Qt).
 
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 
 namespace rt {
 

@@ -7,7 +7,7 @@
 #include "runtime/contract.h"
 #include "runtime/start_gate.h"
 #include "runtime/timer_beat.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace rt {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/ui/message_box.h"
+#include "ui/message_box.h"
 
 namespace rt {
 

@@ -5,8 +5,8 @@
 #include "runtime/close_protocol.h"
 #include "runtime/contract.h"
 #include "runtime/current_layer.h"
-#include "runtime/ui/events.h"
-#include "runtime/ui/keyboard_focus.h"
+#include "ui/events.h"
+#include "ui/keyboard_focus.h"
 
 namespace rt {
 Window::Window(ui::WindowDefinition definition) : definition_(std::move(definition)) {

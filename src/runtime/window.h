@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "runtime/event_loop.h"
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/placement.h"
-#include "runtime/ui/window_definition.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/list_source.h"
+#include "ui/placement.h"
+#include "ui/window_definition.h"
+#include "ui/window_layer.h"
 
 namespace rt {
 

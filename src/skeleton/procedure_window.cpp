@@ -2,7 +2,7 @@
 
 #include "positions/position_store_instance.h"
 #include "runtime/event_loop.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace lumo {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "runtime/record_queue.h"
-#include "runtime/ui/list_source.h"
+#include "ui/list_source.h"
 
 namespace lumo {
 

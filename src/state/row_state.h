@@ -11,8 +11,8 @@
 #include <span>
 
 #include "runtime/record_queue.h"
-#include "runtime/ui/list_source.h"
 #include "state/global_queue.h"
+#include "ui/list_source.h"
 
 namespace lumo {
 

@@ -2,11 +2,11 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
-#include "runtime/ui/events.h"
 #include "skeleton/procedure_window.h"
-#include "windows/critical_section_test.h"
+#include "ui/events.h"
+#include "windows/critical_section_window.h"
 #include "windows/race_counters.h"
-#include "windows/semaphore_test.h"
+#include "windows/semaphore_window.h"
 
 namespace lumo {
 namespace {

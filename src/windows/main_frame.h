@@ -3,7 +3,7 @@
 // tests, each on a thread of its own; opening it starts the thread that
 // waits on GreenLight. It returns when the frame has closed.
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 namespace lumo {
 

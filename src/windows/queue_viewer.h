@@ -2,7 +2,7 @@
 // VERQ: a window of its own, owned by the frame, listing GlobalQueue live in
 // three columns.
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 namespace lumo {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/ui/status_source.h"
 #include "state/queue_writes.h"
+#include "ui/status_source.h"
 #include "windows/race_status.h"
 
 namespace lumo {

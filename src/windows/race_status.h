@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/ui/status_source.h"
 #include "state/row_state.h"
+#include "ui/status_source.h"
 #include "windows/writer_passes.h"
 
 namespace lumo {

@@ -11,7 +11,7 @@
 
 #include "conformance/both_backends.h"
 #include "runtime/message.h"
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 #include "support/backend.h"
 #include "support/session.h"
 #include "windows/main_frame.h"

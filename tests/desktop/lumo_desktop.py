@@ -398,7 +398,8 @@ class Lumo:
         return [a for a in pane if a.getRoleName() == "frame" and a.name == caption]
 
     def child_window(self, caption):
-        return wait_for("the child window %r" % caption, lambda: self.child_windows(caption)[0])
+        return wait_for("the child window %r" % caption,
+                        lambda: next(iter(self.child_windows(caption)), None))
 
     def choose(self, menu, entry):
         """Chooses a menu entry of the frame, as a screen reader user does."""

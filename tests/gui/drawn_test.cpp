@@ -14,9 +14,9 @@
 
 #include "qt_gui_support.h"
 #include "runtime/qt/plain_text.h"
-#include "windows/critical_section_test.h"
+#include "windows/critical_section_window.h"
 #include "windows/race_status.h"
-#include "windows/semaphore_test.h"
+#include "windows/semaphore_window.h"
 
 namespace {
 

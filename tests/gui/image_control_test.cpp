@@ -8,8 +8,8 @@
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
-#include "runtime/ui/resources.h"
 #include "support/little_endian.h"
+#include "ui/resources.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/line_tones.h"
-#include "runtime/ui/picture.h"
+#include "ui/automation.h"
+#include "ui/line_tones.h"
+#include "ui/picture.h"
 
 namespace {
 

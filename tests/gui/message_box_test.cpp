@@ -2,7 +2,7 @@
 // drawn as default and holding the focus, no way out but a button, modal to
 // the parent and centred on it, icons, an empty title, and cancelling.
 
-#include "runtime/ui/message_box.h"
+#include "ui/message_box.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,7 +16,7 @@
 #include <future>
 
 #include "qt_gui_support.h"
-#include "runtime/ui/resources.h"
+#include "ui/resources.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "runtime/qt/qt_window_layer.h"
-#include "runtime/ui/events.h"
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/window_definition.h"
 #include "support/backend.h"
+#include "ui/events.h"
+#include "ui/list_source.h"
+#include "ui/window_definition.h"
 #include "windows/main_frame.h"
 
 namespace gui {

@@ -1,2 +1,2 @@
 // The platform may not include the program: this must not build.
-#include "app/program.h"
+#include "app/lumo_program.h"

@@ -2,13 +2,12 @@
 // never corrupt a row, unsafe ones do, every writer counts its passes, and
 // everything closes on exit.
 
-#include "windows/critical_section_test.h"
-
 #include <gtest/gtest.h>
 
 #include "state/global_queue.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
+#include "windows/critical_section_window.h"
 #include "windows/main_frame.h"
 #include "windows/writer_passes.h"
 

@@ -11,7 +11,7 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/message.h"
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 #include "runtime/start.h"
 #include "support/backend.h"
 #include "support/session.h"

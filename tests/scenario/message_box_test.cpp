@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "runtime/message.h"
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 #include "support/backend.h"
 #include "support/session.h"
 #include "windows/main_frame.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "positions/position_store_instance.h"
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 #include "runtime/thread_values.h"
 #include "skeleton/procedure_window.h"
 #include "support/backend.h"

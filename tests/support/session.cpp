@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "app/lumo_program.h"
 #include "support/backend.h"
 #include "windows/main_frame.h"
 

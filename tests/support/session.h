@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/program.h"
-#include "runtime/ui/automation.h"
+#include "runtime/program_run.h"
+#include "ui/automation.h"
 
 class Session {
  public:

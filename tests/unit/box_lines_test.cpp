@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/message_box.h"
+#include "ui/message_box.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // own, header alignment and indents, and malformed strings with the place
 // where they go wrong.
 
-#include "runtime/ui/column_format.h"
+#include "ui/column_format.h"
 
 #include <gtest/gtest.h>
 

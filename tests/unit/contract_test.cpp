@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "positions/position_store_instance.h"
-#include "runtime/event_loop.h"
 #include "runtime/current_layer.h"
+#include "runtime/event_loop.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/semaphore.h"
 #include "runtime/start.h"
 #include "runtime/timer_beat.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace {
 

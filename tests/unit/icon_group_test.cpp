@@ -1,6 +1,6 @@
 // Reading an .ico icon group's directory and choosing the image for a size.
 
-#include "runtime/ui/icon_group.h"
+#include "ui/icon_group.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keyboard focus goes only to controls the keys can act on: selecting a
 // picture gives it to the next control that can take it.
 
-#include "runtime/ui/keyboard_focus.h"
+#include "ui/keyboard_focus.h"
 
 #include <gtest/gtest.h>
 

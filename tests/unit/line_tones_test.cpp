@@ -1,11 +1,11 @@
 // The colours of marked list lines read well on light and dark palettes,
 // and the pacing of live texts.
 
-#include "runtime/ui/line_tones.h"
+#include "ui/line_tones.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/ui/show_pacer.h"
+#include "ui/show_pacer.h"
 
 namespace {
 

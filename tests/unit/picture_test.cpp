@@ -2,7 +2,7 @@
 // cut to their length, values shown plainly under unknown pictures, and a
 // line formatted by its columns.
 
-#include "runtime/ui/picture.h"
+#include "ui/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tiling the frame's child windows: one row, no gaps, no overlaps, the whole
 // client area covered, the odd pixels to the leftmost windows.
 
-#include "runtime/ui/tiling.h"
+#include "ui/tiling.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/icon_file.h"
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/picture.h"
-#include "runtime/ui/size_report.h"
 #include "support/little_endian.h"
+#include "ui/icon_file.h"
+#include "ui/message_box.h"
+#include "ui/picture.h"
+#include "ui/size_report.h"
 
 namespace {
 

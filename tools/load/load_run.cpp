@@ -6,14 +6,14 @@
 #include <optional>
 #include <thread>
 
-#include "app/program.h"
+#include "app/lumo_program.h"
 #include "process_usage.h"
-#include "runtime/program.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/window_layer.h"
+#include "runtime/program_run.h"
 #include "startup.h"
 #include "state/global_queue.h"
 #include "state/row_state.h"
+#include "ui/automation.h"
+#include "ui/window_layer.h"
 #include "windows/writer_passes.h"
 
 namespace load {

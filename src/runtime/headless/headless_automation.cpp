@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "runtime/headless/headless_layer.h"
-#include "runtime/ui/events.h"
-#include "runtime/ui/icon_file.h"
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/picture.h"
-#include "runtime/ui/tiling.h"
+#include "ui/events.h"
+#include "ui/icon_file.h"
+#include "ui/message_box.h"
+#include "ui/picture.h"
+#include "ui/tiling.h"
 
 namespace rt::headless {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace rt::headless {
 namespace {

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/ui/automation.h"
-#include "runtime/ui/column_format.h"
-#include "runtime/ui/size_report.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/automation.h"
+#include "ui/column_format.h"
+#include "ui/size_report.h"
+#include "ui/window_layer.h"
 
 namespace rt::headless {
 

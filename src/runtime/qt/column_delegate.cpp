@@ -6,7 +6,7 @@
 
 #include "runtime/qt/list_model.h"
 #include "runtime/qt/text_placement.h"
-#include "runtime/ui/line_tones.h"
+#include "ui/line_tones.h"
 
 namespace rt::qt {
 namespace {

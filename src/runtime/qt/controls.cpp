@@ -8,7 +8,7 @@
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
-#include "runtime/ui/icon_file.h"
+#include "ui/icon_file.h"
 
 namespace rt::qt {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/qt/dialog_units.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/window_definition.h"
+#include "ui/automation.h"
+#include "ui/list_source.h"
+#include "ui/window_definition.h"
 
 class QWidget;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/qt/focus_tracker.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/automation.h"
+#include "ui/window_layer.h"
 
 namespace rt::qt {
 

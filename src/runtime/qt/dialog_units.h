@@ -7,8 +7,8 @@
 #include <QRect>
 
 #include "runtime/qt/base_units.h"
-#include "runtime/ui/placement.h"
-#include "runtime/ui/window_definition.h"
+#include "ui/placement.h"
+#include "ui/window_definition.h"
 
 namespace rt::qt {
 

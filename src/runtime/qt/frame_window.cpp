@@ -9,7 +9,7 @@
 #include "runtime/qt/standard_actions.h"
 #include "runtime/qt/top_level_placement.h"
 #include "runtime/qt/window_flags.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace rt::qt {
 

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "runtime/ui/icon_file.h"
-#include "runtime/ui/icon_group.h"
+#include "ui/icon_file.h"
+#include "ui/icon_group.h"
 
 namespace rt::qt {
 

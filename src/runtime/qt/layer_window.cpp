@@ -9,7 +9,7 @@
 #include "runtime/qt/controls.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/window_flags.h"
-#include "runtime/ui/events.h"
+#include "ui/events.h"
 
 namespace rt::qt {
 namespace {

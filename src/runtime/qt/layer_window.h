@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "runtime/qt/dialog_units.h"
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/placement.h"
-#include "runtime/ui/size_report.h"
-#include "runtime/ui/window_definition.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/list_source.h"
+#include "ui/placement.h"
+#include "ui/size_report.h"
+#include "ui/window_definition.h"
+#include "ui/window_layer.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include "runtime/qt/column_delegate.h"
 #include "runtime/qt/column_header.h"
 #include "runtime/qt/list_model.h"
-#include "runtime/ui/picture.h"
+#include "ui/picture.h"
 
 namespace rt::qt {
 

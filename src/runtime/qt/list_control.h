@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/qt/dialog_units.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/column_format.h"
-#include "runtime/ui/list_source.h"
+#include "ui/automation.h"
+#include "ui/column_format.h"
+#include "ui/list_source.h"
 
 namespace rt::qt {
 

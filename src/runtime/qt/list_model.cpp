@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/ui/picture.h"
+#include "ui/picture.h"
 
 namespace rt::qt {
 namespace {

@@ -14,7 +14,7 @@
 #include "runtime/qt/empty_title.h"
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/plain_text.h"
-#include "runtime/ui/icon_file.h"
+#include "ui/icon_file.h"
 
 namespace rt::qt {
 namespace {

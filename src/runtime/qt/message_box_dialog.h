@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ui/automation.h"
-#include "runtime/ui/message_box.h"
+#include "ui/automation.h"
+#include "ui/message_box.h"
 
 class QLabel;
 class QPushButton;

@@ -9,8 +9,8 @@
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/display_queue.h"
-#include "runtime/ui/automation.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/automation.h"
+#include "ui/window_layer.h"
 
 class QWidget;
 

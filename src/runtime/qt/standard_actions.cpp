@@ -15,7 +15,7 @@
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
-#include "runtime/ui/tiling.h"
+#include "ui/tiling.h"
 
 namespace rt::qt {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 class QMdiArea;
 class QPageSetupDialog;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/show_pacer.h"
-#include "runtime/ui/status_source.h"
-#include "runtime/ui/window_definition.h"
+#include "ui/show_pacer.h"
+#include "ui/status_source.h"
+#include "ui/window_definition.h"
 
 class QLabel;
 class QStatusBar;

@@ -5,7 +5,7 @@
 
 #include <QRect>
 
-#include "runtime/ui/column_format.h"
+#include "ui/column_format.h"
 
 namespace rt::qt {
 

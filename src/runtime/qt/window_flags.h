@@ -5,7 +5,7 @@
 
 #include <Qt>
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 namespace rt::qt {
 

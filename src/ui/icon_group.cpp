@@ -1,4 +1,4 @@
-#include "runtime/ui/icon_group.h"
+#include "ui/icon_group.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "runtime/ui/keyboard_focus.h"
+#include "ui/keyboard_focus.h"
 
 namespace rt::ui {
 

@@ -1,4 +1,4 @@
-#include "runtime/ui/tiling.h"
+#include "ui/tiling.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runtime/ui/line_tones.h"
+#include "ui/line_tones.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // rows and starts writers with and without QueueLock and viewers of the
 // queue, each on a thread of its own.
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 namespace lumo {
 

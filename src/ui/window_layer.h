@@ -9,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/placement.h"
-#include "runtime/ui/status_source.h"
-#include "runtime/ui/window_definition.h"
+#include "ui/list_source.h"
+#include "ui/message_box.h"
+#include "ui/placement.h"
+#include "ui/status_source.h"
+#include "ui/window_definition.h"
 
 namespace rt::ui {
 

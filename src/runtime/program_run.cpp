@@ -1,4 +1,4 @@
-#include "runtime/program.h"
+#include "runtime/program_run.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -9,7 +9,7 @@
 #include "runtime/event_loop.h"
 #include "runtime/halt.h"
 #include "runtime/start.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/window_layer.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/ui/size_report.h"
+#include "ui/size_report.h"
 
 namespace rt::ui {
 

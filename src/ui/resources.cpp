@@ -1,4 +1,4 @@
-#include "runtime/ui/resources.h"
+#include "ui/resources.h"
 
 #include <cctype>
 #include <map>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "runtime/ui/placement.h"
+#include "ui/placement.h"
 
 namespace rt::ui {
 

@@ -1,4 +1,4 @@
-#include "runtime/ui/status_source.h"
+#include "ui/status_source.h"
 
 namespace rt::ui {
 

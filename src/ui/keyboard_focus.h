@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "runtime/ui/window_definition.h"
+#include "ui/window_definition.h"
 
 namespace rt::ui {
 

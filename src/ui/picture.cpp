@@ -1,4 +1,4 @@
-#include "runtime/ui/picture.h"
+#include "ui/picture.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runtime/ui/column_format.h"
+#include "ui/column_format.h"
 
 #include <optional>
 

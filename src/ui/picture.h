@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ui/column_format.h"
-#include "runtime/ui/list_source.h"
+#include "ui/column_format.h"
+#include "ui/list_source.h"
 
 namespace rt::ui {
 

@@ -1,4 +1,4 @@
-#include "runtime/ui/automation.h"
+#include "ui/automation.h"
 
 #include <algorithm>
 

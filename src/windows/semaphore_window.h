@@ -3,8 +3,8 @@
 // windowless EsperaSemaforo waits on it and, each time it gets through, asks
 // the user whether to keep waiting.
 
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/window_definition.h"
+#include "ui/message_box.h"
+#include "ui/window_definition.h"
 
 namespace lumo {
 

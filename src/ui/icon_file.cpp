@@ -1,10 +1,10 @@
-#include "runtime/ui/icon_file.h"
+#include "ui/icon_file.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "runtime/ui/resources.h"
-#include "runtime/ui/icon_group.h"
+#include "ui/icon_group.h"
+#include "ui/resources.h"
 
 namespace rt::ui {
 namespace {

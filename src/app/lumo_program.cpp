@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "app/lumo_program.h"
 
 #include "app/module.h"
 #include "app/program_main.h"

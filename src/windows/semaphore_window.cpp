@@ -1,4 +1,4 @@
-#include "windows/semaphore_test.h"
+#include "windows/semaphore_window.h"
 
 #include "runtime/event_loop.h"
 #include "runtime/message.h"

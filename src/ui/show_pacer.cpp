@@ -1,4 +1,4 @@
-#include "runtime/ui/show_pacer.h"
+#include "ui/show_pacer.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/ui/list_source.h"
+#include "ui/list_source.h"
 
 namespace rt::ui {
 

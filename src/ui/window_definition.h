@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/placement.h"
+#include "ui/placement.h"
 
 namespace rt::ui {
 

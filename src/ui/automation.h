@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/list_source.h"
-#include "runtime/ui/message_box.h"
-#include "runtime/ui/placement.h"
-#include "runtime/ui/window_definition.h"
-#include "runtime/ui/window_layer.h"
+#include "ui/list_source.h"
+#include "ui/message_box.h"
+#include "ui/placement.h"
+#include "ui/window_definition.h"
+#include "ui/window_layer.h"
 
 namespace rt::ui {
 

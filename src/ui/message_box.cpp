@@ -1,6 +1,6 @@
-#include "runtime/ui/message_box.h"
+#include "ui/message_box.h"
 
-#include "runtime/ui/icon_file.h"
+#include "ui/icon_file.h"
 
 namespace rt::ui {
 
