@@ -3,29 +3,52 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <algorithm>
 #include <atomic>
-#include <thread>
+#include <cstdint>
+#include <vector>
 
 namespace rt {
 namespace {
 
-// Busy threads at normal priority now.
-std::atomic<int> normalPlaces{0};
+// The processors this process may run on, in order; at most one busy
+// thread at normal priority each.
+constexpr int kMostPlaces = 64;  // one bit each in the taken mask
 
-// One busy thread per processor this process may run on.
-int processorCount() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+const std::vector<int>& processors() {
+  static const std::vector<int> allowed = [] {
+    std::vector<int> found;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+      for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(found.size()) < kMostPlaces; ++cpu)
+        if (CPU_ISSET(cpu, &set)) found.push_back(cpu);
+    return found;
+  }();
+  return allowed;
 }
 
-bool takeNormalPlace() {
-  static const int places = processorCount();
-  int taken = normalPlaces.load();
-  while (taken < places)
-    if (normalPlaces.compare_exchange_weak(taken, taken + 1)) return true;
-  return false;
+// Which normal places are taken, one bit per processor.
+std::atomic<std::uint64_t> taken{0};
+
+// The lowest free place, taken; -1 when every one is.
+int takePlace() {
+  const int places = static_cast<int>(processors().size());
+  std::uint64_t now = taken.load();
+  for (;;) {
+    int place = 0;
+    while (place < places && (now & (std::uint64_t{1} << place)) != 0) ++place;
+    if (place == places) return -1;
+    if (taken.compare_exchange_weak(now, now | (std::uint64_t{1} << place))) return place;
+  }
+}
+
+// Keeps the calling thread on one processor, so that the busy threads at
+// normal priority run side by side instead of queueing on one processor
+// while the others are busy with other programs.
+void keepOn(int processor) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
 void moveIntoIdleClass() {
@@ -35,12 +58,15 @@ void moveIntoIdleClass() {
 
 }  // namespace
 
-BusyThreadPlace::BusyThreadPlace() : normal_(takeNormalPlace()) {
-  if (!normal_) moveIntoIdleClass();
+BusyThreadPlace::BusyThreadPlace() : place_(takePlace()) {
+  if (place_ >= 0)
+    keepOn(processors()[static_cast<std::size_t>(place_)]);
+  else
+    moveIntoIdleClass();
 }
 
 BusyThreadPlace::~BusyThreadPlace() {
-  if (normal_) normalPlaces.fetch_sub(1);
+  if (place_ >= 0) taken.fetch_and(~(std::uint64_t{1} << place_));
 }
 
 }  // namespace rt

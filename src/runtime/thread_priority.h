@@ -9,7 +9,11 @@ namespace rt {
 
 // A busy thread's place, taken by the calling thread for as long as the
 // place lives. While fewer places than processors are taken, the thread
-// keeps its normal priority. Otherwise it moves into the idle class, where
+// keeps its normal priority and a processor of its own: it runs there,
+// beside the other busy threads rather than queued behind them on one
+// processor while the rest are busy with other programs, so that writers
+// ticking on one beat run their passes at the same time. Otherwise the
+// thread moves into the idle class, where
 // it runs whenever no normal thread wants a processor, and a normal thread
 // that wakes up (the display thread with input or a redraw) takes the
 // processor from it at once; a lower nice value is not enough, as a hundred
@@ -23,11 +27,8 @@ class BusyThreadPlace {
   BusyThreadPlace(const BusyThreadPlace&) = delete;
   BusyThreadPlace& operator=(const BusyThreadPlace&) = delete;
 
-  // True when the thread kept its normal priority.
-  bool normal() const { return normal_; }
-
  private:
-  bool normal_ = false;
+  int place_;  // the processor's place in the allowed ones; -1: idle class
 };
 
 }  // namespace rt

@@ -1,0 +1,2 @@
+// The window skeleton may not include the test windows: this must not build.
+#include "windows/main_frame.h"
