@@ -41,9 +41,7 @@ int takePlace() {
   }
 }
 
-// Keeps the calling thread on one processor, so that the busy threads at
-// normal priority run side by side instead of queueing on one processor
-// while the others are busy with other programs.
+// Keeps the calling thread on one processor.
 void keepOn(int processor) {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -51,21 +49,21 @@ void keepOn(int processor) {
   pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
-void moveIntoIdleClass() {
-  const sched_param idleClassHasNoPriority{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idleClassHasNoPriority);
-}
-
 }  // namespace
 
-BusyThreadPlace::BusyThreadPlace() : place_(takePlace()) {
+bool runBehindDisplay() {
+  const sched_param idleClassHasNoPriority{};
+  return pthread_setschedparam(pthread_self(), SCHED_IDLE, &idleClassHasNoPriority) == 0;
+}
+
+ProcessorPlace::ProcessorPlace() : place_(takePlace()) {
   if (place_ >= 0)
     keepOn(processors()[static_cast<std::size_t>(place_)]);
   else
-    moveIntoIdleClass();
+    runBehindDisplay();
 }
 
-BusyThreadPlace::~BusyThreadPlace() {
+ProcessorPlace::~ProcessorPlace() {
   if (place_ >= 0) taken.fetch_and(~(std::uint64_t{1} << place_));
 }
 

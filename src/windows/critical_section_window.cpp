@@ -1,5 +1,7 @@
 #include "windows/critical_section_window.h"
 
+#include <optional>
+
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
 #include "runtime/thread_priority.h"
@@ -69,16 +71,23 @@ class LauncherWindow final : public ProcedureWindow {
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
-// pass is counted. Its thread takes a busy thread's place: the first writers
-// keep their share of a busy machine, any beyond one per processor run
-// behind the display thread, so many busy writers do not slow the frame
-// down. It stops writing once the frame closes, so that every writer gets
-// its turn to close promptly.
+// pass is counted. Unlocked writers race only while they run at the same
+// time: the first ones take a processor each, so that their passes, which
+// start on the same timer beat, overlap even on a machine busy with other
+// programs. Every other writer runs behind the display thread, so that
+// many busy writers do not slow the frame down; locked writers gain nothing
+// from running side by side. A writer stops writing once the frame closes,
+// so that every writer gets its turn to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
-      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {}
+      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {
+    if (kLocked)
+      rt::runBehindDisplay();
+    else
+      place_.emplace();
+  }
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
@@ -93,7 +102,7 @@ class WriterWindow final : public ProcedureWindow {
   }
 
  private:
-  rt::BusyThreadPlace place_;
+  std::optional<rt::ProcessorPlace> place_;
   WriterPassCounter passes_{kLocked};
 };
 

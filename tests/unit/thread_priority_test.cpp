@@ -1,6 +1,6 @@
-// Busy threads and the processors: one busy thread per processor keeps its
-// normal priority, each on a processor of its own; any more run in the idle
-// class; a place given back is taken by the next busy thread.
+// Busy threads and the processors: one placed thread per processor keeps
+// its normal priority, each on a processor of its own; any more run in the
+// idle class; a place given back is taken by the next thread.
 
 #include "runtime/thread_priority.h"
 
@@ -38,15 +38,15 @@ int allowedProcessors() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-// Runs threads busy threads at once, each holding a place until all have
-// looked at themselves; what each saw, in no particular order.
+// Runs threads threads at once, each holding a place until all have looked
+// at themselves; what each saw, in no particular order.
 std::vector<Seen> busyThreads(int threads) {
   std::vector<Seen> seen(static_cast<std::size_t>(threads));
   std::latch placed(threads);
   std::vector<std::thread> running;
   for (auto& mine : seen)
     running.emplace_back([&placed, &mine] {
-      const rt::BusyThreadPlace place;
+      const rt::ProcessorPlace place;
       mine = seenByThisThread();
       placed.arrive_and_wait();  // every place is held while the others look
     });
@@ -54,7 +54,7 @@ std::vector<Seen> busyThreads(int threads) {
   return seen;
 }
 
-TEST(BusyThreadPlace, OneNormalThreadPerProcessorEachOnItsOwnTheRestIdle) {
+TEST(ProcessorPlace, OneNormalThreadPerProcessorEachOnItsOwnTheRestIdle) {
   const int processors = allowedProcessors();
   ASSERT_GT(processors, 0);
   for (int round = 0; round < 2; ++round) {  // places given back are taken again
