@@ -41,12 +41,16 @@ int takePlace() {
   }
 }
 
-// Keeps the calling thread on one processor.
-void keepOn(int processor) {
+// Keeps the calling thread on the given processors.
+void keepOn(const std::vector<int>& allowed) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  CPU_SET(processor, &set);
+  for (const int processor : allowed) CPU_SET(processor, &set);
   pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+void givePlaceBack(int place) {
+  taken.fetch_and(~(std::uint64_t{1} << place));
 }
 
 }  // namespace
@@ -58,13 +62,21 @@ bool runBehindDisplay() {
 
 ProcessorPlace::ProcessorPlace() : place_(takePlace()) {
   if (place_ >= 0)
-    keepOn(processors()[static_cast<std::size_t>(place_)]);
+    keepOn({processors()[static_cast<std::size_t>(place_)]});
   else
     runBehindDisplay();
 }
 
 ProcessorPlace::~ProcessorPlace() {
-  if (place_ >= 0) taken.fetch_and(~(std::uint64_t{1} << place_));
+  if (place_ >= 0) givePlaceBack(place_);
+}
+
+void ProcessorPlace::stepBack() {
+  if (place_ < 0) return;
+  keepOn(processors());
+  runBehindDisplay();
+  givePlaceBack(place_);
+  place_ = -1;
 }
 
 }  // namespace rt

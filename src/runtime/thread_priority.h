@@ -29,6 +29,11 @@ class ProcessorPlace {
   ProcessorPlace(const ProcessorPlace&) = delete;
   ProcessorPlace& operator=(const ProcessorPlace&) = delete;
 
+  // Gives the place back and runs behind the display from now on, on any
+  // processor: for a thread whose work no longer fits its turn, so that it
+  // does not keep a processor from every thread behind it.
+  void stepBack();
+
  private:
   int place_;  // the processor's place among the allowed ones; -1: none
 };

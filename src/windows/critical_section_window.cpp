@@ -1,5 +1,6 @@
 #include "windows/critical_section_window.h"
 
+#include <chrono>
 #include <optional>
 
 #include "runtime/event_loop.h"
@@ -28,6 +29,12 @@ rt::ui::WindowDefinition testWindow(std::string caption, int width, int height) 
   d.attributes.grayBackground = true;
   return d;
 }
+
+// A writer's timer ticks every hundredth of a second.
+constexpr rt::ui::TimerInterval kTick{1};
+// How many passes in a row that outlast their tick make a writer give its
+// processor back.
+constexpr int kSlowPassesToStepBack = 5;
 
 // The launcher's buttons, numbered in the order of its controls.
 enum LauncherButton : int { kSafeButton = 1, kUnsafeButton = 2, kViewerButton = 3 };
@@ -92,17 +99,25 @@ class WriterWindow final : public ProcedureWindow {
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
     if (rt::currentEvent() == rt::ui::kEventTimer && !rt::Window::frameClosing()) {
+      const auto started = std::chrono::steady_clock::now();
       if (kLocked)
         safePass(kPairsPerTick);
       else
         unsafePass(kPairsPerTick);
       passes_.passDone();
+      // Passes that outlast their tick, one after another, cannot keep the
+      // beat: a processor of its own buys nothing then, and would starve
+      // every writer behind it. One long pass is only a busy moment.
+      const bool slow = std::chrono::steady_clock::now() - started >= kTick;
+      slowPassesInARow_ = slow ? slowPassesInARow_ + 1 : 0;
+      if (place_ && slowPassesInARow_ >= kSlowPassesToStepBack) place_->stepBack();
     }
     return level;
   }
 
  private:
   std::optional<rt::ProcessorPlace> place_;
+  int slowPassesInARow_ = 0;
   WriterPassCounter passes_{kLocked};
 };
 
@@ -118,13 +133,13 @@ rt::ui::WindowDefinition testCriticalSectionDefinition() {
 
 rt::ui::WindowDefinition accesoSeguroDefinition() {
   rt::ui::WindowDefinition d = testWindow("Modificando Global Queue", 194, 30);
-  d.attributes.timer = 1;
+  d.attributes.timer = kTick.count();
   return d;
 }
 
 rt::ui::WindowDefinition accesoInseguroDefinition() {
   rt::ui::WindowDefinition d = testWindow("Modificando Global Queue", 144, 8);
-  d.attributes.timer = 1;
+  d.attributes.timer = kTick.count();
   return d;
 }
 

@@ -75,4 +75,29 @@ TEST(ProcessorPlace, OneNormalThreadPerProcessorEachOnItsOwnTheRestIdle) {
   }
 }
 
+TEST(ProcessorPlace, AThreadThatStepsBackRunsIdleAnywhereAndFreesItsPlace) {
+  const int processors = allowedProcessors();
+  ASSERT_GT(processors, 0);
+  Seen stepped;
+  std::latch steppedBack(1), othersLooked(1);
+  std::thread holder([&] {
+    rt::ProcessorPlace place;
+    place.stepBack();
+    stepped = seenByThisThread();
+    steppedBack.count_down();
+    othersLooked.wait();  // the place object lives on while the others look
+  });
+  steppedBack.wait();
+  // Started here, not from the idle thread, whose class new threads inherit.
+  const auto others = busyThreads(processors);
+  othersLooked.count_down();
+  holder.join();
+  EXPECT_EQ(stepped.policy, SCHED_IDLE);
+  EXPECT_EQ(static_cast<int>(stepped.processors.size()), processors);
+  EXPECT_EQ(std::count_if(others.begin(), others.end(),
+                          [](const Seen& s) { return s.policy == SCHED_OTHER; }),
+            processors)
+      << "every place is free again";
+}
+
 }  // namespace
