@@ -82,7 +82,11 @@ TEST(Semaforo, PressesWhileTheQuestionIsUpLetTheWaiterThroughOnce) {
   ASSERT_TRUE(session.ui().press(window, kButton));
   session.nextBox();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.ui().press(window, kButton));
-  ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [] { return lumo::GreenLight.count() == 1; }));
+  // The window's thread takes its events in order: once it has closed, it
+  // has handled all three presses, and none can come after the answer.
+  ASSERT_TRUE(session.ui().close(window));
+  ASSERT_TRUE(session.waitForNoWindow("Semaforo"));
+  EXPECT_EQ(lumo::GreenLight.count(), 1);
   session.answer(kYes);
   session.nextBox();
   // The three presses were taken as one: nothing is left to let it through.
