@@ -86,7 +86,7 @@ void EventLoop::wake() {
 // whole interval or more late was the one waiting tick, the others missed.
 std::chrono::steady_clock::time_point EventLoop::nextDue(
     const Timer& timer, std::chrono::steady_clock::time_point now) {
-  return beat::nextBeat(timer.interval, std::max(now, timer.due));
+  return beat::nextBeat(timer.interval, now);  // taken when due, so now is past it
 }
 
 void EventLoop::setTimer(EventTarget* target, std::chrono::milliseconds interval) {

@@ -290,6 +290,21 @@ def walk(accessible, depth=0, limit=12):
         yield from walk(child, depth + 1, limit)
 
 
+def status_zones(frame):
+    """The status bar's zones: (what a screen reader reads, their description)."""
+    for a in walk(frame, limit=4):
+        if a.getRoleName() == "status bar":
+            return [(z.name, z.description) for z in a if z.getRoleName() == "label"]
+    return []
+
+
+def zone(frame, n):
+    """What a screen reader reads in the status bar's zone n (from 0), or
+    None while the bar is not there."""
+    zones = status_zones(frame)
+    return zones[n][0] if n < len(zones) else None
+
+
 class Box:
     """A message box as a screen reader reads it."""
 

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, walk)
+                          status_zones, tearDownModule, wait_for, walk, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 MARKS = ("", "fila alterada", "fila rota")
@@ -15,21 +15,6 @@ TRIALS = 3  # program starts per run
 MAX_APART = 2.0  # seconds between the two writers' openings, at most
 DAMAGE_WITHIN = 10.0  # seconds: generous, for loaded machines and sanitizer builds
 
-
-
-def status_zones(frame):
-    """The status bar's zones: (what a screen reader reads, their description)."""
-    for a in walk(frame, limit=4):
-        if a.getRoleName() == "status bar":
-            return [(z.name, z.description) for z in a if z.getRoleName() == "label"]
-    return []
-
-
-def zone(frame, n):
-    """What a screen reader reads in the status bar's zone n (from 0), or
-    None while the bar is not there."""
-    zones = status_zones(frame)
-    return zones[n][0] if n < len(zones) else None
 
 
 def cells(viewer):

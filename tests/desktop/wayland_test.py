@@ -9,7 +9,7 @@ import socket
 import unittest
 
 from lumo_desktop import (TEXTS, DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, walk)
+                          tearDownModule, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 NO_DISPLAY_STATUS = 1
@@ -25,13 +25,6 @@ def ini_bytes():
         return f.read()
 
 
-def first_status_zone(frame):
-    for a in walk(frame, limit=4):
-        if a.getRoleName() == "status bar":
-            return [z.name for z in a if z.getRoleName() == "label"][0]
-    return None
-
-
 class Wayland(DesktopTest):
     def run_frame_and_exit(self):
         """Starts lumo over the saved file, closes it with E&xit; its lines
@@ -39,16 +32,16 @@ class Wayland(DesktopTest):
         DESKTOP.write_ini(SAVED)
         lumo = Lumo(DESKTOP, LUMO, read_errors=True)
         frame = lumo.start_normally()
-        zone = first_status_zone(frame)
+        first_zone = zone(frame, 0)
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
-        return lumo.error_lines(), zone
+        return lumo.error_lines(), first_zone
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")
     def test_without_an_x_display_it_runs_on_wayland_and_keeps_the_saved_positions(self):
-        errors, zone = self.run_frame_and_exit()
+        errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [TEXTS["positions unknown line"]])
-        self.assertEqual(zone, TEXTS["positions unknown"])
+        self.assertEqual(first_zone, TEXTS["positions unknown"])
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "a stale X socket next to a Wayland display")
@@ -69,9 +62,9 @@ class Wayland(DesktopTest):
 
     @unittest.skipIf(DESKTOP_NAME != "weston-xwayland", "X11 through XWayland")
     def test_with_xwayland_it_runs_on_x11_and_placements_round_trip(self):
-        errors, zone = self.run_frame_and_exit()
+        errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [])
-        self.assertEqual(zone, "")
+        self.assertEqual(first_zone, "")
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     def test_with_no_display_at_all_one_line_and_the_documented_status(self):
