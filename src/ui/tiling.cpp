@@ -4,6 +4,10 @@
 
 namespace rt::ui {
 
+bool movedByArranging(const WindowState& state, bool shown) {
+  return shown && !state.minimized;
+}
+
 std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count) {
   std::vector<Geometry> places;
   if (count == 0) return places;
@@ -17,6 +21,11 @@ std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count) {
     x += w;
   }
   return places;
+}
+
+Corner cascadeCorner(const Geometry& area, std::size_t n, int step) {
+  const int offset = static_cast<int>(n) * step;
+  return {area.x + offset, area.y + offset};
 }
 
 }  // namespace rt::ui

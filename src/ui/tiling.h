@@ -1,7 +1,7 @@
 #pragma once
-// Where "Tile" puts the frame's child windows: side by side in one row that
-// fills the client area, each as high as the area, in the order given. Both
-// window layers call this, each in its own measure (pixels, dialog units).
+// Where "Tile" and "Cascade" put the frame's child windows. Both window
+// layers call these, each in its own measure (pixels on screen, dialog units
+// in memory), on the windows' outer rectangles within the frame's area.
 
 #include <cstddef>
 #include <vector>
@@ -10,9 +10,26 @@
 
 namespace rt::ui {
 
+// Tile and Cascade move the child windows that are shown and not minimised,
+// in opening order; a maximised one is restored first. Minimised windows keep
+// their place.
+bool movedByArranging(const WindowState& state, bool shown);
+
 // count places across area, left to right, with no gap or overlap. The width
 // is shared out evenly; when it does not divide, the leftmost windows get one
 // more each. An area narrower than count leaves the last ones no width.
 std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count);
+
+// The n-th window's top left corner under "Cascade": from the area's corner,
+// each window step further down and right than the one before, at its own
+// size, the later ones on top.
+struct Corner {
+  int x = 0, y = 0;
+  bool operator==(const Corner&) const = default;
+};
+Corner cascadeCorner(const Geometry& area, std::size_t n, int step);
+
+// The cascade step, in the children's dialog units: about a caption's height.
+inline constexpr int kCascadeStep = 12;
 
 }  // namespace rt::ui

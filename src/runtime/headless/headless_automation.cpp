@@ -10,18 +10,13 @@
 #include "ui/tiling.h"
 
 namespace rt::headless {
-namespace {
-
-// "&Cascade" steps each child window this many dialog units down and right.
-constexpr int kCascadeStep = 12;
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<ui::WindowInfo> HeadlessLayer::windows() {
   std::lock_guard lock(mutex_);
   std::vector<ui::WindowInfo> infos;
-  for (const auto& [id, record] : windows_)
-    infos.push_back({id, record.definition.kind, record.definition.caption});
+  for (const auto& [id, row] : windows_)
+    infos.push_back({id, row.kind, row.entry.definition.caption});
   return infos;
 }
 
@@ -60,44 +55,59 @@ bool HeadlessLayer::chooseMenu(int number) {
   const ui::MenuEntry* entry = findEntry(number);
   if (entry == nullptr) return false;
   if (entry->action == ui::StandardAction::None)
-    find(frameId())->events->post(ui::kEventAccepted, number);
+    find(windows_.frame())->events->post(ui::kEventAccepted, number);
   else
     standardAction(entry->action);
   return true;
 }
 
+// The frame's child windows Tile and Cascade move, in opening order,
+// maximised ones restored first.
+std::vector<HeadlessLayer::Record*> HeadlessLayer::arranged() {
+  std::vector<Record*> moved;
+  for (const ui::WindowId id : windows_.children(windows_.frame())) {
+    Record& child = *find(id);
+    if (!ui::movedByArranging(child.state, true)) continue;
+    child.state.maximized = false;
+    moved.push_back(&child);
+  }
+  return moved;
+}
+
+// Moves and sizes a window as the system would, telling it of a new size.
+void HeadlessLayer::place(Record& record, const ui::Geometry& geometry) {
+  record.geometry = geometry;
+  if (record.sizeReport.changed(geometry.width, geometry.height))
+    record.events->post(ui::kEventSized, 0);
+}
+
 void HeadlessLayer::standardAction(ui::StandardAction action) {
-  std::vector<Record*> children;
-  for (auto& [id, record] : windows_)
-    if (record.definition.kind == ui::WindowKind::Child) children.push_back(&record);
   switch (action) {
     case ui::StandardAction::Tile: {
-      // In memory every window counts in one measure: the frame's client
-      // area is its own size.
-      std::erase_if(children, [](const Record* child) { return child->state.minimized; });
-      const Record* frame = find(frameId());
+      // In memory a window has no decorations and every window counts in one
+      // measure: the frame's client area is its own size.
+      const std::vector<Record*> moved = arranged();
+      const Record* frame = find(windows_.frame());
       const ui::Geometry area{0, 0, frame->geometry.width, frame->geometry.height};
-      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, children.size());
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        children[i]->state.maximized = false;
-        children[i]->geometry = places[i];
-      }
+      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, moved.size());
+      for (std::size_t i = 0; i < moved.size(); ++i) place(*moved[i], places[i]);
       break;
     }
     case ui::StandardAction::Cascade: {
-      int offset = 0;
-      for (Record* child : children) {
-        child->geometry.x = child->geometry.y = offset;
-        offset += kCascadeStep;
+      const std::vector<Record*> moved = arranged();
+      for (std::size_t i = 0; i < moved.size(); ++i) {
+        const ui::Corner corner = ui::cascadeCorner(ui::Geometry{}, i, ui::kCascadeStep);
+        moved[i]->geometry.x = corner.x;
+        moved[i]->geometry.y = corner.y;
       }
       break;
     }
     case ui::StandardAction::HelpOnHelp: dialogs_.push_back("help"); break;
     case ui::StandardAction::PrintSetup: dialogs_.push_back("print setup"); break;
     case ui::StandardAction::Copy:
-      for (auto& [id, record] : windows_)
-        for (const List& list : record.lists)
-          if (record.focus == list.control && list.selected > 0 && list.source != nullptr) {
+      for (auto& [id, row] : windows_)
+        for (const List& list : row.entry.lists)
+          if (row.entry.focus == list.control && list.selected > 0 && list.source != nullptr) {
             std::vector<ui::FieldValue> values;
             std::vector<std::string> texts;
             list.source->line(list.selected, values);
@@ -106,7 +116,7 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
           }
       break;
     case ui::StandardAction::Close:
-      if (Record* frame = find(frameId())) frame->events->post(ui::kEventCloseWindow, 0);
+      if (Record* frame = find(windows_.frame())) frame->events->post(ui::kEventCloseWindow, 0);
       break;
     default: break;  // no help file; nothing to cut or paste; icons need no arranging
   }
@@ -116,7 +126,7 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
 std::vector<std::string> HeadlessLayer::menuTitles() {
   std::lock_guard lock(mutex_);
   std::vector<std::string> titles;
-  if (const Record* frame = find(frameId()))
+  if (const Record* frame = find(windows_.frame()))
     for (const ui::Menu& menu : frame->definition.menus) titles.push_back(menu.text);
   return titles;
 }
@@ -124,7 +134,7 @@ std::vector<std::string> HeadlessLayer::menuTitles() {
 std::vector<std::string> HeadlessLayer::menuEntries(int menuIndex) {
   std::lock_guard lock(mutex_);
   std::vector<std::string> texts;
-  const Record* frame = find(frameId());
+  const Record* frame = find(windows_.frame());
   if (frame == nullptr || menuIndex < 0 ||
       menuIndex >= static_cast<int>(frame->definition.menus.size()))
     return texts;
@@ -137,9 +147,8 @@ std::vector<std::string> HeadlessLayer::menuEntries(int menuIndex) {
 std::vector<std::string> HeadlessLayer::windowList() {
   std::lock_guard lock(mutex_);
   std::vector<std::string> titles;
-  for (const auto& [id, record] : windows_)
-    if (record.definition.kind == ui::WindowKind::Child)
-      titles.push_back(record.definition.caption);
+  for (const ui::WindowId id : windows_.children(windows_.frame()))
+    titles.push_back(find(id)->definition.caption);
   return titles;
 }
 
@@ -173,10 +182,11 @@ std::vector<std::string> HeadlessLayer::openDialogs() {
 
 std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
   std::lock_guard lock(mutex_);
-  if (boxes_.empty()) return std::nullopt;
-  const Box& box = boxes_.back();
+  const auto [id, row] = boxes_.newest();
+  if (row == nullptr) return std::nullopt;
+  const Box& box = row->entry;
   ui::MessageBoxInfo info;
-  info.id = box.id;
+  info.id = id;
   info.text = box.request.text;
   info.lines = ui::boxLines(box.request.text);
   info.caption = box.request.caption;
@@ -184,7 +194,7 @@ std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
   info.buttons = ui::buttonRow(box.request);
   info.defaultButton = ui::reportedDefault(ui::effectiveDefault(box.request), box.focused);
   info.onTop = ui::staysOnTop(box.request);
-  info.parent = box.parent;
+  info.parent = row->parent;
   return info;
 }
 
@@ -192,11 +202,12 @@ bool HeadlessLayer::answer(int button) {
   std::function<void(int)> answered;
   {
     std::lock_guard lock(mutex_);
-    if (boxes_.empty() || !ui::isSingleButton(button) ||
-        (ui::shownButtons(boxes_.back().request) & button) == 0)
+    const auto [id, row] = boxes_.newest();
+    if (row == nullptr || !ui::isSingleButton(button) ||
+        (ui::shownButtons(row->entry.request) & button) == 0)
       return false;
-    answered = std::move(boxes_.back().answered);
-    boxes_.pop_back();
+    answered = std::move(row->entry.answered);
+    boxes_.take(id);
     changed();
   }
   answered(button);
@@ -269,14 +280,14 @@ bool HeadlessLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {
   std::lock_guard lock(mutex_);
   Record* record = find(window);
   if (record == nullptr) return false;
-  record->geometry.x = geometry.x;
-  record->geometry.y = geometry.y;
+  ui::Geometry moved = record->geometry;
+  moved.x = geometry.x;
+  moved.y = geometry.y;
   if (record->definition.attributes.resizable) {
-    record->geometry.width = geometry.width;
-    record->geometry.height = geometry.height;
-    if (record->sizeReport.changed(geometry.width, geometry.height))
-      record->events->post(ui::kEventSized, 0);
+    moved.width = geometry.width;
+    moved.height = geometry.height;
   }
+  place(*record, moved);
   changed();
   return true;
 }

@@ -22,8 +22,8 @@ int given(int value, int otherwise) {
 }  // namespace
 
 HeadlessLayer::Record* HeadlessLayer::find(ui::WindowId window) {
-  const auto found = windows_.find(window);
-  return found == windows_.end() ? nullptr : &found->second;
+  auto* row = windows_.find(window);
+  return row != nullptr ? &row->entry : nullptr;
 }
 
 HeadlessLayer::List* HeadlessLayer::findList(ui::WindowId window, int control) {
@@ -34,16 +34,10 @@ HeadlessLayer::List* HeadlessLayer::findList(ui::WindowId window, int control) {
   return nullptr;
 }
 
-ui::WindowId HeadlessLayer::frameId() const {
-  for (const auto& [id, record] : windows_)
-    if (record.definition.kind == ui::WindowKind::Frame) return id;
-  return 0;
-}
-
 const ui::MenuEntry* HeadlessLayer::findEntry(int number) const {
-  const auto frame = windows_.find(frameId());
-  if (frame == windows_.end() || number == 0) return nullptr;
-  for (const ui::Menu& menu : frame->second.definition.menus)
+  const auto* frame = windows_.find(windows_.frame());
+  if (frame == nullptr || number == 0) return nullptr;
+  for (const ui::Menu& menu : frame->entry.definition.menus)
     for (const ui::MenuEntry& entry : menu.entries)
       if (!entry.separator() && entry.number == number) return &entry;
   return nullptr;
@@ -57,16 +51,19 @@ void HeadlessLayer::changed() {
 ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::WindowId parent,
                                  ui::WindowEvents& events, const ui::WindowSources& sources) {
   std::lock_guard lock(mutex_);
-  const ui::WindowId id = nextId_++;
+  const auto* owner = windows_.find(parent);
+  switch (definition.kind) {
+    case ui::WindowKind::Frame: parent = 0; break;
+    case ui::WindowKind::Child:
+      if (owner == nullptr || owner->kind != ui::WindowKind::Frame) return 0;
+      break;
+    case ui::WindowKind::Owned:
+      if (owner == nullptr) parent = 0;
+      break;
+  }
   Record record;
   record.definition = definition;
-  record.parent = parent;
   record.events = &events;
-  // The system's default placement: cascaded from the top left.
-  const int step = static_cast<int>(id % kCascadePlaces) * kOpeningStep;
-  record.geometry = {given(definition.x, step), given(definition.y, step),
-                     given(definition.width, kNaturalWidth),
-                     given(definition.height, kNaturalHeight)};
   std::size_t listIndex = 0;
   for (std::size_t i = 0; i < definition.controls.size(); ++i) {
     const ui::Control& control = definition.controls[i];
@@ -84,26 +81,35 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
     }
     record.lists.push_back(std::move(list));
   }
-  record.sizeReport.changed(record.geometry.width, record.geometry.height);  // as opened
+  const ui::WindowId id = windows_.add(definition.kind, parent, std::move(record));
+  Record& opened = *find(id);
+  // The system's default placement: cascaded from the top left.
+  const int step = static_cast<int>(id % kCascadePlaces) * kOpeningStep;
+  opened.geometry = {given(definition.x, step), given(definition.y, step),
+                     given(definition.width, kNaturalWidth),
+                     given(definition.height, kNaturalHeight)};
+  opened.sizeReport.changed(opened.geometry.width, opened.geometry.height);  // as opened
   if (definition.kind == ui::WindowKind::Frame && definition.statusBar) {
     status_.assign(definition.statusBar->zones.size(), ui::ZoneText{});
     statusFeed_ = ui::StatusFeed(sources.status);
     showStatus();
   }
-  windows_.emplace(id, std::move(record));
   changed();
   return id;
 }
 
 void HeadlessLayer::destroy(ui::WindowId window) {
   std::lock_guard lock(mutex_);
-  if (window == frameId()) {
-    dialogs_.clear();
-    status_.clear();
-    statusFeed_ = ui::StatusFeed();
+  for (const ui::WindowId going : windows_.closingOrder(window)) {
+    if (going == windows_.frame()) {
+      dialogs_.clear();
+      status_.clear();
+      statusFeed_ = ui::StatusFeed();
+    }
+    boxes_.release(going);
+    windows_.erase(going);
+    changed();
   }
-  windows_.erase(window);
-  changed();
   refresh();
 }
 
@@ -116,9 +122,7 @@ ui::Geometry HeadlessLayer::geometry(ui::WindowId window) {
 void HeadlessLayer::setGeometry(ui::WindowId window, const ui::Geometry& geometry) {
   std::lock_guard lock(mutex_);
   if (Record* record = find(window)) {
-    record->geometry = geometry;
-    if (record->sizeReport.changed(geometry.width, geometry.height))
-      record->events->post(ui::kEventSized, 0);
+    place(*record, geometry);
     changed();
   }
 }
@@ -147,10 +151,10 @@ void HeadlessLayer::select(ui::WindowId window, int control) {
 ui::BoxId HeadlessLayer::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
                                         std::function<void(int)> answered) {
   std::lock_guard lock(mutex_);
-  const ui::BoxId id = nextBox_++;
   // The box opens with the focus on its default button; nothing in memory
   // moves it elsewhere.
-  boxes_.push_back({id, request, parent, std::move(answered), ui::effectiveDefault(request)});
+  const ui::BoxId id = boxes_.add(find(parent) != nullptr ? parent : 0,
+                                  Box{request, std::move(answered), ui::effectiveDefault(request)});
   changed();
   return id;
 }
@@ -159,11 +163,9 @@ void HeadlessLayer::cancelMessageBox(ui::BoxId box) {
   std::function<void(int)> answered;
   {
     std::lock_guard lock(mutex_);
-    const auto found =
-        std::find_if(boxes_.begin(), boxes_.end(), [&](const Box& b) { return b.id == box; });
-    if (found == boxes_.end()) return;
-    answered = std::move(found->answered);
-    boxes_.erase(found);
+    auto row = boxes_.take(box);
+    if (!row) return;
+    answered = std::move(row->entry.answered);
     changed();
   }
   answered(0);
@@ -176,8 +178,8 @@ void HeadlessLayer::requestRefresh() {
 
 void HeadlessLayer::refresh() {
   bool redrawn = false;
-  for (auto& [id, record] : windows_)
-    for (List& list : record.lists) {
+  for (auto& [id, row] : windows_)
+    for (List& list : row.entry.lists) {
       if (list.source == nullptr) continue;
       const std::uint64_t changes = list.source->changeCount();
       if (changes == list.seenChanges) continue;

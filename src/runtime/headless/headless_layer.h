@@ -6,14 +6,15 @@
 // headless_automation.cpp does to them what a user does (the automation).
 
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <vector>
 
 #include "ui/automation.h"
+#include "ui/box_table.h"
 #include "ui/column_format.h"
 #include "ui/size_report.h"
 #include "ui/window_layer.h"
+#include "ui/window_table.h"
 
 namespace rt::headless {
 
@@ -78,7 +79,6 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   };
   struct Record {
     ui::WindowDefinition definition;
-    ui::WindowId parent = 0;
     ui::WindowEvents* events = nullptr;
     ui::Geometry geometry;
     ui::WindowState state;
@@ -87,9 +87,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
     ui::SizeReport sizeReport;
   };
   struct Box {
-    ui::BoxId id = 0;
     ui::MessageBoxRequest request;
-    ui::WindowId parent = 0;
     std::function<void(int)> answered;
     int focused = 0;  // the button holding the focus
   };
@@ -97,19 +95,18 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   Record* find(ui::WindowId window);  // with mutex_ held
   List* findList(ui::WindowId window, int control);
   const ui::MenuEntry* findEntry(int number) const;
-  ui::WindowId frameId() const;
   void refresh();                                  // lists and status zones, with mutex_ held
   void showStatus();                               // the status feed's texts, with mutex_ held
   void changed();                                  // with mutex_ held
   void standardAction(ui::StandardAction action);  // with mutex_ held
+  std::vector<Record*> arranged();                 // with mutex_ held
+  void place(Record& record, const ui::Geometry& geometry);
 
   std::mutex mutex_;
   std::condition_variable versionChanged_;
   std::uint64_t version_ = 0;
-  ui::WindowId nextId_ = 1;
-  std::map<ui::WindowId, Record> windows_;  // ids grow: map order is opening order
-  std::vector<Box> boxes_;
-  ui::BoxId nextBox_ = 1;
+  ui::WindowTable<Record> windows_;
+  ui::BoxTable<Box> boxes_;
   std::vector<ui::ZoneText> status_;  // the frame's zones: menu help, then the live texts
   ui::StatusFeed statusFeed_;
   std::vector<std::string> dialogs_;

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "runtime/qt/focus_tracker.h"
 #include "ui/automation.h"
+#include "ui/box_table.h"
 #include "ui/window_layer.h"
+#include "ui/window_table.h"
 
 namespace rt::qt {
 
@@ -51,13 +52,8 @@ class Desktop {
   bool fullWindowDrag() const { return fullWindowDrag_; }
 
  private:
-  struct Window {
-    std::unique_ptr<LayerWindow> window;
-    ui::WindowId parent = 0;
-  };
   struct Box {
     MessageBoxDialog* dialog = nullptr;  // deleted when answered
-    ui::WindowId parent = 0;
     std::function<void(int)> answered;
   };
 
@@ -67,10 +63,8 @@ class Desktop {
 
   ChangeCounter& changes_;
   FocusTracker focus_;
-  std::map<ui::WindowId, Window> windows_;
-  std::map<ui::BoxId, Box> boxes_;
-  ui::WindowId nextWindow_ = 1;
-  ui::BoxId nextBox_ = 1;
+  ui::WindowTable<std::unique_ptr<LayerWindow>> windows_;
+  ui::BoxTable<Box> boxes_;
   bool fullWindowDrag_ = true;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "runtime/qt/change_counter.h"
+#include "runtime/qt/dialog_units.h"
 #include "runtime/qt/focus_tracker.h"
 #include "runtime/qt/help_window.h"
 #include "runtime/qt/layer_window.h"
@@ -63,34 +64,40 @@ std::vector<std::string> StandardActions::openDialogs() const {
   return open;
 }
 
-// The child windows that are neither minimised nor hidden, in opening order,
-// side by side in one row filling the area, maximised ones restored first.
+// The child windows Tile and Cascade move, in opening order, maximised ones
+// restored first.
+std::vector<QMdiSubWindow*> StandardActions::arranged() const {
+  std::vector<QMdiSubWindow*> moved;
+  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder)) {
+    const ui::WindowState state{sub->isMaximized(), sub->isMinimized()};
+    if (!ui::movedByArranging(state, sub->isVisible())) continue;
+    if (sub->isMaximized()) sub->showNormal();
+    moved.push_back(sub);
+  }
+  return moved;
+}
+
 void StandardActions::tile() {
-  std::vector<QMdiSubWindow*> shown;
-  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder))
-    if (!sub->isMinimized() && sub->isVisible()) shown.push_back(sub);
+  const std::vector<QMdiSubWindow*> moved = arranged();
   const QRect space = area_.viewport()->rect();
   const std::vector<ui::Geometry> places =
-      ui::tileSideBySide({space.x(), space.y(), space.width(), space.height()}, shown.size());
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i]->isMaximized()) shown[i]->showNormal();
+      ui::tileSideBySide({space.x(), space.y(), space.width(), space.height()}, moved.size());
+  for (std::size_t i = 0; i < moved.size(); ++i) {
     const ui::Geometry& place = places[i];
-    shown[i]->setGeometry(place.x, place.y, place.width, place.height);
+    moved[i]->setGeometry(place.x, place.y, place.width, place.height);
   }
 }
 
-// The child windows that are neither minimised nor hidden, in opening order,
-// each a caption's height below and right of the one before, at their own
-// size; the later ones on top.
+// The step is in each window's own dialog units, so that the in-memory layer
+// steps its windows by the same numbers.
 void StandardActions::cascade() {
-  QPoint corner(0, 0);
-  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder)) {
-    if (sub->isMinimized() || !sub->isVisible()) continue;
-    if (sub->isMaximized()) sub->showNormal();
-    sub->move(corner);
-    sub->raise();
-    const int step = sub->contentsMargins().top();
-    corner += QPoint(step, step);
+  const std::vector<QMdiSubWindow*> moved = arranged();
+  const ui::Geometry origin{};
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    const DialogUnits units(moved[i]->widget()->font());
+    const ui::Corner corner = ui::cascadeCorner(origin, i, ui::kCascadeStep);
+    moved[i]->move(units.toPixelsX(corner.x), units.toPixelsY(corner.y));
+    moved[i]->raise();
   }
 }
 

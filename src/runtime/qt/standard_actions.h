@@ -12,6 +12,7 @@
 #include "ui/window_definition.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QPageSetupDialog;
 class QPrinter;
 class QWidget;
@@ -36,6 +37,7 @@ class StandardActions final : public QObject {
   std::vector<std::string> openDialogs() const;
 
  private:
+  std::vector<QMdiSubWindow*> arranged() const;
   void tile();
   void cascade();
   void arrangeIcons();
