@@ -83,6 +83,10 @@ class Automation {
   // Named apart from WindowLayer's calls so that one class can offer both.
   virtual std::optional<Geometry> windowGeometry(WindowId window) = 0;
   virtual std::optional<WindowState> windowState(WindowId window) = 0;
+  // The window's outer rectangle, decorations included, in its own dialog
+  // units and in the coordinates of its geometry. In memory, where windows
+  // have no decorations, the same as its geometry.
+  virtual std::optional<Geometry> windowFrame(WindowId window) = 0;
   virtual bool moveTo(WindowId window, const Geometry& geometry) = 0;  // as the user would
   virtual bool setWindowState(WindowId window, const WindowState& state) = 0;
   virtual bool close(WindowId window) = 0;  // the close box

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -164,6 +165,104 @@ Transcript programScript() {
   return seen;
 }
 
+std::string describe(const WindowState& state) {
+  return state.minimized ? "minimised" : state.maximized ? "maximised" : "normal";
+}
+
+// The outer rectangles of windows, read as one step.
+std::vector<Geometry> framesOf(Automation& ui, const std::vector<WindowId>& windows) {
+  std::vector<Geometry> frames;
+  for (const WindowId window : windows)
+    frames.push_back(ui.windowFrame(window).value_or(Geometry{}));
+  return frames;
+}
+
+// What Tile or Cascade did to the child windows: per window its state and
+// whether it moved; then, for the moved ones, whether Tile stood them in one
+// gapless row, or whether Cascade kept their sizes and where it put their
+// corners relative to the first. (Tile's widths depend on the size of the
+// frame's area, which decorations and fonts set on screen.) A dialog unit of
+// rounding is allowed where pixels are turned into units.
+std::string arrangingReport(Automation& ui, const std::vector<WindowId>& children,
+                            const std::vector<Geometry>& before, bool tile) {
+  constexpr int kRounding = 1;
+  const std::vector<Geometry> after = framesOf(ui, children);
+  std::ostringstream out;
+  std::vector<std::size_t> moved;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const WindowState state = ui.windowState(children[i]).value_or(WindowState{});
+    out << describe(state) << (after[i] == before[i] ? " kept" : " moved") << "; ";
+    if (!state.minimized) moved.push_back(i);
+  }
+  if (moved.empty()) return out.str();
+  const Geometry& first = after[moved.front()];
+  out << "first at " << first.x << "," << first.y;
+  bool gapless = true, sizesKept = true;
+  std::ostringstream corners;
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    const Geometry& g = after[moved[k]];
+    corners << " " << g.x - first.x << "," << g.y - first.y;
+    sizesKept =
+        sizesKept && g.width == before[moved[k]].width && g.height == before[moved[k]].height;
+    if (k == 0) continue;
+    const Geometry& left = after[moved[k - 1]];
+    gapless = gapless && g.y == first.y && g.height == first.height &&
+              std::abs(g.x - (left.x + left.width)) <= kRounding;
+  }
+  if (tile)
+    out << "; one gapless row " << gapless;
+  else
+    out << "; sizes kept " << sizesKept << "; corners" << corners.str();
+  return out.str();
+}
+
+// Three launchers (the middle one minimised, the last maximised) are tiled
+// and cascaded; a box that only its buttons end is dismissed; the frame is
+// closed with the viewer it owns still open.
+Transcript arrangingScript() {
+  Transcript seen;
+  Session session;
+  Automation& ui = session.ui();
+  const WindowId frame = session.startToFrame();
+  std::vector<WindowId> launchers;
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+    launchers.push_back(session.waitForWindow("Caption", n));
+  }
+  EXPECT_TRUE(ui.setWindowState(launchers[1], {false, true}));
+  EXPECT_TRUE(ui.setWindowState(launchers[2], {true, false}));
+  EXPECT_TRUE(waitUntil(ui, [&] {
+    return ui.windowState(launchers[1])->minimized && ui.windowState(launchers[2])->maximized;
+  }));
+  for (const int entry : {lumo::kMenuTile, lumo::kMenuCascade}) {
+    const std::vector<Geometry> before = framesOf(ui, launchers);
+    EXPECT_TRUE(ui.chooseMenu(entry));
+    EXPECT_TRUE(waitUntil(ui, [&] {
+      return !ui.windowState(launchers[2])->maximized && framesOf(ui, launchers) != before;
+    }));
+    const bool tile = entry == lumo::kMenuTile;
+    seen.push_back((tile ? "tile: " : "cascade: ") + arrangingReport(ui, launchers, before, tile));
+  }
+
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));
+  constexpr int kGreenLightButton = 2;
+  EXPECT_TRUE(ui.press(session.waitForWindow("Semaforo"), kGreenLightButton));
+  const MessageBoxInfo question = session.nextBox();
+  seen.push_back(describe(question));
+  seen.push_back("dismissed " + std::to_string(ui.dismissMessageBox()) + ", still asking " +
+                 std::to_string(ui.messageBox().has_value() && ui.messageBox()->id == question.id));
+  session.answer(kNo);
+
+  constexpr int kViewerButton = 3;
+  EXPECT_TRUE(ui.press(launchers[0], kViewerButton));
+  session.waitForWindow("Global Queue");
+  EXPECT_TRUE(ui.close(frame));
+  EXPECT_TRUE(session.waitEnded());
+  seen.push_back("closed with the viewer open: ended " + std::to_string(session.ended()) +
+                 ", windows left " + std::to_string(ui.windows().size()));
+  return seen;
+}
+
 void expectSame(const Transcript& headless, const Transcript& qt) {
   for (std::size_t i = 0; i < std::max(headless.size(), qt.size()); ++i)
     EXPECT_EQ(i < headless.size() ? headless[i] : "(nothing)", i < qt.size() ? qt[i] : "(nothing)")
@@ -180,6 +279,10 @@ Transcript runOn(Backend backend, Transcript (*script)()) {
 
 TEST(Conformance, MessageBoxesLookTheSameOnBothLayers) {
   expectSame(runOn(Backend::Headless, boxScript), runOn(Backend::Qt, boxScript));
+}
+
+TEST(Conformance, ArrangingDismissingAndClosingAgreeOnBothLayers) {
+  expectSame(runOn(Backend::Headless, arrangingScript), runOn(Backend::Qt, arrangingScript));
 }
 
 TEST(Conformance, TheProgramLooksTheSameOnBothLayers) {

@@ -1,5 +1,6 @@
-// Tiling the frame's child windows: one row, no gaps, no overlaps, the whole
-// client area covered, the odd pixels to the leftmost windows.
+// Arranging the frame's child windows: which windows move, Tile's one row
+// with no gaps or overlaps covering the whole client area (the odd pixels to
+// the leftmost windows), and Cascade's diagonal.
 
 #include "ui/tiling.h"
 
@@ -9,8 +10,12 @@
 
 namespace {
 
+using rt::ui::cascadeCorner;
+using rt::ui::Corner;
 using rt::ui::Geometry;
+using rt::ui::movedByArranging;
 using rt::ui::tileSideBySide;
+using rt::ui::WindowState;
 
 struct TileCase {
   const char* name;
@@ -66,6 +71,20 @@ TEST(Tiling, ManyWindowsCoverTheAreaExactly) {
     }
     EXPECT_EQ(x, area.x + area.width) << "the row ends at the area's right edge";
   }
+}
+
+TEST(Arranging, OnlyShownWindowsThatAreNotMinimisedMove) {
+  EXPECT_TRUE(movedByArranging(WindowState{false, false}, true));
+  EXPECT_TRUE(movedByArranging(WindowState{true, false}, true)) << "restored first";
+  EXPECT_FALSE(movedByArranging(WindowState{false, true}, true));
+  EXPECT_FALSE(movedByArranging(WindowState{false, false}, false));
+}
+
+TEST(Arranging, CascadeStepsDownTheDiagonalFromTheAreaCorner) {
+  const Geometry area{5, 7, 300, 200};
+  EXPECT_EQ(cascadeCorner(area, 0, 12), (Corner{5, 7}));
+  EXPECT_EQ(cascadeCorner(area, 1, 12), (Corner{17, 19}));
+  EXPECT_EQ(cascadeCorner(area, 4, 12), (Corner{53, 55}));
 }
 
 }  // namespace

@@ -214,6 +214,8 @@ bool HeadlessLayer::answer(int button) {
   return true;
 }
 
+// Escape reaches the newest box, which ignores it as the one on screen does:
+// only its buttons end a box.
 bool HeadlessLayer::dismissMessageBox() {
   return false;
 }
@@ -267,6 +269,10 @@ std::optional<ui::Geometry> HeadlessLayer::windowGeometry(ui::WindowId window) {
   const Record* record = find(window);
   if (record == nullptr) return std::nullopt;
   return record->geometry;
+}
+
+std::optional<ui::Geometry> HeadlessLayer::windowFrame(ui::WindowId window) {
+  return windowGeometry(window);
 }
 
 std::optional<ui::WindowState> HeadlessLayer::windowState(ui::WindowId window) {

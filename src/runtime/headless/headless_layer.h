@@ -60,6 +60,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::string clipboard() override;
   std::optional<ui::Geometry> windowGeometry(ui::WindowId window) override;
   std::optional<ui::WindowState> windowState(ui::WindowId window) override;
+  std::optional<ui::Geometry> windowFrame(ui::WindowId window) override;
   bool moveTo(ui::WindowId window, const ui::Geometry& geometry) override;
   bool setWindowState(ui::WindowId window, const ui::WindowState& state) override;
   bool close(ui::WindowId window) override;

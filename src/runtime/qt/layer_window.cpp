@@ -136,6 +136,12 @@ ui::Geometry LayerWindow::geometry() const {
   return geometry;
 }
 
+ui::Geometry LayerWindow::frameGeometry() const {
+  ui::Geometry geometry = units_.toUnits(window().frameGeometry());
+  geometry.positionKnown = positionKnown();
+  return geometry;
+}
+
 void LayerWindow::setGeometry(const ui::Geometry& geometry) {
   QRect rect = normal_;
   if (geometry.width != ui::kNotGiven) rect.setWidth(units_.toPixelsX(geometry.width));

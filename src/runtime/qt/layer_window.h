@@ -44,7 +44,8 @@ class LayerWindow : public QObject {
   virtual void activate() = 0;
   void show();  // a top-level window appears in the placement and state set so far
 
-  ui::Geometry geometry() const;  // normal (not maximised) geometry
+  ui::Geometry geometry() const;       // normal (not maximised) geometry
+  ui::Geometry frameGeometry() const;  // as it stands now, decorations included
   void setGeometry(const ui::Geometry& geometry);
   ui::WindowState state() const;
   void setState(const ui::WindowState& state);

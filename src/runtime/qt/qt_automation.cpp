@@ -133,6 +133,11 @@ std::optional<ui::Geometry> QtWindowLayer::windowGeometry(ui::WindowId window) {
                     [](const LayerWindow& found) { return found.geometry(); });
 }
 
+std::optional<ui::Geometry> QtWindowLayer::windowFrame(ui::WindowId window) {
+  return withWindow(queue_, *desktop_, window, std::optional<ui::Geometry>{},
+                    [](const LayerWindow& found) { return found.frameGeometry(); });
+}
+
 std::optional<ui::WindowState> QtWindowLayer::windowState(ui::WindowId window) {
   return withWindow(queue_, *desktop_, window, std::optional<ui::WindowState>{},
                     [](const LayerWindow& found) { return found.state(); });
