@@ -65,22 +65,17 @@ SectorEntry parseEntry(std::string_view text) {
   return {cut(parts[0]), cut(parts[1]), cut(parts[2])};
 }
 
+// The stored placement as one value: the positions given, the sizes too for
+// a window the user can resize, over the normal geometry, then the state.
 void apply(const PositionRecord& record, rt::ui::PlacedWindow& window) {
-  bool wasMaximized = window.maximized();
-  if (!record.MAXIMIZED && wasMaximized) window.setMaximized(false);
-  if (record.X != kNotGiven) window.setX(record.X);
-  if (record.Y != kNotGiven) window.setY(record.Y);
+  rt::ui::Placement placement;
+  placement.geometry = {record.X, record.Y, kNotGiven, kNotGiven};
   if (window.resizable()) {
-    if (record.W != kNotGiven) window.setWidth(record.W);
-    if (record.H != kNotGiven) window.setHeight(record.H);
+    placement.geometry.width = record.W;
+    placement.geometry.height = record.H;
   }
-  if (record.MAXIMIZED && !wasMaximized) window.setMaximized(true);
-  // Restoring touches only a minimised window, so a maximised one stays so.
-  if (record.MINIMIZED) {
-    window.setMinimized(true);
-  } else if (window.minimized()) {
-    window.setMinimized(false);
-  }
+  placement.state = {record.MAXIMIZED != 0, record.MINIMIZED != 0};
+  window.place(placement);
 }
 
 }  // namespace
@@ -121,11 +116,12 @@ void PositionStore::fetch(std::string_view procedure, rt::ui::PlacedWindow& wind
 
 void PositionStore::update(std::string_view procedure, rt::ui::PlacedWindow& window) {
   PositionRecord record;
-  record.MAXIMIZED = window.maximized();
-  record.MINIMIZED = window.minimized();
+  const rt::ui::Placement placement = window.placement();
+  record.MAXIMIZED = placement.state.maximized;
+  record.MINIMIZED = placement.state.minimized;
   bool positionKnown = true;
   if (!record.MAXIMIZED && !record.MINIMIZED) {
-    rt::ui::Geometry geometry = window.geometry();
+    const rt::ui::Geometry& geometry = placement.geometry;
     positionKnown = geometry.positionKnown;
     record.X = geometry.x;
     record.Y = geometry.y;

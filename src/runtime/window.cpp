@@ -116,49 +116,12 @@ void Window::select(int control) {
   if (id_ != 0 && target != 0) windowLayer().select(id_, target);
 }
 
-ui::Geometry Window::geometry() const {
-  return windowLayer().geometry(id_);
+ui::Placement Window::placement() const {
+  return windowLayer().placement(id_);
 }
 
-void Window::setGeometryField(int ui::Geometry::*field, int value) {
-  auto g = geometry();
-  g.*field = value;
-  windowLayer().setGeometry(id_, g);
-}
-
-void Window::setX(int x) {
-  setGeometryField(&ui::Geometry::x, x);
-}
-void Window::setY(int y) {
-  setGeometryField(&ui::Geometry::y, y);
-}
-void Window::setWidth(int width) {
-  setGeometryField(&ui::Geometry::width, width);
-}
-void Window::setHeight(int height) {
-  setGeometryField(&ui::Geometry::height, height);
-}
-
-bool Window::maximized() const {
-  return windowLayer().state(id_).maximized;
-}
-
-void Window::setMaximized(bool on) {
-  auto s = windowLayer().state(id_);
-  s.maximized = on;
-  if (on) s.minimized = false;
-  windowLayer().setState(id_, s);
-}
-
-bool Window::minimized() const {
-  return windowLayer().state(id_).minimized;
-}
-
-void Window::setMinimized(bool on) {
-  auto s = windowLayer().state(id_);
-  if (s.minimized == on) return;
-  s.minimized = on;
-  windowLayer().setState(id_, s);
+void Window::place(const ui::Placement& placement) {
+  windowLayer().place(id_, placement);
 }
 
 }  // namespace rt

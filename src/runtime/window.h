@@ -56,16 +56,9 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // it (keyboard_focus.h).
   void select(int control);
 
-  ui::Geometry geometry() const override;
-  void setX(int x) override;
-  void setY(int y) override;
-  void setWidth(int width) override;
-  void setHeight(int height) override;
+  ui::Placement placement() const override;
+  void place(const ui::Placement& placement) override;
   bool resizable() const override { return definition_.attributes.resizable; }
-  bool maximized() const override;
-  void setMaximized(bool on) override;
-  bool minimized() const override;
-  void setMinimized(bool on) override;
 
   // The frame is closing the windows it owns: busy windows may skip work
   // that would only delay their turn to close.
@@ -73,8 +66,7 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
 
  private:
   void post(int code, int control) override;  // from the window layer
-  void setGeometryField(int ui::Geometry::*field, int value);
-  void frameClosed();  // on the frame's thread, every other window gone
+  void frameClosed();                         // on the frame's thread, every other window gone
 
   ui::WindowDefinition definition_;
   ui::WindowSources sources_;

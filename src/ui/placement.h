@@ -23,21 +23,32 @@ struct WindowState {
   bool operator==(const WindowState&) const = default;
 };
 
+// A window's whole placement, read and set as one value: its normal (not
+// maximised) geometry and its state. Placing a window sets the normal
+// geometry first, so a maximised or minimised window comes back to it when
+// restored; a maximised window that is minimised comes back maximised.
+struct Placement {
+  Geometry geometry;
+  WindowState state;
+  bool operator==(const Placement&) const = default;
+};
+
+// What a window in state shows and reports: a minimised window is not also
+// maximised, though it comes back maximised.
+WindowState shownState(const WindowState& state);
+
+// wanted over now: the fields wanted leaves kNotGiven keep their value.
+Geometry merged(const Geometry& now, const Geometry& wanted);
+
 // The placement operations a window offers to whoever stores and restores
 // it. Called only on the thread that owns the window.
 class PlacedWindow {
  public:
   virtual ~PlacedWindow() = default;
-  virtual Geometry geometry() const = 0;  // normal (not maximised) geometry
-  virtual void setX(int x) = 0;
-  virtual void setY(int y) = 0;
-  virtual void setWidth(int width) = 0;
-  virtual void setHeight(int height) = 0;
+  virtual Placement placement() const = 0;
+  // Positions and sizes left kNotGiven keep their value.
+  virtual void place(const Placement& placement) = 0;
   virtual bool resizable() const = 0;  // can the user resize it
-  virtual bool maximized() const = 0;
-  virtual void setMaximized(bool on) = 0;
-  virtual bool minimized() const = 0;
-  virtual void setMinimized(bool on) = 0;
 };
 
 }  // namespace rt::ui

@@ -55,10 +55,9 @@ class WindowLayer {
   // window's WindowEvents or sources. A window that goes brings a refresh.
   virtual void destroy(WindowId window) = 0;
 
-  virtual Geometry geometry(WindowId window) = 0;  // normal geometry, dialog units
-  virtual void setGeometry(WindowId window, const Geometry& geometry) = 0;
-  virtual WindowState state(WindowId window) = 0;
-  virtual void setState(WindowId window, const WindowState& state) = 0;
+  // In dialog units; each is one call to the layer (placement.h).
+  virtual Placement placement(WindowId window) = 0;
+  virtual void place(WindowId window, const Placement& placement) = 0;
 
   virtual void redisplay(WindowId window) = 0;            // redraw every control
   virtual void select(WindowId window, int control) = 0;  // give it the focus

@@ -125,8 +125,8 @@ TEST(QtDialogUnits, ClientAreaSizeFollowsTheFontsLetters) {
       EXPECT_GT(widget->width(), previousWidth);
       previousWidth = widget->width();
     });
-    EXPECT_EQ(gui::layer().geometry(window.id()).width, 100);
-    EXPECT_EQ(gui::layer().geometry(window.id()).height, 40);
+    EXPECT_EQ(gui::geometryOf(window.id()).width, 100);
+    EXPECT_EQ(gui::geometryOf(window.id()).height, 40);
   }
 }
 
@@ -142,8 +142,8 @@ TEST(QtDialogUnits, PlacementRoundTripsForEveryKindNegativePositionsIncluded) {
       for (const rt::ui::Geometry& wanted : placements) {
         SCOPED_TRACE(testing::Message() << (id == frame.id() ? "frame" : "window") << " at "
                                         << wanted.x << "," << wanted.y);
-        gui::layer().setGeometry(id, wanted);
-        EXPECT_EQ(gui::layer().geometry(id), wanted);
+        gui::setGeometry(id, wanted);
+        EXPECT_EQ(gui::geometryOf(id), wanted);
         EXPECT_EQ(gui::layer().automation().windowGeometry(id), wanted);
       }
     }

@@ -134,31 +134,31 @@ TEST(QtFrame, ChildPlacementSurvivesMaximisingAndRestoring) {
   gui::OpenWindow frame(gui::frameDefinition(), 0);
   gui::OpenWindow child(resizableChild("Placed"), frame.id());
   auto& ui = gui::layer().automation();
-  auto& layer = gui::layer();
 
   const rt::ui::Geometry first{10, 20, 150, 60};
   child.events().clear();
   ASSERT_TRUE(ui.moveTo(child.id(), first));
-  EXPECT_EQ(layer.geometry(child.id()), first);
+  EXPECT_EQ(gui::geometryOf(child.id()), first);
   EXPECT_TRUE(child.events().waitFor(rt::ui::kEventSized));
 
-  layer.setState(child.id(), {true, false});
-  EXPECT_EQ(layer.state(child.id()), (rt::ui::WindowState{true, false}));
-  EXPECT_EQ(layer.geometry(child.id()), first) << "the normal geometry, not the maximised one";
+  gui::setState(child.id(), {true, false});
+  EXPECT_EQ(gui::stateOf(child.id()), (rt::ui::WindowState{true, false}));
+  EXPECT_EQ(gui::geometryOf(child.id()), first) << "the normal geometry, not the maximised one";
 
   const rt::ui::Geometry second{30, 40, 100, 45};
-  layer.setGeometry(child.id(), second);
-  EXPECT_EQ(layer.state(child.id()), (rt::ui::WindowState{true, false}));
-  EXPECT_EQ(layer.geometry(child.id()), second);
+  gui::setGeometry(child.id(), second);
+  EXPECT_EQ(gui::stateOf(child.id()), (rt::ui::WindowState{true, false}));
+  EXPECT_EQ(gui::geometryOf(child.id()), second);
 
-  layer.setState(child.id(), {false, false});
+  gui::setState(child.id(), {false, false});
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
-    return layer.state(child.id()) == rt::ui::WindowState{} && layer.geometry(child.id()) == second;
+    return gui::stateOf(child.id()) == rt::ui::WindowState{} &&
+           gui::geometryOf(child.id()) == second;
   })) << "restoring applies what was set while maximised";
 
-  layer.setState(child.id(), {false, true});
-  EXPECT_EQ(layer.state(child.id()), (rt::ui::WindowState{false, true}));
-  EXPECT_EQ(layer.geometry(child.id()), second);
+  gui::setState(child.id(), {false, true});
+  EXPECT_EQ(gui::stateOf(child.id()), (rt::ui::WindowState{false, true}));
+  EXPECT_EQ(gui::geometryOf(child.id()), second);
 }
 
 TEST(QtFrame, TileCascadeAndArrangeIconsPlaceTheChildWindows) {
@@ -167,9 +167,9 @@ TEST(QtFrame, TileCascadeAndArrangeIconsPlaceTheChildWindows) {
   gui::OpenWindow second(resizableChild("Second"), frame.id());
   auto& ui = gui::layer().automation();
   auto& layer = gui::layer();
-  for (const auto* window : {&first, &second}) layer.setGeometry(window->id(), {5, 5, 120, 50});
+  for (const auto* window : {&first, &second}) gui::setGeometry(window->id(), {5, 5, 120, 50});
   auto rect = [&](const gui::OpenWindow& window) {
-    const auto g = layer.geometry(window.id());
+    const auto g = gui::geometryOf(window.id());
     return QRect(g.x, g.y, g.width, g.height);
   };
 
@@ -182,7 +182,7 @@ TEST(QtFrame, TileCascadeAndArrangeIconsPlaceTheChildWindows) {
   EXPECT_EQ(rect(first).size(), firstSize) << "cascading keeps the sizes";
   EXPECT_EQ(rect(second).size(), secondSize);
 
-  for (const auto* window : {&first, &second}) layer.setState(window->id(), {false, true});
+  for (const auto* window : {&first, &second}) gui::setState(window->id(), {false, true});
   ASSERT_TRUE(ui.chooseMenu(gui::kArrangeNumber));
   layer.onDisplay([&] {
     const auto* one = gui::layer().widget(first.id());

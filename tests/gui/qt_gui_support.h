@@ -30,6 +30,22 @@ inline rt::qt::QtWindowLayer& layer() {
 
 inline constexpr auto kPatience = std::chrono::seconds(30);
 
+// One part of a window's placement, read or set through the layer's one
+// placement call; setting one part leaves the other as it is.
+inline rt::ui::Geometry geometryOf(rt::ui::WindowId window) {
+  return layer().placement(window).geometry;
+}
+inline rt::ui::WindowState stateOf(rt::ui::WindowId window) {
+  return layer().placement(window).state;
+}
+inline void setGeometry(rt::ui::WindowId window, const rt::ui::Geometry& geometry) {
+  layer().place(window, {geometry, stateOf(window)});
+}
+inline void setState(rt::ui::WindowId window, const rt::ui::WindowState& state) {
+  constexpr int kKeep = rt::ui::kNotGiven;
+  layer().place(window, {{kKeep, kKeep, kKeep, kKeep}, state});
+}
+
 // Every event a window reported, in order.
 class RecordedEvents final : public rt::ui::WindowEvents {
  public:

@@ -34,7 +34,8 @@ using lumo::SectorEntry;
 
 constexpr const char* kFile = "lumo.INI";
 
-// A window in memory that logs every change made to it, in order.
+// A window in memory that logs every placement given to it, in order, with
+// the fields given.
 class FakeWindow : public rt::ui::PlacedWindow {
  public:
   rt::ui::Geometry normal{5, 6, 100, 50};
@@ -44,30 +45,31 @@ class FakeWindow : public rt::ui::PlacedWindow {
   std::vector<std::string> changes;
   std::function<void()> onAccess;  // runs at every read or change
 
-  rt::ui::Geometry geometry() const override { return touch(normal); }
-  void setX(int x) override { change("x=" + std::to_string(normal.x = x)); }
-  void setY(int y) override { change("y=" + std::to_string(normal.y = y)); }
-  void setWidth(int w) override { change("w=" + std::to_string(normal.width = w)); }
-  void setHeight(int h) override { change("h=" + std::to_string(normal.height = h)); }
+  rt::ui::Placement placement() const override {
+    return touch(rt::ui::Placement{normal, {isMaximized, isMinimized}});
+  }
+  void place(const rt::ui::Placement& placement) override {
+    touch(0);
+    std::string given;
+    const rt::ui::Geometry& g = placement.geometry;
+    for (const auto& [name, value] :
+         {std::pair{"x", g.x}, {"y", g.y}, {"w", g.width}, {"h", g.height}})
+      if (value != rt::ui::kNotGiven)
+        given += std::string(name) + "=" + std::to_string(value) + " ";
+    given += std::string("max=") + (placement.state.maximized ? "1" : "0");
+    given += std::string(" min=") + (placement.state.minimized ? "1" : "0");
+    changes.push_back(given);
+    normal = rt::ui::merged(normal, g);
+    isMaximized = placement.state.maximized;
+    isMinimized = placement.state.minimized;
+  }
   bool resizable() const override { return touch(canResize); }
-  bool maximized() const override { return touch(isMaximized); }
-  void setMaximized(bool on) override {
-    change(std::string("max=") + ((isMaximized = on) ? "1" : "0"));
-  }
-  bool minimized() const override { return touch(isMinimized); }
-  void setMinimized(bool on) override {
-    change(std::string("min=") + ((isMinimized = on) ? "1" : "0"));
-  }
 
  private:
   template <typename T>
   T touch(T value) const {
     if (onAccess) onAccess();
     return value;
-  }
-  void change(std::string what) {
-    touch(0);
-    changes.push_back(std::move(what));
   }
 };
 
@@ -177,7 +179,7 @@ struct FetchCase {
   const char* name;
   const char* section;                   // the lines of section [W]; no section when null
   bool resizable, maximized, minimized;  // the window before fetch
-  std::vector<std::string> changes;      // what fetch does to it, in order
+  std::vector<std::string> changes;      // the placements fetch gives it
 };
 
 // Test names show the case's name rather than its bytes.
@@ -187,7 +189,7 @@ void PrintTo(const FetchCase& c, std::ostream* out) {
 
 class PositionStoreFetch : public testing::TestWithParam<FetchCase> {};
 
-TEST_P(PositionStoreFetch, AppliesUsableSectionInOrder) {
+TEST_P(PositionStoreFetch, AppliesAUsableSectionAsOnePlacement) {
   Home home;
   const FetchCase& c = GetParam();
   if (c.section) Home::put(home.profileDir() / kFile, std::string("[W]\n") + c.section);
@@ -216,48 +218,55 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   false,
-                  {"x=1", "y=2", "w=3", "h=4"}},
-        FetchCase{"UnmaximisesFirst",
+                  {"x=1 y=2 w=3 h=4 max=0 min=0"}},
+        FetchCase{"Unmaximises",
                   "Maximize=No\nMinimize=No\nXPos=1\nYPos=2\nWidth=3\nHeight=4\n",
                   true,
                   true,
                   false,
-                  {"max=0", "x=1", "y=2", "w=3", "h=4"}},
+                  {"x=1 y=2 w=3 h=4 max=0 min=0"}},
         FetchCase{"FixedSizeGetsNoSize",
                   "Maximize=No\nMinimize=No\nXPos=1\nYPos=2\nWidth=3\nHeight=4\n",
                   false,
                   false,
                   false,
-                  {"x=1", "y=2"}},
-        FetchCase{"XPosWithoutYPos", "Maximize=No\nXPos=-7\n", true, false, false, {"x=-7"}},
-        FetchCase{"MaximisesAfterPlacing",
+                  {"x=1 y=2 max=0 min=0"}},
+        FetchCase{
+            "XPosWithoutYPos", "Maximize=No\nXPos=-7\n", true, false, false, {"x=-7 max=0 min=0"}},
+        FetchCase{"MaximisedOverItsNormalPlace",
                   "Maximize=Yes\nMinimize=No\nXPos=1\nYPos=2\nWidth=3\nHeight=4\n",
                   true,
                   false,
                   false,
-                  {"x=1", "y=2", "w=3", "h=4", "max=1"}},
-        FetchCase{"AlreadyMaximised", "Maximize=Yes\nMinimize=No\n", true, true, false, {}},
-        FetchCase{"MinimisesLast",
+                  {"x=1 y=2 w=3 h=4 max=1 min=0"}},
+        FetchCase{
+            "AlreadyMaximised", "Maximize=Yes\nMinimize=No\n", true, true, false, {"max=1 min=0"}},
+        FetchCase{"Minimises",
                   "Maximize=No\nMinimize=Yes\nXPos=1\n",
                   true,
                   false,
                   false,
-                  {"x=1", "min=1"}},
-        FetchCase{"RestoresMinimised", "Maximize=No\nMinimize=No\n", true, false, true, {"min=0"}},
+                  {"x=1 max=0 min=1"}},
         FetchCase{
-            "MinimizeOtherThanYes", "Maximize=No\nMinimize=yes\n", true, false, true, {"min=0"}},
+            "RestoresMinimised", "Maximize=No\nMinimize=No\n", true, false, true, {"max=0 min=0"}},
+        FetchCase{"MinimizeOtherThanYes",
+                  "Maximize=No\nMinimize=yes\n",
+                  true,
+                  false,
+                  true,
+                  {"max=0 min=0"}},
         FetchCase{"NumberRule",
                   "Maximize=No\nXPos=  -12abc\nYPos=abc\nWidth=+5\nHeight=\n",
                   true,
                   false,
                   false,
-                  {"x=-12", "y=0", "w=0", "h=0"}},
+                  {"x=-12 y=0 w=0 h=0 max=0 min=0"}},
         FetchCase{"NumbersClampedToRange",
                   "Maximize=No\nXPos=99999999999\nYPos=-99999999999999999999999\n",
                   true,
                   false,
                   false,
-                  {"x=2147483647"}}),
+                  {"x=2147483647 max=0 min=0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionStoreRoundTrip, PlacementSurvivesUpdateAndFetch) {

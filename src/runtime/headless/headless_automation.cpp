@@ -279,7 +279,7 @@ std::optional<ui::WindowState> HeadlessLayer::windowState(ui::WindowId window) {
   std::lock_guard lock(mutex_);
   const Record* record = find(window);
   if (record == nullptr) return std::nullopt;
-  return record->state;
+  return ui::shownState(record->state);
 }
 
 bool HeadlessLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {

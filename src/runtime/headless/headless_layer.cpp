@@ -113,30 +113,18 @@ void HeadlessLayer::destroy(ui::WindowId window) {
   refresh();
 }
 
-ui::Geometry HeadlessLayer::geometry(ui::WindowId window) {
+ui::Placement HeadlessLayer::placement(ui::WindowId window) {
   std::lock_guard lock(mutex_);
   const Record* record = find(window);
-  return record != nullptr ? record->geometry : ui::Geometry{};
+  return record != nullptr ? ui::Placement{record->geometry, ui::shownState(record->state)}
+                           : ui::Placement{};
 }
 
-void HeadlessLayer::setGeometry(ui::WindowId window, const ui::Geometry& geometry) {
+void HeadlessLayer::place(ui::WindowId window, const ui::Placement& placement) {
   std::lock_guard lock(mutex_);
   if (Record* record = find(window)) {
-    place(*record, geometry);
-    changed();
-  }
-}
-
-ui::WindowState HeadlessLayer::state(ui::WindowId window) {
-  std::lock_guard lock(mutex_);
-  const Record* record = find(window);
-  return record != nullptr ? record->state : ui::WindowState{};
-}
-
-void HeadlessLayer::setState(ui::WindowId window, const ui::WindowState& state) {
-  std::lock_guard lock(mutex_);
-  if (Record* record = find(window)) {
-    record->state = state;
+    place(*record, ui::merged(record->geometry, placement.geometry));
+    record->state = placement.state;
     changed();
   }
 }

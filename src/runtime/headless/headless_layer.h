@@ -25,10 +25,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
                     ui::WindowEvents& events, const ui::WindowSources& sources) override;
   void destroy(ui::WindowId window) override;
   void show(ui::WindowId) override {}  // in memory, a window is on screen from open()
-  ui::Geometry geometry(ui::WindowId window) override;
-  void setGeometry(ui::WindowId window, const ui::Geometry& geometry) override;
-  ui::WindowState state(ui::WindowId window) override;
-  void setState(ui::WindowId window, const ui::WindowState& state) override;
+  ui::Placement placement(ui::WindowId window) override;
+  void place(ui::WindowId window, const ui::Placement& placement) override;
   void redisplay(ui::WindowId window) override;
   void select(ui::WindowId window, int control) override;
   ui::BoxId showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,

@@ -1,22 +1,17 @@
 #include "runtime/qt/layer_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/controls.h"
 #include "runtime/qt/plain_text.h"
+#include "runtime/qt/top_level_placement.h"
 #include "runtime/qt/window_flags.h"
 #include "ui/events.h"
 
 namespace rt::qt {
-namespace {
-
-constexpr const char* kOffscreenPlatform = "offscreen";
-
-}  // namespace
 
 LayerWindow::LayerWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
                          ChangeCounter& changes)
@@ -148,6 +143,7 @@ void LayerWindow::setGeometry(const ui::Geometry& geometry) {
   if (geometry.height != ui::kNotGiven) rect.setHeight(units_.toPixelsY(geometry.height));
   if (geometry.x != ui::kNotGiven) rect.moveLeft(units_.toPixelsX(geometry.x));
   if (geometry.y != ui::kNotGiven) rect.moveTop(units_.toPixelsY(geometry.y));
+  if (rect == normal_ && !pendingNormal_) return;  // nothing to move
   if (inNormalState())
     placeClient(rect);
   else
@@ -158,8 +154,7 @@ void LayerWindow::setGeometry(const ui::Geometry& geometry) {
 
 ui::WindowState LayerWindow::state() const {
   const Qt::WindowStates state = window().windowState();
-  const bool minimized = (state & Qt::WindowMinimized) != 0;
-  return ui::WindowState{!minimized && (state & Qt::WindowMaximized) != 0, minimized};
+  return ui::shownState({(state & Qt::WindowMaximized) != 0, (state & Qt::WindowMinimized) != 0});
 }
 
 void LayerWindow::setState(const ui::WindowState& state) {
@@ -173,6 +168,7 @@ void LayerWindow::setState(const ui::WindowState& state) {
     return;
   }
   if (state.minimized) {
+    if (state.maximized && !w.isMaximized()) w.showMaximized();
     if (!w.isMinimized()) w.showMinimized();
   } else if (state.maximized) {
     if (w.isMinimized() || !w.isMaximized()) w.showMaximized();
@@ -185,13 +181,7 @@ void LayerWindow::show() {
   if (window().isVisible()) return;
   const QRect wanted = normal_;
   window().show();
-  // Qt's offscreen platform pushes a client position that lies partly off
-  // the screen back onto it as the window appears, and takes a frame
-  // position as given; it knows its frame at once, so the window is placed
-  // once more, by its frame. Window managers keep the client where it was
-  // asked to be (static gravity) and need nothing more.
-  if (QGuiApplication::platformName() == QLatin1String(kOffscreenPlatform) && inNormalState())
-    placeClient(wanted);
+  if (inNormalState() && pushedOnAppearing(wanted, clientRect())) placeClient(wanted);
 }
 
 void LayerWindow::select(int control) {

@@ -35,26 +35,16 @@ void QtWindowLayer::show(ui::WindowId window) {
   });
 }
 
-ui::Geometry QtWindowLayer::geometry(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, ui::Geometry{},
-                    [](const LayerWindow& found) { return found.geometry(); });
-}
-
-void QtWindowLayer::setGeometry(ui::WindowId window, const ui::Geometry& geometry) {
-  withWindow(queue_, *desktop_, window, false, [&](LayerWindow& found) {
-    found.setGeometry(geometry);
-    return true;
+ui::Placement QtWindowLayer::placement(ui::WindowId window) {
+  return withWindow(queue_, *desktop_, window, ui::Placement{}, [](const LayerWindow& found) {
+    return ui::Placement{found.geometry(), found.state()};
   });
 }
 
-ui::WindowState QtWindowLayer::state(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, ui::WindowState{},
-                    [](const LayerWindow& found) { return found.state(); });
-}
-
-void QtWindowLayer::setState(ui::WindowId window, const ui::WindowState& state) {
+void QtWindowLayer::place(ui::WindowId window, const ui::Placement& placement) {
   withWindow(queue_, *desktop_, window, false, [&](LayerWindow& found) {
-    found.setState(state);
+    found.setGeometry(placement.geometry);
+    found.setState(placement.state);
     return true;
   });
 }

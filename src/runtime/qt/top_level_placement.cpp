@@ -24,6 +24,10 @@ void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize) {
   window.windowHandle()->setFramePosition(client.topLeft() - frameOffset);
 }
 
+bool pushedOnAppearing(const QRect& wanted, const QRect& now) {
+  return topLevelPositionsKnown() && wanted != now;
+}
+
 void resizeTopLevel(QWidget& window, const QSize& client, bool fixedSize) {
   if (fixedSize)
     window.setFixedSize(client);

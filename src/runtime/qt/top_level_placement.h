@@ -26,6 +26,15 @@ inline constexpr const char* kPositionsUnknownStatus =
     "Las ventanas se abren donde las pone el escritorio (Wayland)";
 
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize);
+// Whether the platform moved a top-level window as it appeared, from where
+// its client was placed (wanted) to where it stands now. Qt's offscreen
+// platform pushes a client position that lies partly off the screen back
+// onto it, then knows the frame at once: the window is to be placed once
+// more, by its frame, which is taken as given. Window managers keep the
+// client where it was asked to be (static gravity) and report later, so the
+// window stands where it was placed; where positions are not known, nothing
+// is placed again.
+bool pushedOnAppearing(const QRect& wanted, const QRect& now);
 void resizeTopLevel(QWidget& window, const QSize& client, bool fixedSize);
 
 }  // namespace rt::qt
