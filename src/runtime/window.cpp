@@ -1,19 +1,15 @@
 #include "runtime/window.h"
 
-#include <algorithm>
-
 #include "runtime/close_protocol.h"
 #include "runtime/contract.h"
 #include "runtime/current_layer.h"
 #include "ui/events.h"
 #include "ui/keyboard_focus.h"
+#include "ui/list_binding.h"
 
 namespace rt {
 Window::Window(ui::WindowDefinition definition) : definition_(std::move(definition)) {
-  const auto lists =
-      std::count_if(definition_.controls.begin(), definition_.controls.end(),
-                    [](const ui::Control& c) { return c.kind == ui::ControlKind::List; });
-  sources_.lists.assign(static_cast<std::size_t>(lists), nullptr);
+  sources_.lists.assign(ui::listCount(definition_.controls), nullptr);
 }
 
 Window::~Window() {
@@ -25,12 +21,7 @@ Window::~Window() {
 
 void Window::bindList(int control, const ui::ListSource* source) {
   expects(id_ == 0, "Window::bindList() called after open()");
-  int listIndex = 0;
-  for (int i = 0; i < static_cast<int>(definition_.controls.size()); ++i) {
-    if (definition_.controls[static_cast<std::size_t>(i)].kind != ui::ControlKind::List) continue;
-    if (i + 1 == control) sources_.lists[static_cast<std::size_t>(listIndex)] = source;
-    ++listIndex;
-  }
+  if (const auto slot = ui::listSlot(definition_.controls, control)) sources_.lists[*slot] = source;
 }
 
 void Window::bindStatus(ui::StatusSource* source) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/list_source.h"
+#include "ui/list_feed.h"
 #include "ui/message_box.h"
 #include "ui/placement.h"
 #include "ui/window_definition.h"
@@ -43,13 +43,6 @@ struct MessageBoxInfo {
   int defaultButton = 0;     // drawn as default and holding the focus
   bool onTop = false;
   WindowId parent = 0;  // modal to this window, 0 when to none
-};
-
-// One line of a list as shown: the texts of its columns, and its mark, both
-// from one reading of the line.
-struct ListLine {
-  std::vector<std::string> texts;
-  LineMark mark;
 };
 
 class Automation {

@@ -107,13 +107,8 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
     case ui::StandardAction::Copy:
       for (auto& [id, row] : windows_)
         for (const List& list : row.entry.lists)
-          if (row.entry.focus == list.control && list.selected > 0 && list.source != nullptr) {
-            std::vector<ui::FieldValue> values;
-            std::vector<std::string> texts;
-            list.source->line(list.selected, values);
-            ui::formatLine(list.columns, values, texts);
-            clipboard_ = ui::copiedText(texts);
-          }
+          if (row.entry.focus == list.control && list.selected > 0)
+            clipboard_ = ui::copiedText(list.feed.line(list.columns, list.selected).texts);
       break;
     case ui::StandardAction::Close:
       if (Record* frame = find(windows_.frame())) frame->events->post(ui::kEventCloseWindow, 0);
@@ -224,12 +219,11 @@ std::vector<ui::ListLine> HeadlessLayer::markedLines(ui::WindowId window, int co
   std::lock_guard lock(mutex_);
   std::vector<ui::ListLine> lines;
   const List* list = findList(window, control);
-  if (list == nullptr || list->source == nullptr) return lines;
+  if (list == nullptr) return lines;
   std::vector<ui::FieldValue> values;
-  for (int n = 1; n <= list->count; ++n) {
+  for (int n = 1; n <= list->feed.count(); ++n) {
     ui::ListLine line;
-    line.mark = list->source->line(n, values);
-    ui::formatLine(list->columns, values, line.texts);
+    list->feed.read(list->columns, n, values, line);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -246,7 +240,7 @@ std::vector<std::string> HeadlessLayer::listHeaders(ui::WindowId window, int con
 bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
   std::lock_guard lock(mutex_);
   List* list = findList(window, control);
-  if (list == nullptr || line < 1 || line > list->count) return false;
+  if (list == nullptr || line < 1 || line > list->feed.count()) return false;
   list->selected = line;
   find(window)->focus = control;
   changed();

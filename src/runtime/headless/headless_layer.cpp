@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/events.h"
+#include "ui/list_binding.h"
 
 namespace rt::headless {
 namespace {
@@ -64,21 +65,14 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   Record record;
   record.definition = definition;
   record.events = &events;
-  std::size_t listIndex = 0;
-  for (std::size_t i = 0; i < definition.controls.size(); ++i) {
-    const ui::Control& control = definition.controls[i];
-    if (control.kind != ui::ControlKind::List) continue;
+  for (const ui::ListBinding& binding : ui::listBindings(definition.controls, sources.lists)) {
     List list;
-    list.control = static_cast<int>(i) + 1;
-    list.source = listIndex < sources.lists.size() ? sources.lists[listIndex] : nullptr;
-    ++listIndex;
-    const auto parsed = ui::parseColumnFormat(control.format);
+    list.control = binding.control;
+    list.feed = ui::ListFeed(binding.source);
+    const auto parsed = ui::parseColumnFormat(
+        definition.controls[static_cast<std::size_t>(binding.control - 1)].format);
     if (const auto* columns = std::get_if<std::vector<ui::Column>>(&parsed))
       list.columns = *columns;
-    if (list.source != nullptr) {
-      list.seenChanges = list.source->changeCount();
-      list.count = list.source->count();
-    }
     record.lists.push_back(std::move(list));
   }
   const ui::WindowId id = windows_.add(definition.kind, parent, std::move(record));
@@ -168,12 +162,8 @@ void HeadlessLayer::refresh() {
   bool redrawn = false;
   for (auto& [id, row] : windows_)
     for (List& list : row.entry.lists) {
-      if (list.source == nullptr) continue;
-      const std::uint64_t changes = list.source->changeCount();
-      if (changes == list.seenChanges) continue;
-      list.seenChanges = changes;
-      list.count = list.source->count();
-      list.selected = std::min(list.selected, list.count);
+      if (!list.feed.refreshIfChanged()) continue;
+      list.selected = std::min(list.selected, list.feed.count());
       ++list.redraws;
       redrawn = true;
     }

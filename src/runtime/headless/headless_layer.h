@@ -12,6 +12,7 @@
 #include "ui/automation.h"
 #include "ui/box_table.h"
 #include "ui/column_format.h"
+#include "ui/list_feed.h"
 #include "ui/size_report.h"
 #include "ui/window_layer.h"
 #include "ui/window_table.h"
@@ -69,10 +70,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
  private:
   struct List {
     int control = 0;
-    const ui::ListSource* source = nullptr;
+    ui::ListFeed feed;
     std::vector<ui::Column> columns;
-    std::uint64_t seenChanges = 0;
-    int count = 0;
     int selected = 0;  // 1-based; 0: none
     int redraws = 0;
   };

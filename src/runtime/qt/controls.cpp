@@ -9,22 +9,10 @@
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
 #include "ui/icon_file.h"
+#include "ui/list_binding.h"
 
 namespace rt::qt {
 namespace {
-
-// The source of a list the program gave none for: always empty.
-class EmptySource final : public ui::ListSource {
- public:
-  int count() const override { return 0; }
-  std::uint64_t changeCount() const override { return 0; }
-  ui::LineMark line(int, std::vector<ui::FieldValue>& out) const override {
-    out.clear();
-    return {};
-  }
-};
-
-const EmptySource kEmptySource{};
 
 int givenOr(int value, int fallback) {
   return value == ui::kNotGiven ? fallback : value;
@@ -36,7 +24,8 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
                    const std::vector<const ui::ListSource*>& lists, const DialogUnits& units,
                    std::function<void(int)> accepted)
     : QObject(&client), client_(client), units_(units), accepted_(std::move(accepted)) {
-  std::size_t listIndex = 0;
+  const std::vector<ui::ListBinding> bindings = ui::listBindings(definitions, lists);
+  auto binding = bindings.begin();
   for (const ui::Control& definition : definitions) {
     const int number = static_cast<int>(entries_.size()) + 1;
     Entry entry{definition};
@@ -44,9 +33,7 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
       case ui::ControlKind::Button: entry.widget = makeButton(definition, number); break;
       case ui::ControlKind::Image: entry.widget = makeImage(definition, entry.hasPicture); break;
       case ui::ControlKind::List: {
-        const ui::ListSource* source = listIndex < lists.size() ? lists[listIndex] : nullptr;
-        ++listIndex;
-        entry.list = makeList(definition, source != nullptr ? *source : kEmptySource);
+        entry.list = makeList(definition, (binding++)->source);
         entry.widget = entry.list;
         break;
       }
@@ -75,7 +62,7 @@ QWidget* Controls::makeImage(const ui::Control& definition, bool& hasPicture) {
   return image;
 }
 
-ListControl* Controls::makeList(const ui::Control& definition, const ui::ListSource& source) {
+ListControl* Controls::makeList(const ui::Control& definition, const ui::ListSource* source) {
   auto parsed = ui::parseColumnFormat(definition.format);
   std::vector<ui::Column> columns;
   if (auto* valid = std::get_if<std::vector<ui::Column>>(&parsed)) columns = std::move(*valid);

@@ -50,7 +50,7 @@ class Controls final : public QObject {
 
   QWidget* makeButton(const ui::Control& definition, int number);
   QWidget* makeImage(const ui::Control& definition, bool& hasPicture);
-  ListControl* makeList(const ui::Control& definition, const ui::ListSource& source);
+  ListControl* makeList(const ui::Control& definition, const ui::ListSource* source);
   void layout();
   const Entry* entry(int number) const;
 

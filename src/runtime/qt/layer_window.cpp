@@ -181,7 +181,7 @@ void LayerWindow::show() {
   if (window().isVisible()) return;
   const QRect wanted = normal_;
   window().show();
-  if (inNormalState() && pushedOnAppearing(wanted, clientRect())) placeClient(wanted);
+  if (inNormalState() && pushesOnAppearing()) placeClient(wanted);
 }
 
 void LayerWindow::select(int control) {

@@ -10,7 +10,7 @@
 
 namespace rt::qt {
 
-ListControl::ListControl(const ui::ListSource& source, std::vector<ui::Column> columns,
+ListControl::ListControl(const ui::ListSource* source, std::vector<ui::Column> columns,
                          const DialogUnits& units, QWidget* parent)
     : QTreeView(parent), model_(new ListModel(source, std::move(columns), this)) {
   setRootIsDecorated(false);

@@ -21,7 +21,8 @@ class ListControl final : public QTreeView {
   Q_OBJECT
 
  public:
-  ListControl(const ui::ListSource& source, std::vector<ui::Column> columns,
+  // Without a source the list shows no lines.
+  ListControl(const ui::ListSource* source, std::vector<ui::Column> columns,
               const DialogUnits& units, QWidget* parent);
 
   // When the source changed since the last look: re-reads the number of

@@ -1,7 +1,5 @@
 #include "runtime/qt/list_model.h"
 
-#include <algorithm>
-
 #include "ui/picture.h"
 
 namespace rt::qt {
@@ -19,10 +17,9 @@ Qt::Alignment qtAlignment(ui::Align align) {
 
 }  // namespace
 
-ListModel::ListModel(const ui::ListSource& source, std::vector<ui::Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), source_(source), columns_(std::move(columns)) {
-  seenChanges_ = source_.changeCount();
-  rows_ = std::max(0, source_.count());
+ListModel::ListModel(const ui::ListSource* source, std::vector<ui::Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), feed_(source), columns_(std::move(columns)) {
+  rows_ = feed_.count();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
@@ -62,19 +59,20 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 bool ListModel::refresh() {
-  // Read the change count first: a change made while the lines are read
-  // moves it again and brings another refresh.
-  const std::uint64_t changes = source_.changeCount();
-  if (changes == seenChanges_) return false;
-  seenChanges_ = changes;
-  recount();
+  if (!feed_.refreshIfChanged()) return false;
+  showCount();
   if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
   return true;
 }
 
 void ListModel::recount() {
+  feed_.recount();
+  showCount();
+}
+
+void ListModel::showCount() {
   bufferedRow_ = -1;
-  const int count = std::max(0, source_.count());
+  const int count = feed_.count();
   if (count > rows_) {
     beginInsertRows({}, rows_, count - 1);
     rows_ = count;
@@ -86,17 +84,8 @@ void ListModel::recount() {
   }
 }
 
-void ListModel::read(int row, std::vector<ui::FieldValue>& values, ui::ListLine& line) const {
-  line.mark = source_.line(row + 1, values);
-  ui::formatLine(columns_, values, line.texts);
-  line.texts.resize(columns_.size());
-}
-
 ui::ListLine ListModel::line(int row) const {
-  std::vector<ui::FieldValue> values;
-  ui::ListLine result;
-  read(row, values, result);
-  return result;
+  return feed_.line(columns_, row + 1);
 }
 
 void ListModel::beginPaint() const {
@@ -111,7 +100,7 @@ void ListModel::endPaint() const {
 
 const ui::ListLine& ListModel::paintedLine(int row) const {
   if (row != bufferedRow_) {
-    read(row, values_, painted_);
+    feed_.read(columns_, row + 1, values_, painted_);
     bufferedRow_ = row;
   }
   return painted_;

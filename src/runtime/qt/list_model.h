@@ -7,13 +7,11 @@
 // the painter and as each cell's accessible description.
 
 #include <QAbstractTableModel>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "ui/automation.h"
 #include "ui/column_format.h"
-#include "ui/list_source.h"
+#include "ui/list_feed.h"
 
 namespace rt::qt {
 
@@ -24,7 +22,7 @@ class ListModel final : public QAbstractTableModel {
   // The line's ui::LineTone, as an int.
   static constexpr int kToneRole = Qt::UserRole;
 
-  ListModel(const ui::ListSource& source, std::vector<ui::Column> columns, QObject* parent);
+  ListModel(const ui::ListSource* source, std::vector<ui::Column> columns, QObject* parent);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,8 +32,8 @@ class ListModel final : public QAbstractTableModel {
   const ui::Column& column(int index) const { return columns_[static_cast<std::size_t>(index)]; }
   const std::vector<ui::Column>& columns() const { return columns_; }
 
-  // When the source's change count moved since the last look: re-reads the
-  // number of lines, tells the views, and returns true.
+  // When the source's change count moved since the last look (ui::ListFeed):
+  // re-reads the number of lines, tells the views, and returns true.
   bool refresh();
   // Re-reads the number of lines whether or not anything changed.
   void recount();
@@ -49,12 +47,11 @@ class ListModel final : public QAbstractTableModel {
 
  private:
   const ui::ListLine& paintedLine(int row) const;
-  void read(int row, std::vector<ui::FieldValue>& values, ui::ListLine& line) const;
+  void showCount();  // tells the views of the feed's number of lines
 
-  const ui::ListSource& source_;
+  ui::ListFeed feed_;
   const std::vector<ui::Column> columns_;
-  int rows_ = 0;
-  std::uint64_t seenChanges_ = 0;
+  int rows_ = 0;  // the number of lines the views know of
 
   // The one-line buffer used while painting.
   mutable bool painting_ = false;

@@ -6,6 +6,11 @@
 #include <QWindow>
 
 namespace rt::qt {
+namespace {
+
+constexpr const char* kOffscreenPlatform = "offscreen";
+
+}  // namespace
 
 bool topLevelPositionsKnown() {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -24,8 +29,8 @@ void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize) {
   window.windowHandle()->setFramePosition(client.topLeft() - frameOffset);
 }
 
-bool pushedOnAppearing(const QRect& wanted, const QRect& now) {
-  return topLevelPositionsKnown() && wanted != now;
+bool pushesOnAppearing() {
+  return QGuiApplication::platformName() == QLatin1String(kOffscreenPlatform);
 }
 
 void resizeTopLevel(QWidget& window, const QSize& client, bool fixedSize) {

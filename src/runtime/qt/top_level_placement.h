@@ -26,15 +26,14 @@ inline constexpr const char* kPositionsUnknownStatus =
     "Las ventanas se abren donde las pone el escritorio (Wayland)";
 
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize);
-// Whether the platform moved a top-level window as it appeared, from where
-// its client was placed (wanted) to where it stands now. Qt's offscreen
+// Whether the platform may push a top-level window as it appears, so that
+// it is to be placed once more, by its frame, once shown. Qt's offscreen
 // platform pushes a client position that lies partly off the screen back
-// onto it, then knows the frame at once: the window is to be placed once
-// more, by its frame, which is taken as given. Window managers keep the
-// client where it was asked to be (static gravity) and report later, so the
-// window stands where it was placed; where positions are not known, nothing
-// is placed again.
-bool pushedOnAppearing(const QRect& wanted, const QRect& now);
+// onto it (reporting it later), and knows the frame at once, whose position
+// it takes as given. Window managers keep the client where it was asked to
+// be (static gravity) and need nothing more; where positions are not known,
+// nothing is placed again.
+bool pushesOnAppearing();
 void resizeTopLevel(QWidget& window, const QSize& client, bool fixedSize);
 
 }  // namespace rt::qt
