@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/kept_no_ops.h"
 #include "runtime/named_mutex.h"
-#include "runtime/text_matcher.h"
 
 namespace lumo {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The values every program thread has of its own: request, response and
-// record-navigation request, and the error manager's stack of procedure
-// names. They are created when the thread starts, before its procedure
-// runs, and destroyed when the procedure returns.
+// record-navigation request (kept, though nothing reads them: see
+// kept_no_ops.h), and the error manager's stack of procedure names. They are created when the
+// thread starts, before its procedure runs, and destroyed when the procedure returns.
 
 #include <cstdint>
 #include <string>

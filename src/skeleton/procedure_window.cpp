@@ -2,6 +2,7 @@
 
 #include "positions/position_store_instance.h"
 #include "runtime/event_loop.h"
+#include "runtime/kept_no_ops.h"
 #include "ui/events.h"
 
 namespace lumo {
@@ -75,7 +76,7 @@ Level ProcedureWindow::takeAccepted() {
 }
 
 void ProcedureWindow::update() {
-  // No control is bound to a record: nothing to copy back.
+  rt::copyFieldsBack();
 }
 
 void ProcedureWindow::reset(bool /*force*/) {
@@ -84,7 +85,7 @@ void ProcedureWindow::reset(bool /*force*/) {
 }
 
 void ProcedureWindow::setAlerts() {
-  // The program defines no alert keys.
+  rt::setAlertKeys();
 }
 
 }  // namespace lumo

@@ -40,6 +40,7 @@ class ProcedureWindow {
   virtual Level takeWindowEvent();
   virtual Level takeAccepted();
 
+  // update and setAlerts are kept steps that do nothing (kept_no_ops.h).
   void update();
   void reset(bool force);
   void setAlerts();
