@@ -55,6 +55,41 @@ class Session(DesktopTest):
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
 
+    def test_tile_and_cascade_arrange_the_child_windows_on_screen(self):
+        import pyatspi
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        for count in (1, 2):
+            lumo.choose("Test", "Secciones Criticas")
+            wait_for("launcher %d" % count, lambda: len(lumo.child_windows("Caption")) == count)
+        lumo.choose("Test", "Semaforos")
+        lumo.child_window("Semaforo")
+        children = lambda: lumo.child_windows("Caption") + lumo.child_windows("Semaforo")
+        boxes = lambda: sorted(tuple(c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                               for c in children())
+
+        lumo.choose("Window", "Tile")
+
+        def one_row():
+            row = boxes()
+            gapless = all(right[0] == left[0] + left[2] for left, right in zip(row, row[1:]))
+            return len(row) == 3 and len({(y, h) for _, y, _, h in row}) == 1 and gapless
+        wait_for("three windows side by side in one gapless row", one_row)
+        tiled = boxes()
+
+        lumo.choose("Window", "Cascade")
+
+        # Steps are whole dialog units, so a pixel of rounding may differ.
+        def diagonal():
+            row = boxes()
+            steps = [(b[0] - a[0], b[1] - a[1]) for a, b in zip(row, row[1:])]
+            even = all(abs(s - t) <= 1 for step in zip(*steps) for s in step for t in step)
+            return (len(row) == 3 and row != tiled and even
+                    and all(min(step) > 0 for step in steps))
+        wait_for("three windows down one diagonal, equal steps apart", diagonal)
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+
     def test_the_semaphore_window_works_from_the_keyboard(self):
         lumo = Lumo(DESKTOP, LUMO)
         lumo.start_normally()
