@@ -103,9 +103,9 @@ std::string sentence(const StepRace::Taken& taken) {
 
 std::vector<ShownLine> historyLines(const StepRace& race) {
   std::vector<ShownLine> lines;
-  int number = 0;
-  for (const StepRace::Taken& taken : race.taken())
-    lines.push_back({std::to_string(++number) + ". " + sentence(taken), {}});
+  const auto& taken = race.taken();
+  for (std::size_t n = taken.size(); n > 0; --n)
+    lines.push_back({std::to_string(n) + ". " + sentence(taken[n - 1]), {}});
   return lines;
 }
 

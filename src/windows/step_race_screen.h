@@ -16,7 +16,8 @@ namespace lumo {
 std::vector<ShownLine> bufferLines(const StepRace& race);
 // The writer's program, the line it runs next marked.
 std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer);
-// "1. A sortea la fila 3", one line per step taken.
+// "1. A sortea la fila 3", one line per step taken, the latest first so
+// that it is always in sight.
 std::vector<ShownLine> historyLines(const StepRace& race);
 
 std::string writerName(StepRace::Writer writer);  // "A", "B"

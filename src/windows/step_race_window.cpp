@@ -1,5 +1,7 @@
 #include "windows/step_race_window.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,10 +17,9 @@
 namespace lumo {
 namespace {
 
-// Lines are one line of the lists' font apart, about 9 dialog units, under
-// a header of about 10.
-rt::ui::Control button(std::string text, int x, int y, int width) {
+rt::ui::Control button(std::string label, std::string text, int x, int y, int width) {
   return {.kind = rt::ui::ControlKind::Button,
+          .label = std::move(label),
           .text = std::move(text),
           .x = x,
           .y = y,
@@ -26,8 +27,13 @@ rt::ui::Control button(std::string text, int x, int y, int width) {
           .height = 14};
 }
 
-rt::ui::Control list(std::string format, int x, int y, int width, int height) {
+// A list's text is its name for screen readers. Lists are sized for a
+// header of about 10 dialog units and lines of about 8.
+rt::ui::Control list(std::string label, std::string text, std::string format, int x, int y,
+                     int width, int height) {
   return {.kind = rt::ui::ControlKind::List,
+          .label = std::move(label),
+          .text = std::move(text),
           .x = x,
           .y = y,
           .width = width,
@@ -35,10 +41,25 @@ rt::ui::Control list(std::string format, int x, int y, int width, int height) {
           .format = std::move(format)};
 }
 
+// The race's table as the viewer lists a queue, redrawn after every step:
+// a write-back moves the queue's change count only once all its fields are
+// copied, and a step copies one.
+class RaceTableSource final : public QueueListSource {
+ public:
+  explicit RaceTableSource(rt::RecordQueue& table) : QueueListSource(table) {}
+  std::uint64_t changeCount() const override {
+    return QueueListSource::changeCount() + steps_.load(std::memory_order_relaxed);
+  }
+  void stepped() { steps_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> steps_{0};
+};
+
 // Everything the window's lists read; it outlives the window.
 struct StepRaceLists {
   explicit StepRaceLists(rt::RecordQueue& viewed) : table(viewed) {}
-  QueueListSource table;
+  RaceTableSource table;
   ShownLines goal, buffer, programA, programB, history;
 
   void bind(rt::Window& window) {
@@ -109,6 +130,7 @@ class StepRaceWindow final : public ProcedureWindow {
     if (!answer_.empty()) goal.push_back({answer_, {}});
     goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
     lists_.goal.show(std::move(goal));
+    lists_.table.stepped();
     lists_.buffer.show(bufferLines(race_));
     lists_.programA.show(programLines(race_, StepRace::Writer::A));
     lists_.programB.show(programLines(race_, StepRace::Writer::B));
@@ -127,28 +149,29 @@ rt::ui::WindowDefinition stepRaceDefinition() {
   rt::ui::WindowDefinition d;
   d.kind = rt::ui::WindowKind::Child;
   d.caption = "Carrera Paso a Paso";
-  d.width = 330;
-  d.height = 306;
+  d.width = 372;
+  d.height = 228;
   d.font = {"MS Sans Serif", 8, 400};
   d.attributes.systemMenu = true;
   d.attributes.dialogFrame = true;
   d.attributes.grayBackground = true;
   d.controls = {
-      button("Paso &A", 4, 4, 44),
-      button("Paso &B", 52, 4, 44),
-      button("Fila &1", 104, 4, 30),
-      button("Fila &2", 136, 4, 30),
-      button("Fila &3", 168, 4, 30),
-      button("Fila &4", 200, 4, 30),
-      button("&Deshacer", 236, 4, 44),
-      button("&Reiniciar", 282, 4, 44),
-      button("Con Queue&Lock", 4, 22, 70),
-      list("242L(2)~Meta~@s200@", 80, 22, 246, 38),
-      list("24R(2)|M~C 0~@n-20.0@60L(2)|M~C 1~@s200@100L(2)|M~C 2~@s200@", 4, 64, 200, 50),
-      list("118L(2)~Buffer~@s200@", 208, 64, 118, 66),
-      list("158L(2)~Programa A~@s200@", 4, 134, 160, 100),
-      list("158L(2)~Programa B~@s200@", 166, 134, 160, 100),
-      list("318L(2)~Historia~@s200@", 4, 238, 322, 64),
+      button("?PASOA", "Paso &A", 4, 4, 40),
+      button("?PASOB", "Paso &B", 46, 4, 40),
+      button("?FILA1", "Fila &1", 92, 4, 26),
+      button("?FILA2", "Fila &2", 120, 4, 26),
+      button("?FILA3", "Fila &3", 148, 4, 26),
+      button("?FILA4", "Fila &4", 176, 4, 26),
+      button("?DESHACER", "&Deshacer", 208, 4, 42),
+      button("?REINICIAR", "&Reiniciar", 252, 4, 42),
+      button("?QUEUELOCK", "Con Queue&Lock", 300, 4, 68),
+      list("?META", "Meta", "360L(2)~Meta~@s200@", 4, 22, 364, 36),
+      list("?TABLA", "Tabla", "28R(2)|M~C 0~@n-5.0@56L(2)|M~C 1~@s20@56L(2)|M~C 2~@s200@", 4, 62,
+           150, 46),
+      list("?BUFFER", "Buffer", "146L(2)~Buffer~@s200@", 4, 112, 150, 62),
+      list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~@s200@", 158, 62, 105, 112),
+      list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~@s200@", 265, 62, 103, 112),
+      list("?HISTORIA", "Historia", "360L(2)~Historia~@s200@", 4, 178, 364, 46),
   };
   return d;
 }

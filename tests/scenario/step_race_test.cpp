@@ -84,11 +84,11 @@ TEST(StepRaceWindow, EightStepsTearARowAndUndoTakesTheLastBack) {
   ASSERT_TRUE(historyHas(session, window, 8));
   auto& ui = session.ui();
   EXPECT_THAT(texts(session, window, kHistoryList),
-              testing::ElementsAre("1. A toma la fila 1", "2. A copia C0 de la fila 1 al buffer",
+              testing::ElementsAre("8. A copia C0 del buffer a la fila 1",
+                                   "7. B copia C0 de la fila 2 al buffer", "6. B toma la fila 2",
+                                   "5. A pone actual := 1", "4. A copia C2 de la fila 1 al buffer",
                                    "3. A copia C1 de la fila 1 al buffer",
-                                   "4. A copia C2 de la fila 1 al buffer", "5. A pone actual := 1",
-                                   "6. B toma la fila 2", "7. B copia C0 de la fila 2 al buffer",
-                                   "8. A copia C0 del buffer a la fila 1"));
+                                   "2. A copia C0 de la fila 1 al buffer", "1. A toma la fila 1"));
   const auto table = ui.markedLines(window, kTableList);
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0].mark.description, "fila rota");
@@ -120,7 +120,7 @@ TEST(StepRaceWindow, WithTheLockTheSecondWriterWaitsAndCannotMove) {
   press(session, window, {kLockButton, kStepAButton, kStepBButton});
   ASSERT_TRUE(historyHas(session, window, 2));
   EXPECT_THAT(texts(session, window, kHistoryList),
-              testing::ElementsAre("1. A entra en QueueLock", "2. B espera QueueLock"));
+              testing::ElementsAre("2. B espera QueueLock", "1. A entra en QueueLock"));
   EXPECT_THAT(texts(session, window, kGoalList),
               testing::ElementsAre("Meta: Intenta dañar una fila con QueueLock",
                                    "B espera QueueLock", "Con QueueLock: sí"));
