@@ -28,7 +28,7 @@ StepRace::StepRace(std::function<int()> draw, std::chrono::milliseconds stepTime
   table_->setStepPoints(this, {kC0Offset, kC1Offset, kC2Offset});
   fill();
   for (auto& writer : writers_) writer = std::make_unique<SteppedWriter>(*table_, lock_, draw);
-  restart();
+  reset();
 }
 
 StepRace::~StepRace() {
@@ -58,7 +58,7 @@ void StepRace::fill() {
 
 // Both writers finish the pair in hand, the table is filled again, and both
 // stand at their first line.
-void StepRace::restart() {
+void StepRace::reset() {
   for (auto& writer : writers_) writer->beginRewind();
   for (auto& writer : writers_) writer->awaitRewound();
   fill();
@@ -76,13 +76,9 @@ void StepRace::restart() {
   }
 }
 
-void StepRace::reset() {
-  restart();
-}
-
 void StepRace::setLocked(bool on) {
   locked_ = on;
-  restart();
+  reset();
 }
 
 void StepRace::choose(int row) {
@@ -93,7 +89,7 @@ void StepRace::choose(int row) {
 bool StepRace::undo() {
   if (taken_.empty()) return false;
   std::vector<Taken> replay(taken_.begin(), taken_.end() - 1);
-  restart();
+  reset();
   for (const Taken& t : replay)
     take(t.writer, t.line == StepLine::Draw ? std::optional(t.row) : std::nullopt, t.chosen);
   return true;

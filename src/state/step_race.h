@@ -92,7 +92,6 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   static Writer other(Writer writer) { return writer == Writer::A ? Writer::B : Writer::A; }
   void reached(rt::RecordQueue::Step step, std::size_t field) override;
   void fill();
-  void restart();
   void settle();
   void settle(Writer writer, std::chrono::milliseconds timeout);
   Answer take(Writer writer, std::optional<int> chosen, bool byChoice);

@@ -94,6 +94,7 @@ void SteppedWriter::stopAt(StepLine line) {
 
 void SteppedWriter::start(bool locked) {
   std::unique_lock lock(mutex_);
+  rt::expects(rewinding_, "SteppedWriter::start: after construction or beginRewind()");
   changed_.wait(lock, [&] { return rewound_; });
   locked_ = locked;
   rewinding_ = false;

@@ -9,7 +9,6 @@
 #include "skeleton/procedure_window.h"
 #include "state/global_queue.h"
 #include "state/step_race.h"
-#include "windows/queue_viewer.h"
 #include "windows/shown_lines.h"
 #include "windows/step_race_goal.h"
 #include "windows/step_race_screen.h"

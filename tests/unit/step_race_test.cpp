@@ -177,8 +177,6 @@ class HeldDraw {
  public:
   int draw() {
     std::unique_lock lock(mutex_);
-    drawing_ = true;
-    changed_.notify_all();
     changed_.wait(lock, [&] { return released_; });
     return 2;
   }
@@ -191,7 +189,6 @@ class HeldDraw {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool drawing_ = false;
   bool released_ = false;
 };
 
