@@ -153,16 +153,22 @@ bool RecordQueue::read(int n) {
 
 bool RecordQueue::writeBack() {
   setErrorCode(0);
-  // A stepped write-back stops before it reads the current entry, so the
-  // step that copies the first field is the one that finds the row.
-  if (points_) [[unlikely]]
-    points_->reached(Step::WriteBackField, 0);
+  return points_ ? writeBackAs<true>() : writeBackAs<false>();
+}
+
+// One body for both: the plain write-back keeps its word-by-word copy with
+// no test of the step points inside. A stepped write-back stops before it
+// reads the current entry, so the step that copies the first field is the
+// one that finds the row.
+template <bool kStepped>
+bool RecordQueue::writeBackAs() {
+  if constexpr (kStepped) points_->reached(Step::WriteBackField, 0);
   const int n = current_.load(std::memory_order_acquire);
   if (n == 0) {
     setErrorCode(kErrorEntryNotFound);
     return false;
   }
-  if (points_) [[unlikely]]
+  if constexpr (kStepped)
     copyFields(buffer_.get(), entry(n - 1), Step::WriteBackField, 1);
   else
     copy(buffer_.get(), entry(n - 1), Step::WriteBackWord);

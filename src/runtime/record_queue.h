@@ -107,6 +107,8 @@ class RecordQueue {
   Word* entryForAppend(int index);
   void copy(const Word* from, Word* to, Step step) const;
   void copyFields(const Word* from, Word* to, Step step, std::size_t firstStop) const;
+  template <bool kStepped>
+  bool writeBackAs();
   void countChange();
   void hook(Step step) const {
     if (hook_) [[unlikely]]
