@@ -111,6 +111,11 @@ TEST(StepRaceWindow, EightStepsTearARowAndUndoTakesTheLastBack) {
             "fila[actual].C0 := buffer.C0");
   press(session, window, {kResetButton});
   ASSERT_TRUE(historyHas(session, window, 0));
+  // Its close box ends the window, and both writers held at a step point.
+  press(session, window, {kStepAButton, kStepBButton});
+  ASSERT_TRUE(historyHas(session, window, 2));
+  ASSERT_TRUE(session.ui().close(window));
+  EXPECT_TRUE(session.waitForNoWindow("Carrera Paso a Paso"));
   session.exitProgram();
 }
 
