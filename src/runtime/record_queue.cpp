@@ -153,7 +153,9 @@ bool RecordQueue::read(int n) {
 
 bool RecordQueue::writeBack() {
   setErrorCode(0);
-  return points_ ? writeBackAs<true>() : writeBackAs<false>();
+  if (points_) [[unlikely]]
+    return writeBackAs<true>();
+  return writeBackAs<false>();
 }
 
 // One body for both: the plain write-back keeps its word-by-word copy with
