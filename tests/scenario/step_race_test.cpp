@@ -119,6 +119,31 @@ TEST(StepRaceWindow, EightStepsTearARowAndUndoTakesTheLastBack) {
   session.exitProgram();
 }
 
+TEST(StepRaceWindow, TwelveStepsOverwriteARowTearingItOnTheWayAndBothGoalsAreMet) {
+  Session session;
+  const auto window = openStepRace(session);
+  auto& ui = session.ui();
+  const auto firstRow = [&] { return ui.markedLines(window, kTableList).at(0); };
+  // A reads row 1 whole and makes it current, B copies row 2 whole over the
+  // buffer, and A writes C0 of the buffer back into row 1: torn for now.
+  press(session, window,
+        {kRow1Button, kStepAButton, kStepAButton, kStepAButton, kStepAButton, kStepAButton,
+         kRow2Button, kStepBButton, kStepBButton, kStepBButton, kStepBButton, kStepAButton});
+  ASSERT_TRUE(historyHas(session, window, 10));
+  EXPECT_EQ(firstRow().mark.description, "fila rota");
+  EXPECT_EQ(texts(session, window, kGoalList).at(0), "Meta: Consigue una fila alterada");
+  // C1 and C2 follow: row 1 holds row 2's whole record.
+  press(session, window, {kStepAButton, kStepAButton});
+  ASSERT_TRUE(historyHas(session, window, 12));
+  EXPECT_EQ(firstRow().mark.description, "fila alterada");
+  EXPECT_EQ(firstRow().mark.tone, rt::ui::LineTone::Caution);
+  EXPECT_EQ(firstRow().texts.at(1), "Test 2");
+  EXPECT_EQ(texts(session, window, kGoalList).at(0),
+            "Meta cumplida: fila alterada y fila rota. Prueba ahora Con QueueLock");
+  EXPECT_EQ(texts(session, window, kHistoryList).at(0), "12. A copia C2 del buffer a la fila 1");
+  session.exitProgram();
+}
+
 TEST(StepRaceWindow, WithTheLockTheSecondWriterWaitsAndCannotMove) {
   Session session;
   const auto window = openStepRace(session);
