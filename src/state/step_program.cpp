@@ -1,6 +1,5 @@
 #include "state/step_program.h"
 
-#include <algorithm>
 #include <array>
 
 #include "runtime/contract.h"
@@ -22,13 +21,6 @@ constexpr std::array kLocked{StepLine::Wait,    StepLine::Draw,    StepLine::Cop
 std::span<const StepLine> stepProgram(bool locked) {
   if (locked) return kLocked;
   return kUnlocked;
-}
-
-StepLine lineAfter(StepLine line, bool locked) {
-  const std::span<const StepLine> program = stepProgram(locked);
-  const auto at = std::find(program.begin(), program.end(), line);
-  rt::expects(at != program.end(), "lineAfter: the line is in the program");
-  return std::next(at) == program.end() ? program.front() : *std::next(at);
 }
 
 bool readsIntoBuffer(StepLine line) {

@@ -26,8 +26,6 @@ inline constexpr std::size_t kStepFields = 3;
 
 // The lines in the order a writer runs them, with or without the lock.
 std::span<const StepLine> stepProgram(bool locked);
-// The line a writer runs after line; after the last it starts over.
-StepLine lineAfter(StepLine line, bool locked);
 // The field a copy line copies (into the buffer or back into a row).
 std::size_t fieldOf(StepLine line);
 bool readsIntoBuffer(StepLine line);  // CopyC0..CopyC2

@@ -136,11 +136,6 @@ bool SteppedWriter::awaitStop(std::chrono::milliseconds timeout) {
   return changed_.wait_for(lock, timeout, [&] { return stopped_ && !go_; });
 }
 
-bool SteppedWriter::stopped() const {
-  std::lock_guard lock(mutex_);
-  return stopped_ && !go_;
-}
-
 StepLine SteppedWriter::stop() const {
   std::lock_guard lock(mutex_);
   rt::expects(stopped_, "SteppedWriter::stop: the writer stands at a stop");

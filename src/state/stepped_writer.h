@@ -48,7 +48,6 @@ class SteppedWriter {
   // at its next stop, waiting at most timeout.
   bool awaitStop(std::chrono::milliseconds timeout);
 
-  bool stopped() const;
   StepLine stop() const;  // the line it runs next; while stopped
   int row() const;        // the row of the pair in hand, once drawn
 
