@@ -1,6 +1,7 @@
 #include "windows/step_race_screen.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "state/global_queue.h"
 
@@ -59,6 +60,8 @@ std::vector<ShownLine> bufferLines(const StepRace& race) {
     lines.push_back(
         {"n de " + writerName(writer) + ": " + (row == 0 ? "-" : std::to_string(row)), {}});
   }
+  if (const std::optional<int> chosen = race.chosen())
+    lines.push_back({"El próximo sorteo toma la fila " + std::to_string(*chosen), {}});
   return lines;
 }
 

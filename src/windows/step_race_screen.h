@@ -12,7 +12,8 @@
 
 namespace lumo {
 
-// "Actual: 3", "C0: 3 (de la fila 3)", ..., then each writer's n.
+// "Actual: 3", "C0: 3 (de la fila 3)", ..., then each writer's n and the
+// row chosen for the next draw, if any.
 std::vector<ShownLine> bufferLines(const StepRace& race);
 // The writer's program, the line it runs next marked.
 std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer);

@@ -147,6 +147,10 @@ TEST(StepRaceWindow, TwelveStepsOverwriteARowTearingItOnTheWayAndBothGoalsAreMet
 TEST(StepRaceWindow, WithTheLockTheSecondWriterWaitsAndCannotMove) {
   Session session;
   const auto window = openStepRace(session);
+  press(session, window, {kRow3Button});
+  ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
+    return texts(session, window, kBufferList).back() == "El próximo sorteo toma la fila 3";
+  }));
   press(session, window, {kLockButton, kStepAButton, kStepBButton});
   ASSERT_TRUE(historyHas(session, window, 2));
   EXPECT_THAT(texts(session, window, kHistoryList),
