@@ -86,7 +86,8 @@ class RecordQueue {
   // (fields start at fieldStarts, the first at 0, in increasing order) and
   // stop at points before each field and before a read's entry becomes
   // current; a write-back stops before its first field ahead of reading
-  // which entry is current. Set only while no other thread uses the queue; null removes them.
+  // which entry is current. Set them only while no other thread uses the
+  // queue; null removes them.
   void setStepPoints(StepPoints* points, std::vector<std::size_t> fieldStarts);
 
  private:
