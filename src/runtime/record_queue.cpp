@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/contract.h"
 #include "runtime/error_code.h"
 
 namespace rt {
@@ -83,6 +84,26 @@ inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
   }
 }
 
+// Only stepped threads come here, one moving at a time: a word that two
+// fields share is merged from the part of it that the field covers. Stops
+// before each field from firstStop on.
+void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t firstStop) const {
+  for (std::size_t field = 0; field < fieldStarts_.size(); ++field) {
+    if (field >= firstStop) points_->reached(step, field);
+    const std::size_t start = fieldStarts_[field];
+    const std::size_t end =
+        field + 1 < fieldStarts_.size() ? fieldStarts_[field + 1] : recordBytes_;
+    forEachWordPiece(start, end - start,
+                     [&](std::size_t index, std::size_t inWord, std::size_t, std::size_t n) {
+                       std::uint64_t value = to[index].load(std::memory_order_relaxed);
+                       const std::uint64_t source = from[index].load(std::memory_order_relaxed);
+                       std::memcpy(reinterpret_cast<unsigned char*>(&value) + inWord,
+                                   reinterpret_cast<const unsigned char*>(&source) + inWord, n);
+                       to[index].store(value, std::memory_order_relaxed);
+                     });
+  }
+}
+
 inline void RecordQueue::countChange() {
   // A load and a store rather than an atomic add, which would cost a locked
   // instruction on every write-back.
@@ -119,7 +140,12 @@ bool RecordQueue::read(int n) {
     if (n == 0) current_.store(0, std::memory_order_release);
     return false;
   }
-  copy(entry(n - 1), buffer_.get(), Step::ReadWord);
+  if (points_) [[unlikely]] {
+    copyFields(entry(n - 1), buffer_.get(), Step::ReadField, 0);
+    points_->reached(Step::ReadCurrent, 0);
+  } else {
+    copy(entry(n - 1), buffer_.get(), Step::ReadWord);
+  }
   hook(Step::ReadCurrent);
   current_.store(n, std::memory_order_release);
   return true;
@@ -127,12 +153,27 @@ bool RecordQueue::read(int n) {
 
 bool RecordQueue::writeBack() {
   setErrorCode(0);
+  if (points_) [[unlikely]]
+    return writeBackAs<true>();
+  return writeBackAs<false>();
+}
+
+// One body for both: the plain write-back keeps its word-by-word copy with
+// no test of the step points inside. A stepped write-back stops before it
+// reads the current entry, so the step that copies the first field is the
+// one that finds the row.
+template <bool kStepped>
+bool RecordQueue::writeBackAs() {
+  if constexpr (kStepped) points_->reached(Step::WriteBackField, 0);
   const int n = current_.load(std::memory_order_acquire);
   if (n == 0) {
     setErrorCode(kErrorEntryNotFound);
     return false;
   }
-  copy(buffer_.get(), entry(n - 1), Step::WriteBackWord);
+  if constexpr (kStepped)
+    copyFields(buffer_.get(), entry(n - 1), Step::WriteBackField, 1);
+  else
+    copy(buffer_.get(), entry(n - 1), Step::WriteBackWord);
   countChange();
   return true;
 }
@@ -189,6 +230,15 @@ void RecordQueue::freeEntries() {
 
 void RecordQueue::setStepHook(std::function<void(Step)> hook) {
   hook_ = std::move(hook);
+}
+
+void RecordQueue::setStepPoints(StepPoints* points, std::vector<std::size_t> fieldStarts) {
+  rt::expects(points == nullptr || (!fieldStarts.empty() && fieldStarts.front() == 0 &&
+                                    std::is_sorted(fieldStarts.begin(), fieldStarts.end()) &&
+                                    fieldStarts.back() < recordBytes_),
+              "RecordQueue::setStepPoints: fields start at 0, in order, inside the record");
+  points_ = points;
+  fieldStarts_ = std::move(fieldStarts);
 }
 
 }  // namespace rt

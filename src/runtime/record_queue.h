@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace rt {
 
@@ -19,13 +20,26 @@ class RecordQueue {
  public:
   // The points between the steps of an operation at which the step hook runs.
   enum class Step {
-    ReadWord,       // read: before one word of the entry is copied into the buffer
-    ReadCurrent,    // read: the entry is in the buffer, before it becomes current
-    WriteBackWord,  // write-back: before one word of the buffer is copied
-    AppendWord,     // append: before one word of the buffer is copied
-    AppendCount,    // append: the new entry is filled, before the count grows
-    ClearCurrent,   // clear: the count is 0, before the current entry is dropped
-    ViewWord,       // view: before one word of the entry is copied into the view buffer
+    ReadWord,        // read: before one word of the entry is copied into the buffer
+    ReadCurrent,     // read: the entry is in the buffer, before it becomes current
+    WriteBackWord,   // write-back: before one word of the buffer is copied
+    AppendWord,      // append: before one word of the buffer is copied
+    AppendCount,     // append: the new entry is filled, before the count grows
+    ClearCurrent,    // clear: the count is 0, before the current entry is dropped
+    ViewWord,        // view: before one word of the entry is copied into the view buffer
+    ReadField,       // stepped read: before one field of the entry is copied into the buffer
+    WriteBackField,  // stepped write-back: before one field of the buffer is copied
+  };
+
+  // Holds threads between the steps of read and write-back, so that a
+  // learner can schedule them. Called on the thread running the operation,
+  // with the field about to be copied (0 for ReadCurrent).
+  class StepPoints {
+   public:
+    virtual void reached(Step step, std::size_t field) = 0;
+
+   protected:
+    ~StepPoints() = default;
   };
 
   explicit RecordQueue(std::size_t recordBytes);
@@ -68,6 +82,13 @@ class RecordQueue {
   // Tests: runs hook on the calling thread at every step. Set it only while
   // no other thread uses the queue; an empty function removes it.
   void setStepHook(std::function<void(Step)> hook);
+  // With step points, read and write-back copy a record field by field
+  // (fields start at fieldStarts, the first at 0, in increasing order) and
+  // stop at points before each field and before a read's entry becomes
+  // current; a write-back stops before its first field ahead of reading
+  // which entry is current. Set them only while no other thread uses the
+  // queue; null removes them.
+  void setStepPoints(StepPoints* points, std::vector<std::size_t> fieldStarts);
 
  private:
   using Word = std::atomic<std::uint64_t>;
@@ -86,6 +107,9 @@ class RecordQueue {
   Word* entry(int index) const;   // its block must exist
   Word* entryForAppend(int index);
   void copy(const Word* from, Word* to, Step step) const;
+  void copyFields(const Word* from, Word* to, Step step, std::size_t firstStop) const;
+  template <bool kStepped>
+  bool writeBackAs();
   void countChange();
   void hook(Step step) const {
     if (hook_) [[unlikely]]
@@ -102,6 +126,8 @@ class RecordQueue {
   std::atomic<int> current_{0};
   std::atomic<std::uint64_t> changes_{0};
   std::function<void(Step)> hook_;
+  StepPoints* points_ = nullptr;
+  std::vector<std::size_t> fieldStarts_;
 };
 
 }  // namespace rt

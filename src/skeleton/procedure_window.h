@@ -66,14 +66,15 @@ class ProcedureWindow {
 };
 
 // A procedure's entry: makes the window from its definition (prepare may
-// bind list sources), runs a Manager over it, stores the result in the
-// thread's response, then destroys the manager and closes the window.
-template <class Manager>
+// bind list sources), runs a Manager over it (made from the window and
+// args), stores the result in the thread's response, then destroys the
+// manager and closes the window.
+template <class Manager, class... Args>
 void runProcedure(rt::ui::WindowDefinition definition,
-                  const std::function<void(rt::Window&)>& prepare = {}) {
+                  const std::function<void(rt::Window&)>& prepare = {}, Args&... args) {
   auto window = std::make_unique<rt::Window>(std::move(definition));
   if (prepare) prepare(*window);
-  auto manager = std::make_unique<Manager>(*window);
+  auto manager = std::make_unique<Manager>(*window, args...);
   rt::threadValues().response = manager->run();
   manager.reset();
   window.reset();

@@ -26,6 +26,7 @@ enum MenuCommand : int {
   kMenuHelpContents = -14,
   kMenuHelpSearch = -15,
   kMenuHelpOnHelp = -16,
+  kMenuStepRace = -17,
 };
 // The number of a menu that has none of its own, and of a separator line.
 inline constexpr int kNoMenuNumber = 0;

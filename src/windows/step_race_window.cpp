@@ -1,0 +1,186 @@
+#include "windows/step_race_window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/event_loop.h"
+#include "skeleton/procedure_window.h"
+#include "state/global_queue.h"
+#include "state/step_race.h"
+#include "windows/shown_lines.h"
+#include "windows/step_race_goal.h"
+#include "windows/step_race_screen.h"
+
+namespace lumo {
+namespace {
+
+rt::ui::Control button(std::string label, std::string text, int x, int y, int width) {
+  return {.kind = rt::ui::ControlKind::Button,
+          .label = std::move(label),
+          .text = std::move(text),
+          .x = x,
+          .y = y,
+          .width = width,
+          .height = 14};
+}
+
+// A list's text is its name for screen readers. Lists are sized for a
+// header of about 10 dialog units and lines of about 8.
+rt::ui::Control list(std::string label, std::string text, std::string format, int x, int y,
+                     int width, int height) {
+  return {.kind = rt::ui::ControlKind::List,
+          .label = std::move(label),
+          .text = std::move(text),
+          .x = x,
+          .y = y,
+          .width = width,
+          .height = height,
+          .format = std::move(format)};
+}
+
+// The race's table as the viewer lists a queue, redrawn after every step:
+// a write-back moves the queue's change count only once all its fields are
+// copied, and a step copies one.
+class RaceTableSource final : public QueueListSource {
+ public:
+  explicit RaceTableSource(rt::RecordQueue& table) : QueueListSource(table) {}
+  std::uint64_t changeCount() const override {
+    return QueueListSource::changeCount() + steps_.load(std::memory_order_relaxed);
+  }
+  void stepped() { steps_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> steps_{0};
+};
+
+// Everything the window's lists read; it outlives the window.
+struct StepRaceLists {
+  explicit StepRaceLists(rt::RecordQueue& viewed) : table(viewed) {}
+  RaceTableSource table;
+  ShownLines goal, buffer, programA, programB, history;
+
+  void bind(rt::Window& window) {
+    window.bindList(kGoalList, &goal);
+    window.bindList(kTableList, &table);
+    window.bindList(kBufferList, &buffer);
+    window.bindList(kProgramAList, &programA);
+    window.bindList(kProgramBList, &programB);
+    window.bindList(kHistoryList, &history);
+  }
+};
+
+class StepRaceWindow final : public ProcedureWindow {
+ public:
+  StepRaceWindow(rt::Window& window, StepRace& race, StepRaceLists& lists)
+      : ProcedureWindow("CarreraPasoAPaso", window), race_(race), lists_(lists) {
+    show();
+  }
+
+  Level takeAccepted() override {
+    const Level level = ProcedureWindow::takeAccepted();
+    const int control = rt::acceptedControl();
+    answer_.clear();
+    switch (control) {
+      case kStepAButton: stepOf(StepRace::Writer::A); break;
+      case kStepBButton: stepOf(StepRace::Writer::B); break;
+      case kRow1Button:
+      case kRow2Button:
+      case kRow3Button:
+      case kRow4Button: {
+        const int row = control - kRow1Button + 1;
+        race_.choose(row);
+        answer_ = "El próximo sorteo toma la fila " + std::to_string(row);
+        break;
+      }
+      case kUndoButton: undo(); break;
+      case kResetButton:
+        race_.reset();
+        answer_ = "Tabla llena de nuevo";
+        break;
+      case kLockButton:
+        race_.setLocked(!race_.locked());
+        answer_ = race_.locked() ? "Cada par va ahora entre espera y libera QueueLock"
+                                 : "Los pares van ahora sin QueueLock";
+        break;
+      default: break;
+    }
+    show();
+    return level;
+  }
+
+ private:
+  void stepOf(StepRace::Writer writer) { answer_ = answerText(writer, race_.step(writer)); }
+
+  void undo() {
+    if (race_.taken().empty()) {
+      answer_ = "No hay pasos que deshacer";
+      return;
+    }
+    const std::string last = sentence(race_.taken().back());
+    race_.undo();
+    answer_ = "Deshecho: " + last;
+  }
+
+  void show() {
+    goal_.saw(countDamage(race_.table()));
+    std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
+    if (!answer_.empty()) goal.push_back({answer_, {}});
+    goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
+    lists_.goal.show(std::move(goal));
+    lists_.table.stepped();
+    lists_.buffer.show(bufferLines(race_));
+    lists_.programA.show(programLines(race_, StepRace::Writer::A));
+    lists_.programB.show(programLines(race_, StepRace::Writer::B));
+    lists_.history.show(historyLines(race_));
+  }
+
+  StepRace& race_;
+  StepRaceLists& lists_;
+  RaceGoal goal_;
+  std::string answer_;
+};
+
+}  // namespace
+
+rt::ui::WindowDefinition stepRaceDefinition() {
+  rt::ui::WindowDefinition d;
+  d.kind = rt::ui::WindowKind::Child;
+  d.caption = "Carrera Paso a Paso";
+  d.width = 372;
+  d.height = 228;
+  d.font = {"MS Sans Serif", 8, 400};
+  d.attributes.systemMenu = true;
+  d.attributes.dialogFrame = true;
+  d.attributes.grayBackground = true;
+  d.controls = {
+      button("?PASOA", "Paso &A", 4, 4, 40),
+      button("?PASOB", "Paso &B", 46, 4, 40),
+      button("?FILA1", "Fila &1", 92, 4, 26),
+      button("?FILA2", "Fila &2", 120, 4, 26),
+      button("?FILA3", "Fila &3", 148, 4, 26),
+      button("?FILA4", "Fila &4", 176, 4, 26),
+      button("?DESHACER", "&Deshacer", 208, 4, 42),
+      button("?REINICIAR", "&Reiniciar", 252, 4, 42),
+      button("?QUEUELOCK", "Con Queue&Lock", 300, 4, 68),
+      list("?META", "Meta", "360L(2)~Meta~@s200@", 4, 22, 364, 36),
+      list("?TABLA", "Tabla", "28R(2)|M~C 0~@n-5.0@56L(2)|M~C 1~@s20@56L(2)|M~C 2~@s200@", 4, 62,
+           150, 46),
+      list("?BUFFER", "Buffer", "146L(2)~Buffer~@s200@", 4, 112, 150, 62),
+      list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~@s200@", 158, 62, 105, 112),
+      list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~@s200@", 265, 62, 103, 112),
+      list("?HISTORIA", "Historia", "360L(2)~Historia~@s200@", 4, 178, 364, 46),
+  };
+  return d;
+}
+
+void CarreraPasoAPaso() {
+  // On the heap: a program thread's stack is small. Both outlive the window.
+  auto race = std::make_unique<StepRace>();
+  auto lists = std::make_unique<StepRaceLists>(race->table());
+  runProcedure<StepRaceWindow>(
+      stepRaceDefinition(), [&lists](rt::Window& window) { lists->bind(window); }, *race, *lists);
+}
+
+}  // namespace lumo

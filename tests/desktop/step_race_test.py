@@ -1,0 +1,63 @@
+"""The step-by-step race on a user's desktop, from the keyboard alone: the
+window opens from the Test menu, eight keys tear a row, and a screen reader
+reads the torn row, the buffer and the history; the program then ends from
+the keyboard while both writers are held at a step point."""
+
+import time
+import unittest
+
+from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, wait_for, walk)
+
+LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
+CAPTION = "Carrera Paso a Paso"
+# Row 1 into the buffer and current for A, then B copies C0 of row 2 over
+# the buffer's C0, and A writes that C0 back into row 1: eight steps.
+TEAR_ROW_1 = ["alt+1"] + ["alt+a"] * 5 + ["alt+2"] + ["alt+b"] * 2 + ["alt+a"]
+
+
+def cells(window, name):
+    """The cells of the list called name, as a screen reader reads them."""
+    table = next((a for a in walk(window, limit=4)
+                  if a.getRoleName() in ("tree", "table") and a.name == name), None)
+    if table is None:
+        return []
+    return [a for a in table if a.getRoleName() == "table cell"]
+
+
+def rows(window, name, columns):
+    """The list's lines: (texts, description of the first cell)."""
+    found = cells(window, name)
+    return [([c.name for c in found[i:i + columns]], found[i].description)
+            for i in range(0, len(found) - columns + 1, columns)]
+
+
+class StepRace(DesktopTest):
+    def test_a_torn_row_made_from_the_keyboard_is_read_back(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
+        keys("alt+f", "Right", "Down", "Down", "Return")  # the Test menu's third entry
+        window = lumo.child_window(CAPTION)
+        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
+        keys(*TEAR_ROW_1)
+        torn = wait_for("row 1 read as torn",
+                        lambda: (lambda r: r if r and r[0][1] == "fila rota" else None)(
+                            rows(window, "Tabla", 3)))
+        self.assertEqual([c.strip() for c in torn[0][0]], ["2", "Test 1", "TEST 1"])
+        self.assertEqual([d for _, d in torn[1:]], ["", "", ""])
+        self.assertEqual(rows(window, "Historia", 1)[0][0],
+                         ["8. A copia C0 del buffer a la fila 1"])
+        self.assertEqual([t[0] for t, _ in rows(window, "Buffer", 1)][:2],
+                         ["Actual: 1", "C0: 2 (de la fila 2)"])
+        self.assertEqual([t[0] for t, d in rows(window, "Programa A", 1) if d == "siguiente paso"],
+                         ["fila[actual].C1 := buffer.C1"])
+
+        started = time.monotonic()
+        keys("alt+f", "x")
+        self.assertEqual(lumo.wait(), 0)
+        print("\nended %.2f s after E&xit with both writers held" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,272 @@
+// The step-by-step race: real writer threads, moved one step at a time,
+// leave the table, the buffer and the current entry exactly where a plain
+// sequential model of the same steps leaves them; the lock keeps every row
+// whole; undo replays to the same bytes; a step that does not end in time
+// is reported and the race goes on.
+
+#include "state/step_race.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "state/row_state.h"
+#include "step_race_model.h"
+
+namespace {
+
+using lumo::StepLine;
+using lumo::StepRace;
+using Answer = StepRace::Answer;
+using namespace std::chrono_literals;
+
+constexpr int kOrders = 1000;
+constexpr int kLongestOrder = 30;
+constexpr int kUndoRounds = 100;
+
+// Everything a step can change, as bytes.
+struct Snapshot {
+  std::array<lumo::Record, StepRace::kRows> rows{};
+  lumo::Record buffer{};
+  int current = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const StepRace& race) {
+  Snapshot s;
+  for (int row = 1; row <= StepRace::kRows; ++row)
+    EXPECT_TRUE(race.table().peek(row, s.rows[static_cast<std::size_t>(row - 1)]));
+  race.table().getBuffer(0, s.buffer);
+  s.current = race.table().current();
+  return s;
+}
+
+Snapshot snapshot(const RaceModel& model) {
+  return {model.rows, model.buffer, model.current};
+}
+
+std::size_t index(StepRace::Writer writer) {
+  return writer == StepRace::Writer::A ? 0 : 1;
+}
+
+int damagedRows(const StepRace& race) {
+  return lumo::countDamage(race.table()).damaged();
+}
+
+// Takes a step of writer on both, choosing row for a draw; checks the
+// answer against the model's.
+void stepBoth(StepRace& race, RaceModel& model, StepRace::Writer writer, int row) {
+  const std::size_t w = index(writer);
+  if (model.next(w) == StepLine::Draw && !model.writers[w].waiting) race.choose(row);
+  const bool lockHeld = model.next(w) == StepLine::Wait && model.holder && *model.holder != w;
+  const bool moves = model.step(w, row);
+  const Answer answer = race.step(writer);
+  if (!moves)
+    EXPECT_EQ(answer, Answer::CannotMove);
+  else
+    EXPECT_EQ(answer, lockHeld ? Answer::WaitsForLock : Answer::Moved);
+}
+
+void expectSame(const StepRace& race, const RaceModel& model) {
+  ASSERT_EQ(snapshot(race), snapshot(model));
+  for (StepRace::Writer writer : StepRace::kWriters)
+    ASSERT_EQ(race.next(writer), model.next(index(writer)));
+}
+
+class RandomOrders : public testing::TestWithParam<bool> {};
+
+TEST_P(RandomOrders, EveryStepLeavesWhatTheSequentialModelLeaves) {
+  const bool locked = GetParam();
+  std::mt19937 order(locked ? 2024 : 1968);
+  StepRace race;
+  race.setLocked(locked);
+  int ordersDamaging = 0;
+  for (int n = 0; n < kOrders; ++n) {
+    race.reset();
+    RaceModel model(locked);
+    expectSame(race, model);
+    const int length = std::uniform_int_distribution(1, kLongestOrder)(order);
+    bool damaged = false;
+    for (int s = 0; s < length; ++s) {
+      const auto writer = StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)];
+      stepBoth(race, model, writer, std::uniform_int_distribution(1, StepRace::kRows)(order));
+      expectSame(race, model);
+      if (locked) {
+        ASSERT_EQ(damagedRows(race), 0) << "order " << n << ", step " << s;
+      }
+      damaged = damaged || damagedRows(race) > 0;
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    ordersDamaging += damaged ? 1 : 0;
+  }
+  // The orders are varied enough to damage rows when nothing guards them.
+  if (!locked) {
+    EXPECT_GT(ordersDamaging, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StepRace, RandomOrders, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Locked" : "Unlocked"; });
+
+TEST(StepRace, UndoThenTheSameStepGivesTheSameBytesEveryTime) {
+  std::mt19937 order(77);
+  StepRace race;
+  for (int round = 0; round < kUndoRounds; ++round) {
+    race.setLocked(round % 2 == 1);
+    const int length = std::uniform_int_distribution(1, kLongestOrder)(order);
+    for (int s = 0; s < length; ++s) {
+      if (std::uniform_int_distribution(0, 2)(order) == 0)
+        race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
+      race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
+    }
+    const Snapshot after = snapshot(race);
+    const std::vector<StepRace::Taken> taken = race.taken();
+    ASSERT_FALSE(taken.empty());
+    ASSERT_TRUE(race.undo());
+    ASSERT_EQ(race.taken().size(), taken.size() - 1);
+    // The same step: a draw takes the row it drew before.
+    if (taken.back().line == StepLine::Draw) race.choose(taken.back().row);
+    race.step(taken.back().writer);
+    ASSERT_EQ(snapshot(race), after) << "round " << round;
+    ASSERT_EQ(race.taken().size(), taken.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      if (!taken[i].chosen) {
+        ASSERT_EQ(race.taken()[i].row, taken[i].row);
+      }
+    }
+  }
+}
+
+TEST(StepRace, UndoWithNothingTakenChangesNothing) {
+  StepRace race;
+  const Snapshot filled = snapshot(race);
+  EXPECT_FALSE(race.undo());
+  EXPECT_EQ(snapshot(race), filled);
+  EXPECT_TRUE(race.taken().empty());
+}
+
+TEST(StepRace, AWriterWaitingForTheLockCannotMoveUntilItIsLetIn) {
+  StepRace race;
+  race.setLocked(true);
+  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
+  EXPECT_EQ(race.lockHolder(), StepRace::Writer::A);
+  ASSERT_EQ(race.step(StepRace::Writer::B), Answer::WaitsForLock);
+  EXPECT_EQ(race.standing(StepRace::Writer::B), StepRace::Standing::WaitingForLock);
+  const Snapshot before = snapshot(race);
+  EXPECT_EQ(race.step(StepRace::Writer::B), Answer::CannotMove);
+  EXPECT_EQ(snapshot(race), before);
+  // A runs its whole pair to the release, which lets B in.
+  while (race.next(StepRace::Writer::A) != StepLine::Release)
+    ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
+  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
+  EXPECT_TRUE(race.taken().back().letIn);
+  EXPECT_EQ(race.lockHolder(), StepRace::Writer::B);
+  EXPECT_EQ(race.standing(StepRace::Writer::B), StepRace::Standing::AtLine);
+  EXPECT_EQ(race.next(StepRace::Writer::B), StepLine::Draw);
+  EXPECT_EQ(race.step(StepRace::Writer::A), Answer::WaitsForLock);
+}
+
+// A draw that blocks until the test lets it go: the step cannot end in time.
+class HeldDraw {
+ public:
+  int draw() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return released_; });
+    return 2;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+};
+
+TEST(StepRace, AStepThatDoesNotEndInTimeIsReportedAndRecordedWhenItEnds) {
+  HeldDraw held;
+  StepRace race([&] { return held.draw(); }, 50ms);
+  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Late);
+  EXPECT_EQ(race.standing(StepRace::Writer::A), StepRace::Standing::Moving);
+  EXPECT_EQ(race.step(StepRace::Writer::A), Answer::StillMoving);
+  EXPECT_TRUE(race.taken().empty());
+  // The other writer is not held back by it.
+  race.choose(3);
+  ASSERT_EQ(race.step(StepRace::Writer::B), Answer::Moved);
+  held.release();
+  Answer answer = Answer::StillMoving;
+  for (auto deadline = std::chrono::steady_clock::now() + 60s;
+       answer == Answer::StillMoving && std::chrono::steady_clock::now() < deadline;)
+    answer = race.step(StepRace::Writer::A);
+  ASSERT_EQ(answer, Answer::Moved);
+  ASSERT_EQ(race.taken().size(), 3u);
+  EXPECT_EQ(race.taken()[1].line, StepLine::Draw);
+  EXPECT_EQ(race.taken()[1].row, 2);
+  EXPECT_EQ(race.taken()[2].line, StepLine::CopyC0);
+}
+
+// The fewest steps from the filled table to a row in a given state, found
+// on the model, then played on the real race.
+std::vector<std::pair<std::size_t, int>> fewestStepsTo(lumo::RowState wanted) {
+  struct Node {
+    RaceModel model;
+    std::vector<std::pair<std::size_t, int>> steps;
+  };
+  std::deque<Node> frontier{{RaceModel(false), {}}};
+  std::set<std::vector<unsigned char>> seen;
+  while (!frontier.empty()) {
+    Node node = std::move(frontier.front());
+    frontier.pop_front();
+    for (int row = 1; row <= RaceModel::kRows; ++row)
+      if (lumo::rowState(row, node.model.rows[static_cast<std::size_t>(row - 1)]) == wanted)
+        return node.steps;
+    for (std::size_t w = 0; w < 2; ++w) {
+      const bool draws = node.model.next(w) == StepLine::Draw;
+      for (int row = 1; row <= (draws ? RaceModel::kRows : 1); ++row) {
+        Node child = node;
+        child.model.step(w, row);
+        child.steps.emplace_back(w, draws ? row : 0);
+        std::vector<unsigned char> key;
+        for (const auto& r : child.model.rows) key.insert(key.end(), r.begin(), r.end());
+        key.insert(key.end(), child.model.buffer.begin(), child.model.buffer.end());
+        key.push_back(static_cast<unsigned char>(child.model.current));
+        for (const auto& wr : child.model.writers) {
+          key.push_back(static_cast<unsigned char>(wr.pc));
+          key.push_back(static_cast<unsigned char>(wr.row));
+          key.push_back(static_cast<unsigned char>(wr.target));
+        }
+        if (seen.insert(key).second) frontier.push_back(std::move(child));
+      }
+    }
+  }
+  return {};
+}
+
+TEST(StepRace, FewestStepsToATornAndToAnOverwrittenRowDamageTheRealTable) {
+  const std::map<lumo::RowState, std::size_t> fewest{{lumo::RowState::Torn, 8},
+                                                     {lumo::RowState::Overwritten, 12}};
+  for (const auto& [state, count] : fewest) {
+    const auto steps = fewestStepsTo(state);
+    EXPECT_EQ(steps.size(), count);
+    StepRace race;
+    for (const auto& [w, row] : steps) {
+      if (row != 0) race.choose(row);
+      ASSERT_EQ(race.step(StepRace::kWriters[w]), Answer::Moved);
+    }
+    bool reached = false;
+    for (int row = 1; row <= StepRace::kRows; ++row)
+      reached = reached || lumo::rowStateAt(race.table(), row) == state;
+    EXPECT_TRUE(reached);
+  }
+}
+
+}  // namespace
