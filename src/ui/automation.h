@@ -52,7 +52,10 @@ class Automation {
   virtual std::vector<WindowInfo> windows() = 0;  // open windows, in opening order
   virtual std::vector<ControlInfo> controls(WindowId window) = 0;
   virtual bool press(WindowId window, int control) = 0;  // false: no such button
-  virtual bool chooseMenu(int number) = 0;               // an entry of the frame's menus
+  // Types key (button_keys.h) into the window, where the focus is; false
+  // when no button of the window has that key.
+  virtual bool pressKey(WindowId window, const std::string& key) = 0;
+  virtual bool chooseMenu(int number) = 0;  // an entry of the frame's menus
   virtual std::vector<std::string> menuTitles() = 0;
   virtual std::vector<std::string> menuEntries(int menuIndex) = 0;  // texts, "" for separators
   virtual std::vector<std::string> windowList() = 0;   // titles listed in the window list

@@ -44,6 +44,7 @@ struct Control {
   std::string text;   // button text, or the image's resource file name
   int x = kNotGiven, y = kNotGiven, width = kNotGiven, height = kNotGiven;
   std::string format;  // list column format
+  std::string key;     // a button's own key (button_keys.h); "" for none
 };
 
 // Standard actions carried out by the window layer itself.

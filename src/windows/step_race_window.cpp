@@ -16,14 +16,17 @@
 namespace lumo {
 namespace {
 
-rt::ui::Control button(std::string label, std::string text, int x, int y, int width) {
+// A button pressed by its own key as well; the text shows the key.
+rt::ui::Control button(std::string label, std::string text, std::string key, int x, int y,
+                       int width) {
   return {.kind = rt::ui::ControlKind::Button,
           .label = std::move(label),
           .text = std::move(text),
           .x = x,
           .y = y,
           .width = width,
-          .height = 14};
+          .height = 14,
+          .key = std::move(key)};
 }
 
 // A list's text is its name for screen readers. Lists are sized for a
@@ -155,15 +158,15 @@ rt::ui::WindowDefinition stepRaceDefinition() {
   d.attributes.dialogFrame = true;
   d.attributes.grayBackground = true;
   d.controls = {
-      button("?PASOA", "Paso &A", 4, 4, 40),
-      button("?PASOB", "Paso &B", 46, 4, 40),
-      button("?FILA1", "Fila &1", 92, 4, 26),
-      button("?FILA2", "Fila &2", 120, 4, 26),
-      button("?FILA3", "Fila &3", 148, 4, 26),
-      button("?FILA4", "Fila &4", 176, 4, 26),
-      button("?DESHACER", "&Deshacer", 208, 4, 42),
-      button("?REINICIAR", "&Reiniciar", 252, 4, 42),
-      button("?QUEUELOCK", "Con Queue&Lock", 300, 4, 68),
+      button("?PASOA", "Paso &A", "A", 4, 4, 40),
+      button("?PASOB", "Paso &B", "B", 46, 4, 40),
+      button("?FILA1", "Fila &1", "1", 92, 4, 26),
+      button("?FILA2", "Fila &2", "2", 120, 4, 26),
+      button("?FILA3", "Fila &3", "3", 148, 4, 26),
+      button("?FILA4", "Fila &4", "4", 176, 4, 26),
+      button("?DESHACER", "&Deshacer ←", "Backspace", 208, 4, 42),
+      button("?REINICIAR", "&Reiniciar", "R", 252, 4, 42),
+      button("?QUEUELOCK", "Con Queue&Lock", "L", 300, 4, 68),
       list("?META", "Meta", "360L(2)~Meta~@s200@", 4, 22, 364, 36),
       list("?TABLA", "Tabla", "28R(2)|M~C 0~@n-5.0@56L(2)|M~C 1~@s20@56L(2)|M~C 2~@s200@", 4, 62,
            150, 46),

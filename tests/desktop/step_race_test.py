@@ -12,8 +12,9 @@ from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CAPTION = "Carrera Paso a Paso"
 # Row 1 into the buffer and current for A, then B copies C0 of row 2 over
-# the buffer's C0, and A writes that C0 back into row 1: eight steps.
-TEAR_ROW_1 = ["alt+1"] + ["alt+a"] * 5 + ["alt+2"] + ["alt+b"] * 2 + ["alt+a"]
+# the buffer's C0, and A writes that C0 back into row 1: eight steps, each
+# by the key its button shows.
+TEAR_ROW_1 = ["1"] + ["a"] * 5 + ["2"] + ["b"] * 2 + ["a"]
 
 
 def cells(window, name):
@@ -52,6 +53,15 @@ class StepRace(DesktopTest):
                          ["Actual: 1", "C0: 2 (de la fila 2)"])
         self.assertEqual([t[0] for t, d in rows(window, "Programa A", 1) if d == "siguiente paso"],
                          ["fila[actual].C1 := buffer.C1"])
+
+        keys("BackSpace")
+        wait_for("the last step undone",
+                 lambda: rows(window, "Historia", 1)
+                 and rows(window, "Historia", 1)[0][0] == ["7. B copia C0 de la fila 2 al buffer"])
+        self.assertEqual(rows(window, "Tabla", 3)[0][1], "")
+        keys("a")
+        wait_for("the step taken again",
+                 lambda: rows(window, "Tabla", 3)[0][1] == "fila rota")
 
         started = time.monotonic()
         keys("alt+f", "x")

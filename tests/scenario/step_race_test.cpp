@@ -69,7 +69,7 @@ TEST(StepRaceWindow, OpensWithTheFilledTableAndBothWritersBeforeTheirDraw) {
   const auto controls = ui.controls(window);
   ASSERT_GE(controls.size(), static_cast<std::size_t>(kLockButton));
   EXPECT_EQ(controls[kStepAButton - 1].text, "Paso &A");
-  EXPECT_EQ(controls[kUndoButton - 1].text, "&Deshacer");
+  EXPECT_EQ(controls[kUndoButton - 1].text, "&Deshacer ←");
   session.exitProgram();
 }
 
@@ -116,6 +116,30 @@ TEST(StepRaceWindow, EightStepsTearARowAndUndoTakesTheLastBack) {
   ASSERT_TRUE(historyHas(session, window, 2));
   ASSERT_TRUE(session.ui().close(window));
   EXPECT_TRUE(session.waitForNoWindow("Carrera Paso a Paso"));
+  session.exitProgram();
+}
+
+TEST(StepRaceWindow, EveryButtonHasAKeyOfItsOwnThatWorksWhereverTheFocusIs) {
+  Session session;
+  const auto window = openStepRace(session);
+  auto& ui = session.ui();
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return ui.selectListLine(window, kTableList, 1); }))
+      << "the focus on the table";
+  for (const char* key : {"1", "A", "A", "A", "A", "A", "2", "B", "B", "A"})
+    ASSERT_TRUE(ui.pressKey(window, key)) << key;
+  ASSERT_TRUE(historyHas(session, window, 8));
+  EXPECT_EQ(ui.markedLines(window, kTableList).at(0).mark.description, "fila rota");
+  ASSERT_TRUE(ui.pressKey(window, "Backspace"));
+  ASSERT_TRUE(historyHas(session, window, 7));
+  ASSERT_TRUE(ui.pressKey(window, "L"));
+  EXPECT_TRUE(rt::ui::waitUntil(
+      ui, [&] { return texts(session, window, kGoalList).back() == "Con QueueLock: sí"; }));
+  ASSERT_TRUE(ui.pressKey(window, "A"));
+  ASSERT_TRUE(historyHas(session, window, 1));
+  ASSERT_TRUE(ui.pressKey(window, "R"));
+  EXPECT_TRUE(historyHas(session, window, 0));
+  EXPECT_FALSE(ui.pressKey(window, "X")) << "no button has it";
+  EXPECT_FALSE(ui.pressKey(window, "")) << "no key at all";
   session.exitProgram();
 }
 

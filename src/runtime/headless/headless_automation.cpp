@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/headless/headless_layer.h"
+#include "ui/button_keys.h"
 #include "ui/events.h"
 #include "ui/icon_file.h"
 #include "ui/message_box.h"
@@ -47,6 +48,15 @@ bool HeadlessLayer::press(ui::WindowId window, int control) {
     return false;
   record->focus = control;
   record->events->post(ui::kEventAccepted, control);
+  return true;
+}
+
+bool HeadlessLayer::pressKey(ui::WindowId window, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  Record* record = find(window);
+  const int button = record != nullptr ? ui::buttonForKey(record->definition.controls, key) : 0;
+  if (button == 0) return false;
+  record->events->post(ui::kEventAccepted, button);
   return true;
 }
 

@@ -41,6 +41,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::vector<ui::WindowInfo> windows() override;
   std::vector<ui::ControlInfo> controls(ui::WindowId window) override;
   bool press(ui::WindowId window, int control) override;
+  bool pressKey(ui::WindowId window, const std::string& key) override;
   bool chooseMenu(int number) override;
   std::vector<std::string> menuTitles() override;
   std::vector<std::string> menuEntries(int menuIndex) override;

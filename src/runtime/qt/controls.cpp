@@ -1,6 +1,9 @@
 #include "runtime/qt/controls.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <variant>
@@ -8,6 +11,7 @@
 #include "runtime/qt/icon_picture.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
+#include "ui/button_keys.h"
 #include "ui/icon_file.h"
 #include "ui/list_binding.h"
 
@@ -23,7 +27,11 @@ int givenOr(int value, int fallback) {
 Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
                    const std::vector<const ui::ListSource*>& lists, const DialogUnits& units,
                    std::function<void(int)> accepted)
-    : QObject(&client), client_(client), units_(units), accepted_(std::move(accepted)) {
+    : QObject(&client),
+      client_(client),
+      definitions_(definitions),
+      units_(units),
+      accepted_(std::move(accepted)) {
   const std::vector<ui::ListBinding> bindings = ui::listBindings(definitions, lists);
   auto binding = bindings.begin();
   for (const ui::Control& definition : definitions) {
@@ -38,6 +46,7 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
         break;
       }
     }
+    entry.widget->installEventFilter(this);
     entries_.push_back(entry);
   }
   layout();
@@ -91,7 +100,7 @@ void Controls::layout() {
 
 bool Controls::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &client_ && event->type() == QEvent::Resize) layout();
-  return false;
+  return pressedByKey(event);
 }
 
 const Controls::Entry* Controls::entry(int number) const {
@@ -117,6 +126,28 @@ bool Controls::press(int number) {
   if (found == nullptr || found->definition.kind != ui::ControlKind::Button) return false;
   static_cast<QPushButton*>(found->widget)->click();
   return true;
+}
+
+bool Controls::typeKey(const std::string& key) {
+  const int button = ui::buttonForKey(definitions_, key);
+  if (button == 0 || entries_.empty()) return false;
+  QWidget* target = client_.focusWidget();
+  if (target == nullptr) target = entries_.front().widget;
+  const QKeySequence sequence = QKeySequence::fromString(qtText(key), QKeySequence::PortableText);
+  QKeyEvent press(QEvent::KeyPress, sequence[0].key(), Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  return true;
+}
+
+// A key typed into any control of the window presses the button that has it.
+bool Controls::pressedByKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* typed = static_cast<QKeyEvent*>(event);
+  if ((typed->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+    return false;
+  const QString name = QKeySequence(typed->key()).toString(QKeySequence::PortableText);
+  const int button = ui::buttonForKey(definitions_, stdText(name));
+  return button != 0 && press(button);
 }
 
 QWidget* Controls::widget(int number) const {

@@ -31,6 +31,9 @@ class Controls final : public QObject {
 
   std::vector<ui::ControlInfo> info() const;
   bool press(int number);  // false: no such push button
+  // Sends key to the control holding the focus (else the first one), as
+  // the keyboard does; false when no button has that key.
+  bool typeKey(const std::string& key);
   QWidget* widget(int number) const;
   ListControl* list(int number) const;
 
@@ -53,8 +56,10 @@ class Controls final : public QObject {
   ListControl* makeList(const ui::Control& definition, const ui::ListSource* source);
   void layout();
   const Entry* entry(int number) const;
+  bool pressedByKey(QEvent* event);
 
   QWidget& client_;
+  const std::vector<ui::Control> definitions_;
   const DialogUnits units_;
   std::function<void(int)> accepted_;
   std::vector<Entry> entries_;

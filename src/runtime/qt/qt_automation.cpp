@@ -40,6 +40,12 @@ bool QtWindowLayer::press(ui::WindowId window, int control) {
   });
 }
 
+bool QtWindowLayer::pressKey(ui::WindowId window, const std::string& key) {
+  return withWindow(queue_, *desktop_, window, false, [&](const LayerWindow& found) {
+    return found.controls() != nullptr && found.controls()->typeKey(key);
+  });
+}
+
 bool QtWindowLayer::chooseMenu(int number) {
   return withFrame(queue_, *desktop_, false,
                    [&](const FrameWindow& frame) { return frame.menus().choose(number); });
