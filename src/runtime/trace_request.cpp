@@ -10,7 +10,7 @@ std::optional<std::string> request;
 
 }  // namespace
 
-void requestTrace(std::string path) {
+void requestTrace(std::optional<std::string> path) {
   std::lock_guard lock(requestMutex);
   request = std::move(path);
 }

@@ -8,7 +8,8 @@
 
 namespace rt {
 
-void requestTrace(std::string path);
+// Nothing: no trace (the default).
+void requestTrace(std::optional<std::string> path);
 // Any thread, once the program runs.
 std::optional<std::string> requestedTrace();
 
