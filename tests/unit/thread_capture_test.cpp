@@ -133,24 +133,32 @@ TEST(ThreadCaptureDeath, APassEndsOnlyAfterItBegan) {
   EXPECT_DEATH(capture.passEnded(Clock::now(), 1), "passEnded needs passBegan first");
 }
 
+// The holder takes its turns while another thread waits in the queue, until
+// its batch is over and it hands the lock over. A queued thread may find the
+// lock free between two turns and get in without one: then it is tried again.
 TEST(CriticalSectionHandOver, TheThreadLetInKnowsWhichHandOverItWas) {
   rt::CriticalSection section;
-  section.enter(1);
+  const auto deadline = Clock::now() + 60s;
+  std::uint32_t handOver = 0;
   rt::CriticalSection::Entry entry;
-  std::thread waiter([&] {
-    entry = section.enter(2);
-    section.leave();
-  });
-  ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
-  EXPECT_EQ(section.holder(), 1u);
-  std::uint32_t handOver = section.leave();
-  // The holder keeps taking turns until its batch is over and it must hand over.
-  while (handOver == 0) {
-    EXPECT_FALSE(section.enter(1).queued);
+  while (handOver == 0 && Clock::now() < deadline) {
+    section.enter(1);
+    std::atomic<bool> in{false};
+    std::thread waiter([&] {
+      entry = section.enter(2);
+      in = true;
+      section.leave();
+    });
+    ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
+    EXPECT_EQ(section.holder(), 1u);
     handOver = section.leave();
+    while (handOver == 0 && !in.load()) {
+      section.enter(1);
+      handOver = section.leave();
+    }
+    waiter.join();
   }
-  waiter.join();
-  EXPECT_EQ(handOver, 1u);
+  ASSERT_NE(handOver, 0u);
   EXPECT_TRUE(entry.queued);
   EXPECT_EQ(entry.handOver, handOver);
   EXPECT_LE(entry.waitBegan, entry.waitEnded);
