@@ -50,6 +50,7 @@ void ThreadCapture::passBegan(Clock::time_point at) {
   add(sleepNs_, begin - sleptSince);
   ring_.push({.begin = sleptSince, .end = begin, .kind = Kind::Sleep});
   lastPassBegin_ = begin;
+  activity_.store(Activity::Passing, std::memory_order_relaxed);
   entriesAtPassBegin_ = lockEntries_.load(std::memory_order_relaxed);
 }
 
@@ -65,6 +66,7 @@ void ThreadCapture::passEnded(Clock::time_point at, int pairs) {
               .link = entries - entriesAtPassBegin_,
               .kind = Kind::Pass});
   lastPassEnd_ = end;
+  activity_.store(Activity::Sleeping, std::memory_order_relaxed);
   lastPassBegin_ = -1;
 }
 
@@ -89,9 +91,14 @@ void ThreadCapture::lockPair(const CriticalSection::Entry& entry, std::uint32_t 
   }
 }
 
+void ThreadCapture::semaphoreWaitBegan() {
+  activity_.store(Activity::WaitingSemaphore, std::memory_order_relaxed);
+}
+
 void ThreadCapture::semaphoreWaited(Clock::time_point began, Clock::time_point ended,
                                     std::uint64_t release) {
   add(semaphoreWaits_, std::uint64_t{1});
+  activity_.store(Activity::Other, std::memory_order_relaxed);
   ring_.push({.begin = sinceEpoch(began),
               .end = sinceEpoch(ended),
               .link = release,

@@ -62,8 +62,15 @@ class ThreadCapture {
   void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
+  // The owning thread, before it waits for a semaphore.
+  void semaphoreWaitBegan();
+
+  // What the thread is doing now, as far as its records tell.
+  enum class Activity : std::uint8_t { Started, Passing, Sleeping, WaitingSemaphore, Other };
+
   // Any thread.
   Counters counters() const;
+  Activity activity() const { return activity_.load(std::memory_order_relaxed); }
   EventRing& ring() { return ring_; }
   // The owning thread has ended: nothing more will be recorded.
   bool ended() const { return ended_.load(std::memory_order_acquire); }
@@ -90,6 +97,7 @@ class ThreadCapture {
   std::atomic<std::uint64_t> semaphoreWaits_{0}, semaphoreReleases_{0};
   std::atomic<std::int64_t> passNs_{0}, sleepNs_{0};
   std::atomic<bool> ended_{false};
+  std::atomic<Activity> activity_{Activity::Started};
 };
 
 // The calling thread's capture, made and listed on first use under the name

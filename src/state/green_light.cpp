@@ -7,10 +7,12 @@ namespace lumo {
 using rt::capture::Clock;
 
 bool GreenLightSemaphore::wait() {
+  rt::capture::ThreadCapture& capture = rt::capture::thisThread();
+  capture.semaphoreWaitBegan();
   const Clock::time_point began = Clock::now();
   std::uint64_t release = 0;
   if (!semaphore_->wait(&release)) return false;
-  rt::capture::thisThread().semaphoreWaited(began, Clock::now(), release);
+  capture.semaphoreWaited(began, Clock::now(), release);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "windows/critical_section_window.h"
 #include "windows/race_counters.h"
 #include "windows/semaphore_window.h"
+#include "windows/thread_monitor_window.h"
 
 namespace lumo {
 namespace {
@@ -21,6 +22,7 @@ class MainWindow final : public ProcedureWindow {
     switch (rt::acceptedControl()) {
       case kMenuCriticalSections: rt::start(TestCriticalSection, kProcedureStack); break;
       case kMenuSemaphores: rt::start(TestSemaforo, kProcedureStack); break;
+      case kMenuThreadMonitor: rt::start(MonitorDeHilos, kProcedureStack); break;
       default: break;
     }
     return ProcedureWindow::takeAccepted();
@@ -63,7 +65,8 @@ rt::ui::WindowDefinition mainDefinition() {
        "",
        StandardAction::None,
        {{"Secciones Criticas", "?TEST", kMenuCriticalSections, "", StandardAction::None},
-        {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None}}},
+        {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None},
+        {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None}}},
       {"&Edit",
        "?EDITMENU",
        kMenuEdit,

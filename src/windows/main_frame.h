@@ -26,6 +26,8 @@ enum MenuCommand : int {
   kMenuHelpContents = -14,
   kMenuHelpSearch = -15,
   kMenuHelpOnHelp = -16,
+  // -17 is kept for the step-by-step race's entry, which comes before this one.
+  kMenuThreadMonitor = -18,
 };
 // The number of a menu that has none of its own, and of a separator line.
 inline constexpr int kNoMenuNumber = 0;

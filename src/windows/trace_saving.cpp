@@ -17,6 +17,15 @@ rt::ui::MessageBoxRequest traceNotSavedBox(const std::string& path) {
   return request;
 }
 
+rt::ui::MessageBoxRequest traceSavedBox(const std::string& path) {
+  rt::ui::MessageBoxRequest request;
+  request.text = "La traza se guardo en el archivo|" + path;
+  request.caption = "Monitor de Hilos";
+  request.buttons = rt::ui::kOk;
+  request.defaultButton = rt::ui::kOk;
+  return request;
+}
+
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
   if (rt::replaceFile(path, traceJson(snapshot))) return true;
   rt::messageBox(traceNotSavedBox(path));

@@ -13,6 +13,8 @@ namespace lumo {
 
 // The box that tells the user the trace could not be saved in path.
 rt::ui::MessageBoxRequest traceNotSavedBox(const std::string& path);
+// The box that tells the user where the trace was saved.
+rt::ui::MessageBoxRequest traceSavedBox(const std::string& path);
 
 // Writes snapshot as trace-event JSON to path, replacing the file whole. On
 // failure shows traceNotSavedBox(path) and returns false.

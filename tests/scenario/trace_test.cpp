@@ -39,11 +39,13 @@ class TraceRun : public testing::Test {
   // "E&xit".
   void runWriterAndExit(Session& session) {
     const auto launcher = session.openLauncher();
-    const auto before = rt::capture::allCaptures().size();
     ASSERT_TRUE(session.ui().press(launcher, kSafe));
     ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
       const auto all = rt::capture::allCaptures();
-      return all.size() > before && all.back()->counters().passes >= kPasses;
+      return std::any_of(all.begin(), all.end(), [](const auto& capture) {
+        return !capture->ended() && capture->name().starts_with("AccesoSeguro ") &&
+               capture->counters().passes >= kPasses;
+      });
     }));
     ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
   }

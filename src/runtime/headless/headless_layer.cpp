@@ -62,6 +62,7 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   record.definition = definition;
   record.parent = parent;
   record.events = &events;
+  record.lanes = sources.lanes;
   // The system's default placement: cascaded from the top left.
   const int step = static_cast<int>(id % kCascadePlaces) * kOpeningStep;
   record.geometry = {given(definition.x, step), given(definition.y, step),

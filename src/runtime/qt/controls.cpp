@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "runtime/qt/icon_picture.h"
+#include "runtime/qt/lanes_control.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
 #include "ui/icon_file.h"
@@ -33,7 +34,7 @@ int givenOr(int value, int fallback) {
 }  // namespace
 
 Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
-                   const std::vector<const ui::ListSource*>& lists, const DialogUnits& units,
+                   const ui::WindowSources& sources, const DialogUnits& units,
                    std::function<void(int)> accepted)
     : QObject(&client), client_(client), units_(units), accepted_(std::move(accepted)) {
   std::size_t listIndex = 0;
@@ -44,12 +45,17 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
       case ui::ControlKind::Button: entry.widget = makeButton(definition, number); break;
       case ui::ControlKind::Image: entry.widget = makeImage(definition, entry.hasPicture); break;
       case ui::ControlKind::List: {
-        const ui::ListSource* source = listIndex < lists.size() ? lists[listIndex] : nullptr;
+        const ui::ListSource* source =
+            listIndex < sources.lists.size() ? sources.lists[listIndex] : nullptr;
         ++listIndex;
         entry.list = makeList(definition, source != nullptr ? *source : kEmptySource);
         entry.widget = entry.list;
         break;
       }
+      case ui::ControlKind::Lanes:
+        entry.lanes = new LanesControl(sources.lanes, &client_);
+        entry.widget = entry.lanes;
+        break;
     }
     entries_.push_back(entry);
   }
@@ -140,6 +146,12 @@ QWidget* Controls::widget(int number) const {
 ListControl* Controls::list(int number) const {
   const Entry* found = entry(number);
   return found != nullptr ? found->list : nullptr;
+}
+
+LanesControl* Controls::lanes() const {
+  for (const Entry& entry : entries_)
+    if (entry.lanes != nullptr) return entry.lanes;
+  return nullptr;
 }
 
 int Controls::refreshLists() {
