@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "state/thread_states.h"
 
@@ -29,21 +30,20 @@ std::string decimal(double value) {
   return out;
 }
 
-std::string stateNow(const rt::capture::ThreadHistory& thread, bool ended, Activity activity,
-                     LockState lock) {
-  if (ended) return "terminado";
+// The state a thread is in now, when its activity tells one.
+std::optional<ThreadState> stateNow(const rt::capture::ThreadHistory& thread, Activity activity,
+                                    LockState lock) {
   switch (activity) {
-    case Activity::Sleeping: return std::string(stateName(ThreadState::Sleep));
-    case Activity::WaitingSemaphore: return std::string(stateName(ThreadState::GreenWait));
+    case Activity::Sleeping: return ThreadState::Sleep;
+    case Activity::WaitingSemaphore: return ThreadState::GreenWait;
     case Activity::Passing:
-      if (lock.holder == thread.number) return std::string(stateName(ThreadState::InsideLock));
+      if (lock.holder == thread.number) return ThreadState::InsideLock;
       // A locked writer in a pass that does not hold the lock waits for it.
-      return std::string(
-          stateName(thread.counters.lockEntries > 0 ? ThreadState::LockWait : ThreadState::Pass));
+      return thread.counters.lockEntries > 0 ? ThreadState::LockWait : ThreadState::Pass;
     case Activity::Started:
     case Activity::Other: break;
   }
-  return "en otra tarea";
+  return std::nullopt;
 }
 
 std::string laneDescription(const std::string& now,
@@ -110,13 +110,18 @@ MonitorView monitorView(
                                     [&](const auto& a) { return a.first == thread.number; });
     const bool ended = thread.ended || found == activities.end();
     const std::int64_t begin = std::max(from, thread.started);
-    const std::vector<StateSpan> spans = stateSpans(thread, begin, now);
+    std::vector<StateSpan> spans = stateSpans(thread, begin, now);
+    const std::optional<ThreadState> current =
+        ended ? std::nullopt : stateNow(thread, found->second, lock);
+    // What the thread does now has not ended, so it is in no event yet: it
+    // runs from the last recorded moment to now.
+    const std::int64_t recorded = spans.empty() ? begin : spans.back().end;
+    if (current && recorded < now) spans.push_back({recorded, now, *current});
     const auto shares = stateShares(spans, begin, now);
-    rt::ui::Lane lane{
-        thread.name,
-        laneDescription(stateNow(thread, ended, ended ? Activity::Other : found->second, lock),
-                        shares),
-        {}};
+    const std::string shownNow = ended     ? std::string("terminado")
+                                 : current ? std::string(stateName(*current))
+                                           : std::string("en otra tarea");
+    rt::ui::Lane lane{thread.name, laneDescription(shownNow, shares), {}};
     for (const StateSpan& span : spans)
       lane.segments.push_back({static_cast<double>(span.begin - from) / kSpanNs,
                                static_cast<double>(span.end - from) / kSpanNs,

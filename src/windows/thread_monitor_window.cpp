@@ -21,8 +21,8 @@ constexpr rt::ui::TimerInterval kRefresh{10};
 
 constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40@60R(2)|~Esperan~";
 constexpr const char* kTableFormat =
-    "74L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@40R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
-    "36R(2)|M~Media ms~@s12@34R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@34R(2)|M~Perdidos~@s12@";
+    "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
+    "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@36R(2)|M~Perdidos~@s12@";
 
 class MonitorWindow final : public ProcedureWindow {
  public:
@@ -61,10 +61,9 @@ class MonitorWindow final : public ProcedureWindow {
     std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>> activities;
     for (const auto& capture : rt::capture::allCaptures())
       if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
-    const rt::capture::Snapshot snapshot =
-        rt::capture::history().snapshot(now() - span.count());
-    board_.put(monitorView(snapshot, snapshot.to, {QueueLock.holder(), QueueLock.queued()},
-                           activities));
+    const rt::capture::Snapshot snapshot = rt::capture::history().snapshot(now() - span.count());
+    board_.put(
+        monitorView(snapshot, snapshot.to, {QueueLock.holder(), QueueLock.queued()}, activities));
   }
 
   void save() {

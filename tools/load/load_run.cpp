@@ -8,12 +8,17 @@
 
 #include "app/lumo_program.h"
 #include "process_usage.h"
+#include "runtime/capture_history.h"
 #include "runtime/program_run.h"
+#include "runtime/trace_request.h"
+#include "runtime/whole_file.h"
 #include "startup.h"
 #include "state/global_queue.h"
 #include "state/row_state.h"
+#include "state/trace_json.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
+#include "windows/main_frame.h"
 #include "windows/writer_passes.h"
 
 namespace load {
@@ -36,6 +41,7 @@ constexpr int kViewerList = 1;
 constexpr const char* kFrameCaption = "Application";
 constexpr const char* kLauncherCaption = "Caption";
 constexpr const char* kViewerCaption = "Global Queue";
+constexpr const char* kMonitorCaption = "Monitor de Hilos";
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -74,6 +80,7 @@ class Driver {
       : layer_(layer), ui_(layer.automation()), options_(options) {}
 
   LoadResult run() {
+    if (!options_.trace.empty()) rt::requestTrace(options_.trace);
     rt::ProgramRun program(layer_, lumo::program());
     if (startToLauncher()) measure(program);
     if (!program.ended()) leave(program);
@@ -149,7 +156,16 @@ class Driver {
     if (program.waitEnded(kPatience))
       result_.exitMs = 1000 * secondsSince(exitStart);
     else
-      fail("the program did not end after E&xit");
+      return (void)fail("the program did not end after E&xit");
+    if (!options_.trace.empty()) timeTraceWrite();
+  }
+
+  void timeTraceWrite() {
+    const auto start = Clock::now();
+    const std::string trace = lumo::traceJson(rt::capture::history().snapshot(0));
+    if (!rt::replaceFile(options_.trace, trace)) return (void)fail("the trace was not written");
+    result_.traceWriteMs = 1000 * secondsSince(start);
+    result_.traceMb = static_cast<double>(trace.size()) / 1e6;
   }
 
   // Opens the writers, each the set stagger after the one before it, then
@@ -166,6 +182,11 @@ class Driver {
       ui_.press(launcher, lockedAt(options_.kind, i) ? kLockedButton : kUnlockedButton);
     }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
+    if (options_.monitor) {
+      ui_.chooseMenu(lumo::kMenuThreadMonitor);
+      if (!wait([&] { return windowsCalled(ui_, kMonitorCaption).size() == 1; }))
+        return fail("the thread monitor did not open");
+    }
     const auto writers = static_cast<std::size_t>(options_.writers);
     const auto viewers = static_cast<std::size_t>(options_.viewers);
     if (!wait([&] { return lumo::openWriterPasses().size() == writers; }))

@@ -135,20 +135,28 @@ void LanesControl::resizeEvent(QResizeEvent*) {
 
 void LanesControl::layoutRows() {
   const int rowHeight = fontMetrics().height() + 2 * kPadding;
-  const int legendTop = height() - rowHeight;
+  // The legend fills lines as wide as the control, at its bottom.
+  std::vector<QRect> places;
+  int x = 0, line = 0;
+  for (QWidget* entry : legend_) {
+    const int w = static_cast<LegendEntry*>(entry)->naturalWidth();
+    if (x > 0 && x + w > width()) {
+      ++line;
+      x = 0;
+    }
+    places.emplace_back(x, line * rowHeight, w, rowHeight);
+    x += w + kPadding;
+  }
+  const int legendTop = height() - (line + 1) * rowHeight;
+  for (std::size_t i = 0; i < legend_.size(); ++i)
+    legend_[i]->setGeometry(places[i].translated(0, legendTop));
   const int available = std::max(legendTop, 0);
   const int each =
       rows_.empty()
           ? rowHeight
-          : std::min(rowHeight * 2, std::max(available / static_cast<int>(rows_.size()), 1));
+          : std::min(2 * rowHeight, std::max(available / static_cast<int>(rows_.size()), 1));
   for (std::size_t i = 0; i < rows_.size(); ++i)
     rows_[i]->setGeometry(0, static_cast<int>(i) * each, width(), each);
-  int x = 0;
-  for (QWidget* entry : legend_) {
-    const int w = static_cast<LegendEntry*>(entry)->naturalWidth();
-    entry->setGeometry(x, legendTop, w, rowHeight);
-    x += w + kPadding;
-  }
 }
 
 std::vector<ui::Lane> LanesControl::lanes() const {
