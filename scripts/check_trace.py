@@ -21,7 +21,7 @@ COUNTED = {
     "passes": ("X", "pasada"),
     "contendedEntries": ("X", "espera QueueLock"),
     "semaphoreWaits": ("X", "espera GreenLight"),
-    "handOversGiven": ("i", "entrega QueueLock"),
+    "handOversGiven": ("s", "entrega QueueLock"),
     "semaphoreReleases": ("i", "suelta GreenLight"),
     "handOversReceived": ("f", "entrega QueueLock"),
 }

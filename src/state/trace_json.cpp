@@ -53,7 +53,7 @@ class ThreadRecords {
  public:
   ThreadRecords(std::int64_t from, std::uint32_t tid) : from_(from), tid_(tid) {}
 
-  void slice(std::string_view name, std::int64_t begin, std::int64_t end, std::uint64_t handOver) {
+  void slice(std::string_view name, std::int64_t begin, std::int64_t end) {
     begin = std::max(begin, from_);
     if (end < begin) return;
     open(begin, end - begin);
@@ -63,11 +63,6 @@ class ThreadRecords {
     appendUs(text_, begin - from_);
     text_ += R"(,"dur":)";
     appendUs(text_, end - begin);
-    if (handOver != 0) {
-      text_ += R"(,"args":{"entrega":)";
-      appendInt(text_, static_cast<std::int64_t>(handOver));
-      text_ += '}';
-    }
     close();
   }
 
@@ -144,35 +139,33 @@ void addThread(ThreadRecords& records, const ThreadHistory& thread, std::int64_t
   std::vector<const Event*> waits;
   for (const Event& event : thread.events) {
     switch (event.kind) {
-      case Kind::Sleep:
-        records.slice(stateName(ThreadState::Sleep), event.begin, event.end, 0);
-        break;
+      case Kind::Sleep: break;  // the gaps between passes: left out to keep traces small
       case Kind::SemaphoreWait:
-        records.slice(stateName(ThreadState::GreenWait), event.begin, event.end, 0);
+        records.slice(stateName(ThreadState::GreenWait), event.begin, event.end);
         if (event.link != 0 && releases.contains(event.link) && event.end >= from)
           records.flow("f", kReleaseName, releaseFlow(event.link), event.end);
         break;
       case Kind::LockWait:
-        records.slice(stateName(ThreadState::LockWait), event.begin, event.end, event.link);
+        records.slice(stateName(ThreadState::LockWait), event.begin, event.end);
         if (event.link != 0 && handOvers.contains(event.link) && event.end >= from)
           records.flow("f", kHandOverName, handOverFlow(event.link), event.end);
         waits.push_back(&event);
         break;
       case Kind::Pass: {
-        records.slice(stateName(ThreadState::Pass), event.begin, event.end, 0);
+        records.slice(stateName(ThreadState::Pass), event.begin, event.end);
         if (event.link > 0) {
           // The holds: the pass outside its waits.
           std::int64_t at = event.begin;
           for (const Event* wait : waits) {
-            records.slice(stateName(ThreadState::InsideLock), at, wait->begin, 0);
+            records.slice(stateName(ThreadState::InsideLock), at, wait->begin);
             at = wait->end;
           }
-          records.slice(stateName(ThreadState::InsideLock), at, event.end, 0);
+          records.slice(stateName(ThreadState::InsideLock), at, event.end);
         }
         waits.clear();
         break;
       }
-      case Kind::HandOver: records.instant(kHandOverName, event.begin); break;
+      case Kind::HandOver: break;  // the start of its arrow marks it
       case Kind::SemaphoreRelease: records.instant(kReleaseName, event.begin); break;
     }
   }

@@ -17,6 +17,8 @@ constexpr double kNsPerMs = 1e6;
 constexpr double kPercent = 100.0;
 // The 99th percentile, by nearest rank.
 constexpr double kP99 = 0.99;
+// A lane's resolution: a writer's tick, and about a pixel of the widest strip.
+constexpr int kLaneBuckets = 1000;
 constexpr std::int64_t kSpanNs =
     std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan).count();
 
@@ -96,6 +98,33 @@ ThreadRow tableRow(const rt::capture::ThreadHistory& thread, std::int64_t from, 
           std::to_string(c.dropped)};
 }
 
+// The lane in kLaneBuckets equal steps, each in the state that took most of
+// it, runs of one state joined: no more segments than a lane has pixels,
+// however many passes a thread makes.
+std::vector<rt::ui::LaneSegment> laneSegments(const std::vector<StateSpan>& spans,
+                                              std::int64_t from) {
+  constexpr std::int64_t kBucketNs = kSpanNs / kLaneBuckets;
+  std::vector<rt::ui::LaneSegment> segments;
+  std::size_t next = 0;
+  for (int bucket = 0; bucket < kLaneBuckets; ++bucket) {
+    const std::int64_t begin = from + bucket * kBucketNs, end = begin + kBucketNs;
+    std::array<std::int64_t, kThreadStates> time{};
+    while (next < spans.size() && spans[next].end <= begin) ++next;
+    for (std::size_t s = next; s < spans.size() && spans[s].begin < end; ++s)
+      time[static_cast<std::size_t>(spans[s].state)] +=
+          std::min(end, spans[s].end) - std::max(begin, spans[s].begin);
+    const auto most = std::max_element(time.begin(), time.end());
+    if (*most <= 0) continue;
+    const int style = static_cast<int>(most - time.begin());
+    const double at = static_cast<double>(bucket) / kLaneBuckets;
+    if (!segments.empty() && segments.back().style == style && segments.back().to == at)
+      segments.back().to = static_cast<double>(bucket + 1) / kLaneBuckets;
+    else
+      segments.push_back({at, static_cast<double>(bucket + 1) / kLaneBuckets, style});
+  }
+  return segments;
+}
+
 }  // namespace
 
 MonitorView monitorView(
@@ -122,10 +151,7 @@ MonitorView monitorView(
                                  : current ? std::string(stateName(*current))
                                            : std::string("en otra tarea");
     rt::ui::Lane lane{thread.name, laneDescription(shownNow, shares), {}};
-    for (const StateSpan& span : spans)
-      lane.segments.push_back({static_cast<double>(span.begin - from) / kSpanNs,
-                               static_cast<double>(span.end - from) / kSpanNs,
-                               static_cast<int>(span.state)});
+    lane.segments = laneSegments(spans, from);
     view.lanes.push_back(std::move(lane));
     view.rows.push_back(tableRow(thread, begin, now, shares));
   }

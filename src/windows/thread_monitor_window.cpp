@@ -15,9 +15,9 @@
 namespace lumo {
 namespace {
 
-// The figures are worked out again every tenth of a second; the lanes redraw
-// at most kMaxRedrawsPerSecond times a second whatever the rate.
-constexpr rt::ui::TimerInterval kRefresh{10};
+// The figures are worked out again four times a second: lanes that move in
+// quarter-second steps, at a small share of a processor with a hundred threads.
+constexpr rt::ui::TimerInterval kRefresh{25};
 
 constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40@60R(2)|~Esperan~";
 constexpr const char* kTableFormat =
