@@ -1,5 +1,7 @@
 #include "load_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -123,6 +125,8 @@ class Driver {
     for (auto viewer : viewers) redrawsBefore.push_back(ui_.listRedraws(viewer, kViewerList));
     const auto passesBefore = passesByWriter();
     const double cpuBefore = processCpuSeconds();
+    const double monitorBefore = monitorCpuSeconds();
+    const double displayBefore = threadCpuSeconds(getpid());
     const auto start = Clock::now();
 
     std::vector<double> loaded;
@@ -137,6 +141,8 @@ class Driver {
     for (auto viewer : viewers) redrawsAfter.push_back(ui_.listRedraws(viewer, kViewerList));
     const double elapsed = secondsSince(start);
     result_.cpuPercent = 100 * (processCpuSeconds() - cpuBefore) / elapsed;
+    result_.monitorCpuPercent = 100 * (monitorCpuSeconds() - monitorBefore) / elapsed;
+    result_.displayCpuPercent = 100 * (threadCpuSeconds(getpid()) - displayBefore) / elapsed;
     result_.rssLoadedKb = residentKb();
     result_.roundtripLoadedUs = median(std::move(loaded));
     for (const auto& [writer, passes] : passesAfter) {
@@ -183,9 +189,14 @@ class Driver {
     }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
     if (options_.monitor) {
+      // The monitor's thread is the one that appears with its window.
+      const std::vector<int> before = threadIds();
       ui_.chooseMenu(lumo::kMenuThreadMonitor);
       if (!wait([&] { return windowsCalled(ui_, kMonitorCaption).size() == 1; }))
         return fail("the thread monitor did not open");
+      for (int tid : threadIds())
+        if (std::find(before.begin(), before.end(), tid) == before.end())
+          monitorThreads_.push_back(tid);
     }
     const auto writers = static_cast<std::size_t>(options_.writers);
     const auto viewers = static_cast<std::size_t>(options_.viewers);
@@ -224,6 +235,12 @@ class Driver {
     });
   }
 
+  double monitorCpuSeconds() const {
+    double seconds = 0;
+    for (int tid : monitorThreads_) seconds += threadCpuSeconds(tid);
+    return seconds;
+  }
+
   bool wait(const std::function<bool()>& condition) {
     return rt::ui::waitUntil(ui_, condition,
                              std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
@@ -241,6 +258,7 @@ class Driver {
   rt::ui::BoxId lastBox_ = 0;
   std::vector<rt::ui::WindowId> launcher_;
   Clock::time_point lastWriterOpened_;
+  std::vector<int> monitorThreads_;
 };
 
 }  // namespace
