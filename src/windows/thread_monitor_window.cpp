@@ -24,6 +24,14 @@ constexpr const char* kTableFormat =
     "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
     "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@36R(2)|M~Perdidos~@s12@";
 
+// The figures of the monitor that runs on the calling thread. They live as
+// long as the thread, so they outlive the window whose controls read them
+// until it is gone, after its manager.
+MonitorBoard& threadBoard() {
+  thread_local MonitorBoard board;
+  return board;
+}
+
 class MonitorWindow final : public ProcedureWindow {
  public:
   explicit MonitorWindow(rt::Window& window) : ProcedureWindow("MonitorDeHilos", window) {
@@ -74,7 +82,7 @@ class MonitorWindow final : public ProcedureWindow {
       rt::messageBox(traceSavedBox(path));
   }
 
-  MonitorBoard board_;
+  MonitorBoard& board_ = threadBoard();
 };
 
 }  // namespace
