@@ -70,9 +70,8 @@ void ThreadCapture::passEnded(Clock::time_point at, int pairs) {
   lastPassBegin_ = -1;
 }
 
-void ThreadCapture::lockPair(const CriticalSection::Entry& entry, std::uint32_t handOver,
+void ThreadCapture::lockTurn(const CriticalSection::Entry& entry, std::uint32_t handOver,
                              Clock::time_point handedAt) {
-  add(lockEntries_, std::uint64_t{1});
   if (entry.queued) {
     const std::int64_t began = sinceEpoch(entry.waitBegan);
     const std::int64_t ended = sinceEpoch(entry.waitEnded);

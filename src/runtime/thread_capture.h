@@ -55,10 +55,13 @@ class ThreadCapture {
   // The owning thread only. A pass's begin also closes the sleep before it.
   void passBegan(Clock::time_point at);
   void passEnded(Clock::time_point at, int pairs);
-  // After leaving the lock: how the thread got in, and the hand-over its
-  // leave made (0: none), at the moment it was made.
-  void lockPair(const CriticalSection::Entry& entry, std::uint32_t handOver,
+  // After leaving the lock, for a turn that waited or handed over: how the
+  // thread got in, and the hand-over its leave made (0: none), at the moment
+  // it was made. Turns that did neither are only counted, by lockEntries().
+  void lockTurn(const CriticalSection::Entry& entry, std::uint32_t handOver,
                 Clock::time_point handedAt);
+  // entries more turns inside the lock, waited for or not.
+  void lockEntries(std::uint64_t entries) { add(lockEntries_, entries); }
   void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 

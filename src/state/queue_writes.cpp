@@ -46,10 +46,13 @@ void safePass(int pairs) {
     rewriteRandomRow();
     const std::uint32_t handOver = QueueLock.leave();
     // Recorded once the lock is left, so that recording never lengthens a
-    // hold; the clock is read only for a hand-over.
-    capture.lockPair(entry, handOver,
-                     handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
+    // hold; a turn that neither waited nor handed over is only counted.
+    if (entry.queued || handOver != 0)
+      capture.lockTurn(
+          entry, handOver,
+          handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
   }
+  capture.lockEntries(static_cast<std::uint64_t>(pairs));
 }
 
 void unsafePass(int pairs) {

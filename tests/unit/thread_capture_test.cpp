@@ -106,9 +106,9 @@ TEST_F(ThreadCaptureTest, OnlyContendedEntriesAndHandOversAreEvents) {
   const rt::CriticalSection::Entry queued{
       .queued = true, .waitBegan = start_ + 2ms, .waitEnded = start_ + 7ms, .handOver = 3};
   capture_.passBegan(start_ + 1ms);
-  capture_.lockPair(free, 0, {});
-  capture_.lockPair(queued, 0, {});
-  capture_.lockPair(free, 8, start_ + 8ms);
+  capture_.lockTurn(queued, 0, {});
+  capture_.lockTurn(free, 8, start_ + 8ms);
+  capture_.lockEntries(3);
   capture_.passEnded(start_ + 9ms, 3);
   const rt::capture::Counters c = capture_.counters();
   EXPECT_EQ(c.lockEntries, 3u);
