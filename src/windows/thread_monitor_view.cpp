@@ -32,16 +32,15 @@ std::string decimal(double value) {
   return out;
 }
 
-// The state a thread is in now, when its activity tells one.
-std::optional<ThreadState> stateNow(const rt::capture::ThreadHistory& thread, Activity activity,
-                                    LockState lock) {
+// The state a thread is in now, when its activity tells one. A locked
+// writer's pass counts as inside QueueLock until a wait of it is recorded,
+// as its recorded passes do.
+std::optional<ThreadState> stateNow(const rt::capture::ThreadHistory& thread, Activity activity) {
   switch (activity) {
     case Activity::Sleeping: return ThreadState::Sleep;
     case Activity::WaitingSemaphore: return ThreadState::GreenWait;
     case Activity::Passing:
-      if (lock.holder == thread.number) return ThreadState::InsideLock;
-      // A locked writer in a pass that does not hold the lock waits for it.
-      return thread.counters.lockEntries > 0 ? ThreadState::LockWait : ThreadState::Pass;
+      return thread.counters.lockEntries > 0 ? ThreadState::InsideLock : ThreadState::Pass;
     case Activity::Started:
     case Activity::Other: break;
   }
@@ -141,7 +140,7 @@ MonitorView monitorView(
     const std::int64_t begin = std::max(from, thread.started);
     std::vector<StateSpan> spans = stateSpans(thread, begin, now);
     const std::optional<ThreadState> current =
-        ended ? std::nullopt : stateNow(thread, found->second, lock);
+        ended ? std::nullopt : stateNow(thread, found->second);
     // What the thread does now has not ended, so it is in no event yet: it
     // runs from the last recorded moment to now.
     const std::int64_t recorded = spans.empty() ? begin : spans.back().end;

@@ -79,11 +79,18 @@ class ThreadMonitor : public testing::Test {
     return rows;
   }
 
+  // The lane of a thread, once the lanes show it: they follow the table
+  // within a redraw of their own.
   rt::ui::Lane lane(rt::ui::WindowId monitor, const std::string& name) {
-    for (const rt::ui::Lane& l : session_.ui().readLanes(monitor))
-      if (l.name == name) return l;
-    ADD_FAILURE() << "no lane " << name;
-    return {};
+    rt::ui::Lane found;
+    EXPECT_TRUE(rt::ui::waitUntil(session_.ui(),
+                                  [&] {
+                                    for (const rt::ui::Lane& l : session_.ui().readLanes(monitor))
+                                      if (l.name == name) found = l;
+                                    return !found.name.empty();
+                                  }))
+        << "no lane " << name;
+    return found;
   }
 
   Session session_;
