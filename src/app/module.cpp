@@ -2,12 +2,28 @@
 
 #include "app/program_main.h"
 #include "positions/position_store_instance.h"
+#include "runtime/capture_history.h"
 #include "runtime/random.h"
 #include "state/global_queue.h"
 #include "state/green_light.h"
 #include "state/queue_lock.h"
+#include "state/row_state.h"
+#include "windows/trace_saving.h"
 
 namespace lumo {
+namespace {
+
+// What the capture samples beside the threads' events: the threads queued
+// for QueueLock and the damaged rows of GlobalQueue.
+void startCapture() {
+  keepWholeRunForTrace();
+  rt::capture::CaptureHistory& history = rt::capture::history();
+  history.addGauge("hilos esperando QueueLock", [] { return QueueLock.queued(); });
+  history.addGauge("filas alteradas o rotas", [] { return countDamage(GlobalQueue).damaged(); });
+  rt::capture::startCollector();
+}
+
+}  // namespace
 
 void moduleInit() {
   rt::seedRandomFromClock();
@@ -17,9 +33,11 @@ void moduleInit() {
   GreenLight.create();
   TextMatcher = rt::TextMatcher();
   createPositionStore();
+  startCapture();
 }
 
 void moduleTerm() {
+  rt::capture::stopCollector();
   destroyPositionStore();
   GreenLight.destroy();
   GlobalQueue.freeEntries();

@@ -6,6 +6,7 @@
 #include "runtime/desktop_settings.h"
 #include "runtime/message.h"
 #include "windows/main_frame.h"
+#include "windows/trace_saving.h"
 
 namespace lumo {
 
@@ -52,6 +53,7 @@ void programMain() {
                              rt::kUpdateIniFile | rt::kSendChange);
 
   Main();
+  saveRequestedTrace();
 
   InstanceMutex->release();
   delete InstanceMutex;

@@ -51,25 +51,33 @@ bool CriticalSection::tryTake() {
                                         std::memory_order_relaxed);
 }
 
-void CriticalSection::enter() {
-  if (tryTake()) return;
-  for (int i = 0; i < kSpins; ++i) {
-    if (state_.load(std::memory_order_relaxed) == kFree && tryTake()) return;
-    relax();
+CriticalSection::Entry CriticalSection::enter(std::uint32_t holder) {
+  Entry entry;
+  if (!tryTake()) {
+    int spin = 0;
+    while (spin < kSpins && !(state_.load(std::memory_order_relaxed) == kFree && tryTake())) {
+      relax();
+      ++spin;
+    }
+    if (spin == kSpins) entry = enterQueued();
   }
-  enterQueued();
+  holder_.store(holder, std::memory_order_relaxed);
+  return entry;
 }
 
-void CriticalSection::enterQueued() {
+CriticalSection::Entry CriticalSection::enterQueued() {
+  Entry entry{.queued = true, .waitBegan = std::chrono::steady_clock::now()};
   const std::uint32_t ticket = nextTicket_.fetch_add(1);
   waitToBeOldest(ticket);
-  takeAsOldest();
+  entry.handOver = takeAsOldest();
   turnsSinceOldest_ = 0;
   const std::uint32_t next = ticket + 1;
   oldestTicket_.store(next);
   std::atomic<std::uint32_t>& slot = slots_[next % kSlots];
   slot.fetch_add(1);
   slot.notify_all();
+  entry.waitEnded = std::chrono::steady_clock::now();
+  return entry;
 }
 
 // Moving the oldest ticket on and bumping its slot are ordered (seq_cst)
@@ -85,31 +93,38 @@ void CriticalSection::waitToBeOldest(std::uint32_t ticket) {
 }
 
 // The oldest queued thread takes a handed-over lock, or a free one it finds
-// when it wakes from a nap.
-void CriticalSection::takeAsOldest() {
+// when it wakes from a nap. Returns the hand-over's number, 0 for a free lock.
+std::uint32_t CriticalSection::takeAsOldest() {
   for (;;) {
     std::uint32_t state = state_.load(std::memory_order_acquire);
     if (state == kHandedOver) {
       state_.store(kHeld, std::memory_order_relaxed);
-      return;
+      return handOvers_;
     }
     if (state == kFree) {
-      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) return;
+      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) return 0;
       continue;
     }
     napWhile(state_, state);
   }
 }
 
-void CriticalSection::leave() {
+std::uint32_t CriticalSection::leave() {
+  holder_.store(0, std::memory_order_relaxed);
   const bool someoneQueued = nextTicket_.load() != oldestTicket_.load();
   if (someoneQueued && ++turnsSinceOldest_ >= kTurnsBeforeHandOver) {
     turnsSinceOldest_ = 0;
+    const std::uint32_t handOver = ++handOvers_;
     state_.store(kHandedOver, std::memory_order_release);
     wakeNapper(state_);
-    return;
+    return handOver;
   }
   state_.store(kFree, std::memory_order_release);
+  return 0;
+}
+
+std::uint32_t CriticalSection::holder() const {
+  return holder_.load(std::memory_order_relaxed);
 }
 
 int CriticalSection::queued() const {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace rt {
@@ -24,16 +25,30 @@ class CriticalSection {
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
 
-  void enter();
-  void leave();
-  // The threads queued for their turn: a snapshot for tests.
+  // How a thread got in. It waited (queued) when the lock stayed held through
+  // the short spin; the clock is read only then, never on a free lock.
+  struct Entry {
+    bool queued = false;
+    std::chrono::steady_clock::time_point waitBegan, waitEnded;  // when queued
+    std::uint32_t handOver = 0;  // the hand-over that let it in; 0: none
+  };
+
+  // holder names the entering thread to holder(); 0 names nobody.
+  Entry enter(std::uint32_t holder = 0);
+  // The number of the hand-over this leave made to the oldest queued thread
+  // (numbered from 1), or 0 when it simply let go.
+  std::uint32_t leave();
+  // The threads queued for their turn: a snapshot.
   int queued() const;
+  // Who is inside now, as named to enter(); 0 when nobody is, or when the
+  // one inside gave no name. A snapshot.
+  std::uint32_t holder() const;
 
  private:
   bool tryTake();
-  void enterQueued();
+  Entry enterQueued();
   void waitToBeOldest(std::uint32_t ticket);
-  void takeAsOldest();
+  std::uint32_t takeAsOldest();
 
   enum : std::uint32_t { kFree, kHeld, kHandedOver };
   // Queued threads sleep on the slot of their ticket, so moving the oldest
@@ -44,6 +59,10 @@ class CriticalSection {
   // Turns since the oldest queued thread last got in; only the holder
   // touches it, and the lock orders the holders.
   std::uint32_t turnsSinceOldest_ = 0;
+  // Hand-overs made so far; only the holder counts, and the taker of a
+  // hand-over reads the number it was handed after the hand-over.
+  std::uint32_t handOvers_ = 0;
+  std::atomic<std::uint32_t> holder_{0};
   alignas(64) std::atomic<std::uint32_t> nextTicket_{0};
   std::atomic<std::uint32_t> oldestTicket_{0};
   std::array<std::atomic<std::uint32_t>, kSlots> slots_{};

@@ -31,6 +31,14 @@ void Window::bindStatus(ui::StatusSource* source) {
   sources_.status = source;
 }
 
+void Window::bindLanes(const ui::LaneSource* source) {
+  expects(id_ == 0, "Window::bindLanes() called after open()");
+  expects(std::any_of(definition_.controls.begin(), definition_.controls.end(),
+                      [](const ui::Control& c) { return c.kind == ui::ControlKind::Lanes; }),
+          "Window::bindLanes() called for a window without a lanes control");
+  sources_.lanes = source;
+}
+
 bool Window::open() {
   if (id_ != 0) return true;
   EventLoop& loop = EventLoop::current();

@@ -33,6 +33,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   void bindList(int control, const ui::ListSource* source);
   // The source of the status bar's live zones, before open(); frames only.
   void bindStatus(ui::StatusSource* source);
+  // The source of the window's lanes control, before open().
+  void bindLanes(const ui::LaneSource* source);
 
   // Opens the window on the calling thread, which owns it from now on; it
   // appears on screen when the thread first asks for its events.

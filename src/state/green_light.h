@@ -1,7 +1,8 @@
 #pragma once
 // GreenLight: the semaphore the semaphore test hands from a window to the
 // waiting thread. Count 0, maximum 1; created by the module initialisation
-// and destroyed by the module termination.
+// and destroyed by the module termination. Waits and the releases that let
+// one through are recorded in the calling thread's capture.
 
 #include <memory>
 
@@ -14,8 +15,8 @@ class GreenLightSemaphore {
   void create() { semaphore_ = std::make_unique<rt::Semaphore>(0, 1); }
   void destroy() { semaphore_.reset(); }
   // False when the program shut down while it waited.
-  bool wait() { return semaphore_->wait(); }
-  void release() { semaphore_->release(); }
+  bool wait();
+  void release();
   int count() const { return semaphore_->count(); }
 
  private:

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "runtime/random.h"
+#include "runtime/thread_capture.h"
 #include "state/global_queue.h"
 #include "state/queue_lock.h"
 #include "state/row_state.h"
@@ -39,11 +40,19 @@ RefillRecord lastRefill() {
 }
 
 void safePass(int pairs) {
+  rt::capture::ThreadCapture& capture = rt::capture::thisThread();
   for (int i = 0; i < pairs; ++i) {
-    QueueLock.enter();
+    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
     rewriteRandomRow();
-    QueueLock.leave();
+    const std::uint32_t handOver = QueueLock.leave();
+    // Recorded once the lock is left, so that recording never lengthens a
+    // hold; a turn that neither waited nor handed over is only counted.
+    if (entry.queued || handOver != 0)
+      capture.lockTurn(
+          entry, handOver,
+          handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
   }
+  capture.lockEntries(static_cast<std::uint64_t>(pairs));
 }
 
 void unsafePass(int pairs) {

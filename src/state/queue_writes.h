@@ -25,7 +25,9 @@ struct RefillRecord {
   bool operator==(const RefillRecord&) const = default;
 };
 RefillRecord lastRefill();
-// pairs read/write-back pairs of random rows, each inside QueueLock.
+// pairs read/write-back pairs of random rows, each inside QueueLock; the
+// calling thread's capture counts the lock entries and records contended
+// waits and hand-overs.
 void safePass(int pairs);
 // The same pairs without QueueLock.
 void unsafePass(int pairs);

@@ -75,6 +75,9 @@ class Automation {
   virtual bool selectListLine(WindowId window, int control, int line) = 0;
   virtual int listRedraws(WindowId window, int control) = 0;
   virtual std::string clipboard() = 0;
+  // The lanes of the window's lanes control as a screen reader reads them:
+  // each lane's name and description.
+  virtual std::vector<Lane> readLanes(WindowId window) = 0;
 
   // Named apart from WindowLayer's calls so that one class can offer both.
   virtual std::optional<Geometry> windowGeometry(WindowId window) = 0;

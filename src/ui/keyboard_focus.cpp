@@ -3,7 +3,7 @@
 namespace rt::ui {
 
 bool takesFocus(ControlKind kind) {
-  return kind != ControlKind::Image;
+  return kind != ControlKind::Image && kind != ControlKind::Lanes;
 }
 
 int focusTarget(const std::vector<Control>& controls, int control) {

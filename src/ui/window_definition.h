@@ -36,7 +36,7 @@ struct Attributes {
   int timer = 0;  // TimerInterval units between timer events; 0 = none
 };
 
-enum class ControlKind { Button, Image, List };
+enum class ControlKind { Button, Image, List, Lanes };
 
 struct Control {
   ControlKind kind = ControlKind::Button;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/lane_source.h"
 #include "ui/list_source.h"
 #include "ui/message_box.h"
 #include "ui/placement.h"
@@ -33,10 +34,12 @@ class WindowEvents {
 
 // What a window's controls read from the program: lists[i] is the source of
 // the i-th list control of the definition, in order; status, for a frame
-// with a status bar, gives the texts of the zones after the first.
+// with a status bar, gives the texts of the zones after the first; lanes is
+// the source of the window's lanes control, if it has one.
 struct WindowSources {
   std::vector<const ListSource*> lists;
   StatusSource* status = nullptr;
+  const LaneSource* lanes = nullptr;
 };
 
 class WindowLayer {

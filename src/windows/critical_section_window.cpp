@@ -5,6 +5,7 @@
 
 #include "runtime/event_loop.h"
 #include "runtime/start.h"
+#include "runtime/thread_capture.h"
 #include "runtime/thread_priority.h"
 #include "runtime/window.h"
 #include "skeleton/procedure_window.h"
@@ -78,7 +79,8 @@ class LauncherWindow final : public ProcedureWindow {
 
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
-// pass is counted. Unlocked writers race only while they run at the same
+// pass is counted, and captured under the writer's name and number
+// ("AccesoSeguro 1"). Unlocked writers race only while they run at the same
 // time: the first ones take a processor each, so that their passes, which
 // start on the same timer beat, overlap even on a machine busy with other
 // programs. Every other writer runs behind the display thread, so that
@@ -89,7 +91,8 @@ template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
-      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window) {
+      : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window),
+        capture_(captureAs(std::string(name()) + " " + std::to_string(passes_.writer()))) {
     if (kLocked)
       rt::runBehindDisplay();
     else
@@ -100,15 +103,18 @@ class WriterWindow final : public ProcedureWindow {
     const Level level = ProcedureWindow::takeWindowEvent();
     if (rt::currentEvent() == rt::ui::kEventTimer && !rt::Window::frameClosing()) {
       const auto started = std::chrono::steady_clock::now();
+      capture_.passBegan(started);
       if (kLocked)
         safePass(kPairsPerTick);
       else
         unsafePass(kPairsPerTick);
+      const auto ended = std::chrono::steady_clock::now();
+      capture_.passEnded(ended, kPairsPerTick);
       passes_.passDone();
       // Passes that outlast their tick, one after another, cannot keep the
       // beat: a processor of its own buys nothing then, and would starve
       // every writer behind it. One long pass is only a busy moment.
-      const bool slow = std::chrono::steady_clock::now() - started >= kTick;
+      const bool slow = ended - started >= kTick;
       slowPassesInARow_ = slow ? slowPassesInARow_ + 1 : 0;
       if (place_ && slowPassesInARow_ >= kSlowPassesToStepBack) place_->stepBack();
     }
@@ -116,9 +122,15 @@ class WriterWindow final : public ProcedureWindow {
   }
 
  private:
+  static rt::capture::ThreadCapture& captureAs(std::string name) {
+    rt::capture::nameThisThread(std::move(name));
+    return rt::capture::thisThread();
+  }
+
+  WriterPassCounter passes_{kLocked};
+  rt::capture::ThreadCapture& capture_;
   std::optional<rt::ProcessorPlace> place_;
   int slowPassesInARow_ = 0;
-  WriterPassCounter passes_{kLocked};
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "windows/race_counters.h"
 #include "windows/semaphore_window.h"
 #include "windows/step_race_window.h"
+#include "windows/thread_monitor_window.h"
 
 namespace lumo {
 namespace {
@@ -23,6 +24,7 @@ class MainWindow final : public ProcedureWindow {
       case kMenuCriticalSections: rt::start(TestCriticalSection, kProcedureStack); break;
       case kMenuSemaphores: rt::start(TestSemaforo, kProcedureStack); break;
       case kMenuStepRace: rt::start(CarreraPasoAPaso, kProcedureStack); break;
+      case kMenuThreadMonitor: rt::start(MonitorDeHilos, kProcedureStack); break;
       default: break;
     }
     return ProcedureWindow::takeAccepted();
@@ -66,7 +68,8 @@ rt::ui::WindowDefinition mainDefinition() {
        StandardAction::None,
        {{"Secciones Criticas", "?TEST", kMenuCriticalSections, "", StandardAction::None},
         {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None},
-        {"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None}}},
+        {"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None},
+        {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None}}},
       {"&Edit",
        "?EDITMENU",
        kMenuEdit,

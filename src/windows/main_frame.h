@@ -27,6 +27,7 @@ enum MenuCommand : int {
   kMenuHelpSearch = -15,
   kMenuHelpOnHelp = -16,
   kMenuStepRace = -17,
+  kMenuThreadMonitor = -18,
 };
 // The number of a menu that has none of its own, and of a separator line.
 inline constexpr int kNoMenuNumber = 0;

@@ -1,16 +1,26 @@
 #include "windows/semaphore_window.h"
 
+#include <atomic>
+#include <string>
+
 #include "runtime/event_loop.h"
 #include "runtime/message.h"
+#include "runtime/thread_capture.h"
 #include "skeleton/procedure_window.h"
 #include "state/green_light.h"
 
 namespace lumo {
 namespace {
 
+// The semaphore windows are numbered in opening order, so that the thread
+// monitor and a trace tell their threads apart.
+std::atomic<int> semaforoWindowsOpened{0};
+
 class SemaforoWindow final : public ProcedureWindow {
  public:
-  explicit SemaforoWindow(rt::Window& window) : ProcedureWindow("TestSemaforo", window) {}
+  explicit SemaforoWindow(rt::Window& window) : ProcedureWindow("TestSemaforo", window) {
+    rt::capture::nameThisThread("TestSemaforo " + std::to_string(++semaforoWindowsOpened));
+  }
 
   Level takeAccepted() override {
     const Level level = ProcedureWindow::takeAccepted();
@@ -68,6 +78,7 @@ void TestSemaforo() {
 }
 
 void EsperaSemaforo() {
+  rt::capture::nameThisThread("EsperaSemaforo");
   // The program's shutdown interrupts both waits; the thread then ends.
   while (GreenLight.wait())
     if (rt::messageBox(greenLightQuestion()) == rt::ui::kNo) return;

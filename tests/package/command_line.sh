@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # lumo's command line: --help and --version answer without starting the
 # toolkit or touching the lock and the profile; unknown options and stray
-# arguments are refused with one line and status 2; toolkit options work.
+# arguments, and "--trace" without a file, are refused with one line and
+# status 2; toolkit options work.
 # Arguments: the lumo binary and the version it must report.
 source "$(dirname "$0")/lib.bash"
 lumo=$1 version=$2
@@ -48,8 +49,11 @@ expect_refusal "lumo: Unknown options: bogus, x." --bogus -x
 expect_refusal "lumo: Unexpected argument 'stray'." stray
 expect_refusal "lumo: Unknown option 'nope'." -style fusion --nope
 expect_refusal "lumo: Unknown option 'help-all'." --help-all
+expect_refusal "lumo: Missing value after '--trace'." --trace
+expect_refusal "lumo: Missing file name after '--trace'." --trace=
 
 expect_first_box "$lumo"
 expect_first_box "$lumo" -style fusion
 expect_first_box "$lumo" -reverse
+expect_first_box "$lumo" --trace "$scratch/run.json"
 echo "command line: answers, refusals and toolkit options as expected"

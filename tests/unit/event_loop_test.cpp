@@ -180,6 +180,33 @@ TEST(Semaphore, CountsToItsMaximumAndShutdownInterruptsTheWait) {
   rt::EventLoop::clearInterrupt();
 }
 
+TEST(Semaphore, AWaitKnowsWhichReleaseLetItThrough) {
+  rt::Semaphore semaphore(0, 1);
+  EXPECT_EQ(semaphore.release(), 1u);
+  EXPECT_EQ(semaphore.release(), 0u) << "a release beyond the maximum adds nothing";
+  onProgramThread([&] {
+    std::uint64_t release = 0;
+    EXPECT_TRUE(semaphore.wait(&release));
+    EXPECT_EQ(release, 1u);
+    std::thread releaser([&] { EXPECT_EQ(semaphore.release(), 2u); });
+    EXPECT_TRUE(semaphore.wait(&release));
+    EXPECT_EQ(release, 2u);
+    releaser.join();
+  });
+}
+
+TEST(Semaphore, ACountItWasMadeWithCameFromNoRelease) {
+  rt::Semaphore semaphore(1, 2);
+  EXPECT_EQ(semaphore.release(), 1u);
+  onProgramThread([&] {
+    std::uint64_t release = 99;
+    EXPECT_TRUE(semaphore.wait(&release));
+    EXPECT_EQ(release, 0u);
+    EXPECT_TRUE(semaphore.wait(&release));
+    EXPECT_EQ(release, 1u);
+  });
+}
+
 TEST(Semaphore, AReleaseFromAnotherThreadLetsOneWaitThrough) {
   rt::Semaphore semaphore(0, 1);
   onProgramThread([&] {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumo_load --kind locked|unlocked|mixed --writers N --viewers V --seconds S "
-    "[--stagger-ms MS] --csv FILE [--plot FILE.png]\n";
+    "[--stagger-ms MS] [--monitor 0|1] [--trace FILE] --csv FILE [--plot FILE.png]\n";
 
 template <typename Number>
 bool readNumber(std::string_view text, Number& out) {
@@ -63,6 +63,11 @@ std::optional<LoadOptions> parseOptions(int argc, char** argv) {
       good = readNumber(value, options.seconds) && options.seconds > 0;
     else if (name == "--stagger-ms")
       good = readNumber(value, options.staggerMs) && options.staggerMs >= 0;
+    else if (name == "--monitor") {
+      good = value == "0" || value == "1";
+      options.monitor = value == "1";
+    } else if (name == "--trace")
+      options.trace = value;
     else if (name == "--csv")
       options.csv = value;
     else if (name == "--plot")

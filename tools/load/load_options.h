@@ -16,7 +16,9 @@ struct LoadOptions {
   double seconds = 10;
   int staggerMs = 0;  // from one writer's opening to the next one's
   std::string csv;
-  std::string plot;  // the PNG drawn from the whole CSV; empty: beside the CSV
+  std::string plot;      // the PNG drawn from the whole CSV; empty: beside the CSV
+  bool monitor = false;  // the thread monitor open beside the writers
+  std::string trace;     // where the whole run's trace goes; empty: none
 };
 
 const char* kindName(WriterKind kind);
@@ -24,7 +26,8 @@ const char* kindName(WriterKind kind);
 bool lockedAt(WriterKind kind, int i);
 
 // Reads "--kind locked|unlocked|mixed --writers N --viewers V --seconds S
-// [--stagger-ms MS] --csv FILE [--plot FILE]"; an empty result after
+// [--stagger-ms MS] [--monitor 0|1] [--trace FILE] --csv FILE [--plot FILE]";
+// an empty result after
 // printing why to stderr.
 std::optional<LoadOptions> parseOptions(int argc, char** argv);
 

@@ -102,6 +102,11 @@ void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& re
   std::fprintf(out, "  %-34s %10.1f %10.1f\n", "viewer redraws/s, display fps", result.viewerFps,
                displayFps);
   std::fprintf(out, "  %-34s %10.0f\n", "E&xit to end, ms", result.exitMs);
+  std::fprintf(out, "  %-34s %10.2f %10.2f\n", "cpu % monitor thread, display thread",
+               result.monitorCpuPercent, result.displayCpuPercent);
+  if (result.traceMb > 0)
+    std::fprintf(out, "  %-34s %10.1f %10.0f\n", "trace MB, written in ms", result.traceMb,
+                 result.traceWriteMs);
   if (result.firstDamageMs)
     std::fprintf(out, "  %-34s %10.1f\n", "first damaged row after, ms", *result.firstDamageMs);
   else

@@ -1,5 +1,7 @@
 #include "load_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -8,12 +10,17 @@
 
 #include "app/lumo_program.h"
 #include "process_usage.h"
+#include "runtime/capture_history.h"
 #include "runtime/program_run.h"
+#include "runtime/trace_request.h"
+#include "runtime/whole_file.h"
 #include "startup.h"
 #include "state/global_queue.h"
 #include "state/row_state.h"
+#include "state/trace_json.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
+#include "windows/main_frame.h"
 #include "windows/writer_passes.h"
 
 namespace load {
@@ -36,6 +43,7 @@ constexpr int kViewerList = 1;
 constexpr const char* kFrameCaption = "Application";
 constexpr const char* kLauncherCaption = "Caption";
 constexpr const char* kViewerCaption = "Global Queue";
+constexpr const char* kMonitorCaption = "Monitor de Hilos";
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -74,6 +82,7 @@ class Driver {
       : layer_(layer), ui_(layer.automation()), options_(options) {}
 
   LoadResult run() {
+    if (!options_.trace.empty()) rt::requestTrace(options_.trace);
     rt::ProgramRun program(layer_, lumo::program());
     if (startToLauncher()) measure(program);
     if (!program.ended()) leave(program);
@@ -116,6 +125,8 @@ class Driver {
     for (auto viewer : viewers) redrawsBefore.push_back(ui_.listRedraws(viewer, kViewerList));
     const auto passesBefore = passesByWriter();
     const double cpuBefore = processCpuSeconds();
+    const double monitorBefore = monitorCpuSeconds();
+    const double displayBefore = threadCpuSeconds(getpid());
     const auto start = Clock::now();
 
     std::vector<double> loaded;
@@ -130,6 +141,8 @@ class Driver {
     for (auto viewer : viewers) redrawsAfter.push_back(ui_.listRedraws(viewer, kViewerList));
     const double elapsed = secondsSince(start);
     result_.cpuPercent = 100 * (processCpuSeconds() - cpuBefore) / elapsed;
+    result_.monitorCpuPercent = 100 * (monitorCpuSeconds() - monitorBefore) / elapsed;
+    result_.displayCpuPercent = 100 * (threadCpuSeconds(getpid()) - displayBefore) / elapsed;
     result_.rssLoadedKb = residentKb();
     result_.roundtripLoadedUs = median(std::move(loaded));
     for (const auto& [writer, passes] : passesAfter) {
@@ -149,7 +162,16 @@ class Driver {
     if (program.waitEnded(kPatience))
       result_.exitMs = 1000 * secondsSince(exitStart);
     else
-      fail("the program did not end after E&xit");
+      return (void)fail("the program did not end after E&xit");
+    if (!options_.trace.empty()) timeTraceWrite();
+  }
+
+  void timeTraceWrite() {
+    const auto start = Clock::now();
+    const std::string trace = lumo::traceJson(rt::capture::history().snapshot(0));
+    if (!rt::replaceFile(options_.trace, trace)) return (void)fail("the trace was not written");
+    result_.traceWriteMs = 1000 * secondsSince(start);
+    result_.traceMb = static_cast<double>(trace.size()) / 1e6;
   }
 
   // Opens the writers, each the set stagger after the one before it, then
@@ -166,6 +188,16 @@ class Driver {
       ui_.press(launcher, lockedAt(options_.kind, i) ? kLockedButton : kUnlockedButton);
     }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
+    if (options_.monitor) {
+      // The monitor's thread is the one that appears with its window.
+      const std::vector<int> before = threadIds();
+      ui_.chooseMenu(lumo::kMenuThreadMonitor);
+      if (!wait([&] { return windowsCalled(ui_, kMonitorCaption).size() == 1; }))
+        return fail("the thread monitor did not open");
+      for (int tid : threadIds())
+        if (std::find(before.begin(), before.end(), tid) == before.end())
+          monitorThreads_.push_back(tid);
+    }
     const auto writers = static_cast<std::size_t>(options_.writers);
     const auto viewers = static_cast<std::size_t>(options_.viewers);
     if (!wait([&] { return lumo::openWriterPasses().size() == writers; }))
@@ -203,6 +235,12 @@ class Driver {
     });
   }
 
+  double monitorCpuSeconds() const {
+    double seconds = 0;
+    for (int tid : monitorThreads_) seconds += threadCpuSeconds(tid);
+    return seconds;
+  }
+
   bool wait(const std::function<bool()>& condition) {
     return rt::ui::waitUntil(ui_, condition,
                              std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
@@ -220,6 +258,7 @@ class Driver {
   rt::ui::BoxId lastBox_ = 0;
   std::vector<rt::ui::WindowId> launcher_;
   Clock::time_point lastWriterOpened_;
+  std::vector<int> monitorThreads_;
 };
 
 }  // namespace

@@ -263,6 +263,17 @@ int HeadlessLayer::listRedraws(ui::WindowId window, int control) {
   return list != nullptr ? list->redraws : 0;
 }
 
+std::vector<ui::Lane> HeadlessLayer::readLanes(ui::WindowId window) {
+  std::lock_guard lock(mutex_);
+  const Record* record = find(window);
+  std::vector<ui::Lane> lanes;
+  if (record == nullptr || record->lanes == nullptr) return lanes;
+  // What a screen reader reads: the names and descriptions.
+  for (const ui::Lane& lane : record->lanes->lanes())
+    lanes.push_back({lane.name, lane.description, {}});
+  return lanes;
+}
+
 std::string HeadlessLayer::clipboard() {
   std::lock_guard lock(mutex_);
   return clipboard_;

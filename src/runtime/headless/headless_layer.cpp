@@ -65,6 +65,7 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   Record record;
   record.definition = definition;
   record.events = &events;
+  record.lanes = sources.lanes;
   for (const ui::ListBinding& binding : ui::listBindings(definition.controls, sources.lists)) {
     List list;
     list.control = binding.control;

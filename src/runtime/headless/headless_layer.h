@@ -58,6 +58,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   bool selectListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;
   std::string clipboard() override;
+  std::vector<ui::Lane> readLanes(ui::WindowId window) override;
   std::optional<ui::Geometry> windowGeometry(ui::WindowId window) override;
   std::optional<ui::WindowState> windowState(ui::WindowId window) override;
   std::optional<ui::Geometry> windowFrame(ui::WindowId window) override;
@@ -82,6 +83,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
     ui::Geometry geometry;
     ui::WindowState state;
     std::vector<List> lists;
+    const ui::LaneSource* lanes = nullptr;
     int focus = 0;
     ui::SizeReport sizeReport;
   };

@@ -8,11 +8,11 @@
 namespace rt::qt {
 
 ChildWindow::ChildWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, QMdiArea& area,
-                         const std::vector<const ui::ListSource*>& lists, bool fullWindowDrag)
+                         ChangeCounter& changes, QMdiArea& area, const ui::WindowSources& sources,
+                         bool fullWindowDrag)
     : LayerWindow(definition, events, changes), area_(area), sub_(new QMdiSubWindow) {
   auto* client = new QWidget;
-  buildClient(*client, lists);
+  buildClient(*client, sources);
   sub_->setWidget(client);
   sub_->setWindowTitle(qtText(definition.caption));
   sub_->setAccessibleName(qtText(definition.caption));

@@ -16,8 +16,8 @@ class ChildWindow final : public LayerWindow {
 
  public:
   ChildWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, QMdiArea& area,
-              const std::vector<const ui::ListSource*>& lists, bool fullWindowDrag);
+              ChangeCounter& changes, QMdiArea& area, const ui::WindowSources& sources,
+              bool fullWindowDrag);
   ~ChildWindow() override;
 
   QWidget& window() const override { return *sub_; }

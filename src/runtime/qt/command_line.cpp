@@ -12,6 +12,7 @@ namespace {
 const QString kProgram = QStringLiteral("lumo");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
+const QString kTrace = QStringLiteral("trace");
 const char* const kDescription =
     "Watch thread-synchronisation primitives at work on a shared in-memory table.\n"
     "Toolkit options such as -platform and -style are accepted as well.";
@@ -24,6 +25,10 @@ void describe(QCommandLineParser& parser) {
   parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Print this help and exit.")});
   parser.addOption(
       {{QStringLiteral("v"), kVersion}, QStringLiteral("Print the version and exit.")});
+  parser.addOption({kTrace,
+                    QStringLiteral("Record the threads from start to exit and write them to FILE "
+                                   "as a trace that chrome://tracing and the Perfetto UI open."),
+                    QStringLiteral("FILE")});
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -67,9 +72,18 @@ std::optional<int> refuseLeftovers(const QStringList& arguments) {
     error = parser.errorText();
   else if (!parser.positionalArguments().isEmpty())
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+  else if (parser.isSet(kTrace) && parser.value(kTrace).isEmpty())
+    error = QStringLiteral("Missing file name after '--trace'.");
   if (error.isEmpty()) return std::nullopt;
   print(stderr, QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(kProgram, error));
   return kUsageError;
+}
+
+std::optional<std::string> traceFile(const QStringList& arguments) {
+  QCommandLineParser parser;
+  describe(parser);
+  if (!parser.parse(arguments) || !parser.isSet(kTrace)) return std::nullopt;
+  return parser.value(kTrace).toLocal8Bit().toStdString();
 }
 
 }  // namespace rt::qt

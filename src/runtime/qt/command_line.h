@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <string>
 
 namespace rt::qt {
 
@@ -20,5 +21,8 @@ std::optional<int> answerBeforeToolkit(int argc, char** argv);
 // toolkit left in arguments. Returns the exit status when the program must
 // not run.
 std::optional<int> refuseLeftovers(const QStringList& arguments);
+
+// The file "--trace FILE" names, on a command line refuseLeftovers() let pass.
+std::optional<std::string> traceFile(const QStringList& arguments);
 
 }  // namespace rt::qt

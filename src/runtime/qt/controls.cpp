@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "runtime/qt/icon_picture.h"
+#include "runtime/qt/lanes_control.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
 #include "ui/button_keys.h"
@@ -25,14 +26,14 @@ int givenOr(int value, int fallback) {
 }  // namespace
 
 Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
-                   const std::vector<const ui::ListSource*>& lists, const DialogUnits& units,
+                   const ui::WindowSources& sources, const DialogUnits& units,
                    std::function<void(int)> accepted)
     : QObject(&client),
       client_(client),
       definitions_(definitions),
       units_(units),
       accepted_(std::move(accepted)) {
-  const std::vector<ui::ListBinding> bindings = ui::listBindings(definitions, lists);
+  const std::vector<ui::ListBinding> bindings = ui::listBindings(definitions, sources.lists);
   auto binding = bindings.begin();
   for (const ui::Control& definition : definitions) {
     const int number = static_cast<int>(entries_.size()) + 1;
@@ -45,6 +46,10 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
         entry.widget = entry.list;
         break;
       }
+      case ui::ControlKind::Lanes:
+        entry.lanes = new LanesControl(sources.lanes, &client_);
+        entry.widget = entry.lanes;
+        break;
     }
     entry.widget->installEventFilter(this);
     entries_.push_back(entry);
@@ -158,6 +163,12 @@ QWidget* Controls::widget(int number) const {
 ListControl* Controls::list(int number) const {
   const Entry* found = entry(number);
   return found != nullptr ? found->list : nullptr;
+}
+
+LanesControl* Controls::lanes() const {
+  for (const Entry& entry : entries_)
+    if (entry.lanes != nullptr) return entry.lanes;
+  return nullptr;
 }
 
 int Controls::refreshLists() {

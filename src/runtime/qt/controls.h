@@ -1,6 +1,6 @@
 #pragma once
 // The controls of one window, numbered 1, 2, 3, ... in definition order:
-// push buttons, images and lists, placed in dialog units on the window's
+// push buttons, images, lists and lanes, placed in dialog units on the window's
 // client area. A control without a width or height takes its natural size;
 // a list without them reaches to the client area's right and bottom edges.
 
@@ -12,21 +12,23 @@
 #include "ui/automation.h"
 #include "ui/list_source.h"
 #include "ui/window_definition.h"
+#include "ui/window_layer.h"
 
 class QWidget;
 
 namespace rt::qt {
 
+class LanesControl;
 class ListControl;
 
 class Controls final : public QObject {
   Q_OBJECT
 
  public:
-  // accepted(number) runs when a push button is clicked. lists[i] is the
-  // source of the i-th list control.
+  // accepted(number) runs when a push button is clicked. sources.lists[i]
+  // is the source of the i-th list control, sources.lanes that of the lanes.
   Controls(QWidget& client, const std::vector<ui::Control>& definitions,
-           const std::vector<const ui::ListSource*>& lists, const DialogUnits& units,
+           const ui::WindowSources& sources, const DialogUnits& units,
            std::function<void(int)> accepted);
 
   std::vector<ui::ControlInfo> info() const;
@@ -36,6 +38,7 @@ class Controls final : public QObject {
   bool typeKey(const std::string& key);
   QWidget* widget(int number) const;
   ListControl* list(int number) const;
+  LanesControl* lanes() const;  // the window's lanes control, if it has one
 
   int refreshLists();  // how many lists redrew
   void redisplay();
@@ -48,6 +51,7 @@ class Controls final : public QObject {
     ui::Control definition;
     QWidget* widget = nullptr;
     ListControl* list = nullptr;
+    LanesControl* lanes = nullptr;
     bool hasPicture = false;
   };
 

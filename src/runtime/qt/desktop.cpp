@@ -31,14 +31,13 @@ ui::WindowId Desktop::open(const ui::WindowDefinition& definition, ui::WindowId 
     case ui::WindowKind::Child: {
       auto* frame = dynamic_cast<FrameWindow*>(owner);
       if (frame == nullptr) return 0;
-      made = std::make_unique<ChildWindow>(definition, events, changes_, frame->area(),
-                                           sources.lists, fullWindowDrag_);
+      made = std::make_unique<ChildWindow>(definition, events, changes_, frame->area(), sources,
+                                           fullWindowDrag_);
       break;
     }
     case ui::WindowKind::Owned:
       made = std::make_unique<OwnedWindow>(definition, events, changes_,
-                                           owner != nullptr ? &owner->window() : nullptr,
-                                           sources.lists);
+                                           owner != nullptr ? &owner->window() : nullptr, sources);
       if (owner == nullptr) parent = 0;
       break;
   }

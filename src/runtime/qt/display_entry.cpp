@@ -12,6 +12,7 @@
 #include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_window_layer.h"
 #include "runtime/qt/top_level_placement.h"
+#include "runtime/trace_request.h"
 
 namespace rt {
 namespace {
@@ -47,6 +48,7 @@ int runOnDisplay(int argc, char** argv, Program program) {
   QApplication app(argc, argv);
   qInstallMessageHandler(toolkitHandler);
   if (const auto refused = qt::refuseLeftovers(QApplication::arguments())) return *refused;
+  if (const auto trace = qt::traceFile(QApplication::arguments())) requestTrace(*trace);
   if (!qt::topLevelPositionsKnown()) std::fputs(qt::kPositionsUnknownLine, stderr);
   QApplication::setQuitOnLastWindowClosed(false);
   qt::QtWindowLayer layer;

@@ -24,7 +24,7 @@ bool LayerWindow::userResizable() const {
   return rt::qt::userResizable(definition_);
 }
 
-void LayerWindow::buildClient(QWidget& client, const std::vector<const ui::ListSource*>& lists) {
+void LayerWindow::buildClient(QWidget& client, const ui::WindowSources& sources) {
   client.setFont(windowFont(definition_.font));
   client.setAccessibleName(qtText(definition_.caption));
   QPalette palette = client.palette();
@@ -33,7 +33,7 @@ void LayerWindow::buildClient(QWidget& client, const std::vector<const ui::ListS
       palette.color(definition_.attributes.grayBackground ? QPalette::Button : QPalette::Base));
   client.setPalette(palette);
   client.setAutoFillBackground(true);
-  controls_ = new Controls(client, definition_.controls, lists, units_,
+  controls_ = new Controls(client, definition_.controls, sources, units_,
                            [this](int number) { events_.post(ui::kEventAccepted, number); });
 }
 

@@ -65,7 +65,7 @@ class LayerWindow : public QObject {
 
   // For subclasses, once their widgets exist: the client's look and
   // controls, the definition's placement, and the events to watch.
-  void buildClient(QWidget& client, const std::vector<const ui::ListSource*>& lists);
+  void buildClient(QWidget& client, const ui::WindowSources& sources);
   void placeAsDefined();
   void watch(QWidget& sizeSource);
   void unwatch();  // before the widgets go

@@ -9,13 +9,12 @@
 namespace rt::qt {
 
 OwnedWindow::OwnedWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, QWidget* owner,
-                         const std::vector<const ui::ListSource*>& lists)
+                         ChangeCounter& changes, QWidget* owner, const ui::WindowSources& sources)
     : LayerWindow(definition, events, changes),
       widget_(new QWidget(owner, windowFlags(definition, Qt::Window))),
       fixedSize_(!rt::qt::userResizable(definition)) {
   widget_->setWindowTitle(qtText(definition.caption));
-  buildClient(*widget_, lists);
+  buildClient(*widget_, sources);
   watch(*widget_);
   placeAsDefined();
 }

@@ -13,8 +13,7 @@ class OwnedWindow final : public LayerWindow {
  public:
   // owner: the frame's widget, or null for a window owned by nothing.
   OwnedWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, QWidget* owner,
-              const std::vector<const ui::ListSource*>& lists);
+              ChangeCounter& changes, QWidget* owner, const ui::WindowSources& sources);
   ~OwnedWindow() override;
 
   QWidget& window() const override { return *widget_; }

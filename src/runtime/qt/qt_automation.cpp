@@ -5,6 +5,7 @@
 #include "runtime/qt/controls.h"
 #include "runtime/qt/desktop.h"
 #include "runtime/qt/frame_window.h"
+#include "runtime/qt/lanes_control.h"
 #include "runtime/qt/layer_lookup.h"
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/list_control.h"
@@ -127,6 +128,13 @@ int QtWindowLayer::listRedraws(ui::WindowId window, int control) {
   return queue_.call([&] {
     const ListControl* list = findList(*desktop_, window, control);
     return list != nullptr ? list->redraws() : 0;
+  });
+}
+
+std::vector<ui::Lane> QtWindowLayer::readLanes(ui::WindowId window) {
+  return withWindow(queue_, *desktop_, window, std::vector<ui::Lane>{}, [](LayerWindow& found) {
+    const LanesControl* lanes = found.controls()->lanes();
+    return lanes != nullptr ? lanes->lanes() : std::vector<ui::Lane>{};
   });
 }
 

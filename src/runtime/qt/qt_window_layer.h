@@ -62,6 +62,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   bool selectListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;
   std::string clipboard() override;
+  std::vector<ui::Lane> readLanes(ui::WindowId window) override;
   std::optional<ui::Geometry> windowGeometry(ui::WindowId window) override;
   std::optional<ui::WindowState> windowState(ui::WindowId window) override;
   std::optional<ui::Geometry> windowFrame(ui::WindowId window) override;

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Checks the structure of a trace lumo wrote (trace-event JSON).
+
+    scripts/check_trace.py TRACE.json
+
+Every thread that has events has a thread_name; every slice is closed (a
+complete slice has a duration of zero or more and sits inside or beside the
+slices of its thread, never across one; every begin has its end); timestamps
+never go back on a thread; every flow arrow has its start and its end. When
+the trace holds a whole run, the slices and marks of each thread are as many
+as its capture counted (lumo_counters), less what it counted as dropped.
+Prints one line per fault and exits with 1, or one summary line and 0.
+"""
+
+import json
+import sys
+from collections import defaultdict
+
+# What each capture counter counts, as (phase, name) of the trace's records.
+COUNTED = {
+    "passes": ("X", "pasada"),
+    "contendedEntries": ("X", "espera QueueLock"),
+    "semaphoreWaits": ("X", "espera GreenLight"),
+    "handOversGiven": ("s", "entrega QueueLock"),
+    "semaphoreReleases": ("i", "suelta GreenLight"),
+    "handOversReceived": ("f", "entrega QueueLock"),
+}
+PROCESS_TRACK = 0
+
+
+def check(trace):
+    faults = []
+    if not isinstance(trace, dict) or not isinstance(trace.get("traceEvents"), list):
+        return ["no traceEvents list"], ""
+    if "displayTimeUnit" not in trace:
+        faults.append("no displayTimeUnit")
+    events = trace["traceEvents"]
+    names, counters, whole = {}, {}, False
+    last_ts = {}
+    stacks = defaultdict(list)  # open slices per thread: (name, end or None)
+    flows = defaultdict(lambda: {"s": 0, "f": 0})
+    counted = defaultdict(lambda: defaultdict(int))
+    used = set()
+
+    def close_before(tid, ts):
+        stack = stacks[tid]
+        while stack and stack[-1][1] is not None and stack[-1][1] <= ts:
+            stack.pop()
+
+    for n, e in enumerate(events):
+        ph, tid, name = e.get("ph"), e.get("tid"), e.get("name")
+        if ph == "M":
+            if name == "thread_name":
+                names[tid] = e.get("args", {}).get("name")
+            elif name == "lumo_counters":
+                counters[tid] = e.get("args", {})
+            elif name == "lumo_trace":
+                whole = bool(e.get("args", {}).get("whole"))
+            continue
+        ts = e.get("ts")
+        if not isinstance(ts, (int, float)) or ts < 0:
+            faults.append(f"record {n}: no time, or one before the trace's start")
+            continue
+        if tid in last_ts and ts < last_ts[tid]:
+            faults.append(f"record {n}: time {ts} goes back on thread {tid} (after {last_ts[tid]})")
+        last_ts[tid] = max(ts, last_ts.get(tid, ts))
+        if tid != PROCESS_TRACK:
+            used.add(tid)
+        counted[tid][(ph, name)] += 1
+        if ph == "X":
+            dur = e.get("dur")
+            if not isinstance(dur, (int, float)) or dur < 0:
+                faults.append(f"record {n}: slice '{name}' has no duration")
+                continue
+            # Times have three decimals: sums are rounded back to them.
+            end = round(ts + dur, 3)
+            close_before(tid, ts)
+            stack = stacks[tid]
+            if stack and stack[-1][1] is not None and end > stack[-1][1]:
+                faults.append(f"record {n}: slice '{name}' crosses the end of '{stack[-1][0]}'")
+            stack.append((name, end))
+        elif ph == "B":
+            close_before(tid, ts)
+            stacks[tid].append((name, None))
+        elif ph == "E":
+            close_before(tid, ts)
+            stack = stacks[tid]
+            if not stack or stack[-1][1] is not None:
+                faults.append(f"record {n}: an end without its begin on thread {tid}")
+            else:
+                stack.pop()
+        elif ph in ("s", "f"):
+            flows[(e.get("cat"), e.get("id"))][ph] += 1
+
+    for tid, stack in stacks.items():
+        for name, end in stack:
+            if end is None:
+                faults.append(f"slice '{name}' on thread {tid} never ends")
+    for tid in sorted(used - set(names)):
+        faults.append(f"thread {tid} has no thread_name")
+    for (cat, fid), ends in flows.items():
+        if ends["s"] != 1 or ends["f"] != 1:
+            faults.append(f"flow {cat}/{fid}: {ends['s']} start(s) and {ends['f']} end(s)")
+    if whole:
+        for tid, args in counters.items():
+            dropped = args.get("dropped", 0)
+            for counter, record in COUNTED.items():
+                want, got = args.get(counter, 0), counted[tid][record]
+                if got > want or want - got > dropped:
+                    faults.append(
+                        f"thread {tid} ({names.get(tid)}): {got} '{record[1]}' ({record[0]}) "
+                        f"for {want} counted, {dropped} dropped")
+    summary = (f"{len(events)} records, {len(names)} threads, {len(flows)} flows, "
+               f"{'whole run' if whole else 'part of a run'}")
+    return faults, summary
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    try:
+        with open(argv[1], encoding="utf-8") as f:
+            trace = json.load(f)
+    except (OSError, ValueError) as error:
+        print(f"{argv[1]}: {error}")
+        return 1
+    faults, summary = check(trace)
+    for fault in faults:
+        print(f"{argv[1]}: {fault}")
+    if faults:
+        return 1
+    print(f"{argv[1]}: ok, {summary}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,45 @@
+#pragma once
+// The lanes control: one row per lane, its name at the left and its segments
+// drawn in the colour and pattern of their style, and a legend row below.
+// Each lane and each legend entry is a widget of its own whose accessible
+// name and description are what the source says, so a screen reader reads
+// the lanes as text. It asks its source at most kMaxRedrawsPerSecond times a
+// second whether anything changed.
+
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "ui/lane_source.h"
+
+namespace rt::qt {
+
+inline constexpr int kMaxRedrawsPerSecond = 30;
+
+class LanesControl final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A null source shows no lanes and an empty legend.
+  LanesControl(const ui::LaneSource* source, QWidget* parent);
+
+  // The lanes as a screen reader reads them: names and descriptions.
+  std::vector<ui::Lane> lanes() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void poll();
+  void layoutRows();
+
+  const ui::LaneSource* source_;
+  QTimer timer_;
+  std::uint64_t seen_ = 0;
+  bool shown_ = false;
+  std::vector<QWidget*> rows_;
+  std::vector<QWidget*> legend_;
+};
+
+}  // namespace rt::qt

@@ -1,0 +1,56 @@
+#pragma once
+// The thread monitor's figures where the window layer reads them: the
+// monitor's thread puts each new view up; the display thread reads the lanes,
+// the lock's line and the table's lines from it at any time.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/lane_source.h"
+#include "ui/list_source.h"
+#include "windows/thread_monitor_view.h"
+
+namespace lumo {
+
+class MonitorBoard final : public rt::ui::LaneSource {
+ public:
+  MonitorBoard();
+  MonitorBoard(const MonitorBoard&) = delete;
+  MonitorBoard& operator=(const MonitorBoard&) = delete;
+
+  void put(MonitorView view);
+
+  std::uint64_t changeCount() const override;
+  std::vector<rt::ui::Lane> lanes() const override;
+  std::vector<std::string> legend() const override { return monitorLegend(); }
+
+  // One line: QueueLock, who holds it, how many wait.
+  const rt::ui::ListSource& lockLine() const { return lockLine_; }
+  // A line per thread.
+  const rt::ui::ListSource& table() const { return table_; }
+
+ private:
+  class Lines final : public rt::ui::ListSource {
+   public:
+    using Fill = std::vector<rt::ui::FieldValue> (*)(const MonitorView&, int line);
+    Lines(const MonitorBoard& board, int (*count)(const MonitorView&), Fill fill)
+        : board_(board), count_(count), fill_(fill) {}
+    int count() const override;
+    std::uint64_t changeCount() const override { return board_.changeCount(); }
+    rt::ui::LineMark line(int n, std::vector<rt::ui::FieldValue>& out) const override;
+
+   private:
+    const MonitorBoard& board_;
+    int (*count_)(const MonitorView&);
+    Fill fill_;
+  };
+
+  mutable std::mutex mutex_;
+  MonitorView view_;
+  std::uint64_t changes_ = 0;
+  Lines lockLine_, table_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,146 @@
+#include "windows/thread_monitor_window.h"
+
+#include <cstdlib>
+
+#include "runtime/capture_history.h"
+#include "runtime/event_loop.h"
+#include "runtime/message.h"
+#include "runtime/window.h"
+#include "skeleton/procedure_window.h"
+#include "state/queue_lock.h"
+#include "ui/events.h"
+#include "windows/thread_monitor_board.h"
+#include "windows/trace_saving.h"
+
+namespace lumo {
+namespace {
+
+// The figures are worked out again four times a second: lanes that move in
+// quarter-second steps, at a small share of a processor with a hundred threads.
+constexpr rt::ui::TimerInterval kRefresh{25};
+
+constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40@60R(2)|~Esperan~";
+constexpr const char* kTableFormat =
+    "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
+    "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@36R(2)|M~Perdidos~@s12@";
+
+// The figures of the monitor that runs on the calling thread. They live as
+// long as the thread, so they outlive the window whose controls read them
+// until it is gone, after its manager.
+MonitorBoard& threadBoard() {
+  thread_local MonitorBoard board;
+  return board;
+}
+
+class MonitorWindow final : public ProcedureWindow {
+ public:
+  explicit MonitorWindow(rt::Window& window) : ProcedureWindow("MonitorDeHilos", window) {
+    window.bindLanes(&board_);
+    window.bindList(kMonitorLock, &board_.lockLine());
+    window.bindList(kMonitorTable, &board_.table());
+  }
+
+  Level init() override {
+    const Level level = ProcedureWindow::init();
+    if (level == kLevelGoOn) refresh();
+    return level;
+  }
+
+  Level takeWindowEvent() override {
+    const Level level = ProcedureWindow::takeWindowEvent();
+    if (rt::currentEvent() == rt::ui::kEventTimer) refresh();
+    return level;
+  }
+
+  Level takeAccepted() override {
+    const Level level = ProcedureWindow::takeAccepted();
+    if (rt::acceptedControl() == kMonitorSave) save();
+    return level;
+  }
+
+ private:
+  static std::int64_t now() { return rt::capture::sinceEpoch(rt::capture::Clock::now()); }
+
+  // The stretch shown ends where the capture was last collected, so that
+  // no thread seems idle for what is only not collected yet.
+  void refresh() {
+    const auto span =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan);
+    std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>> activities;
+    for (const auto& capture : rt::capture::allCaptures())
+      if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
+    const rt::capture::Snapshot snapshot = rt::capture::history().snapshot(now() - span.count());
+    board_.put(
+        monitorView(snapshot, snapshot.to, {QueueLock.holder(), QueueLock.queued()}, activities));
+  }
+
+  void save() {
+    const auto span =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan);
+    const std::string path = savedTracePath(std::time(nullptr));
+    if (saveTrace(path, rt::capture::history().snapshot(now() - span.count())))
+      rt::messageBox(traceSavedBox(path));
+  }
+
+  MonitorBoard& board_ = threadBoard();
+};
+
+}  // namespace
+
+rt::ui::WindowDefinition monitorDeHilosDefinition() {
+  rt::ui::WindowDefinition d;
+  d.kind = rt::ui::WindowKind::Owned;
+  d.caption = "Monitor de Hilos";
+  d.width = 334;
+  d.height = 262;
+  d.font = {"MS Sans Serif", 8, 400};
+  d.attributes.systemMenu = true;
+  d.attributes.dialogFrame = true;
+  d.attributes.grayBackground = true;
+  d.attributes.timer = kRefresh.count();
+  d.controls = {
+      {.kind = rt::ui::ControlKind::Lanes,
+       .label = "?LANES",
+       .x = 4,
+       .y = 4,
+       .width = 326,
+       .height = 128},
+      {.kind = rt::ui::ControlKind::List,
+       .label = "?LOCK",
+       .x = 4,
+       .y = 136,
+       .width = 326,
+       .height = 24,
+       .format = kLockFormat},
+      {.kind = rt::ui::ControlKind::List,
+       .label = "?THREADS",
+       .x = 4,
+       .y = 164,
+       .width = 326,
+       .height = 76,
+       .format = kTableFormat},
+      {.kind = rt::ui::ControlKind::Button,
+       .label = "?SAVETRACE",
+       .text = "Guardar Traza...",
+       .x = 4,
+       .y = 244,
+       .width = 80,
+       .height = 14},
+  };
+  return d;
+}
+
+std::string savedTracePath(std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "lumo-traza-%Y%m%d-%H%M%S.json", &local);
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? std::string(home) + "/" + name : name;
+}
+
+void MonitorDeHilos() {
+  runProcedure<MonitorWindow>(monitorDeHilosDefinition());
+}
+
+}  // namespace lumo

@@ -1,0 +1,47 @@
+#include "windows/trace_saving.h"
+
+#include "runtime/message.h"
+#include "runtime/trace_request.h"
+#include "runtime/whole_file.h"
+#include "state/trace_json.h"
+
+namespace lumo {
+
+rt::ui::MessageBoxRequest traceNotSavedBox(const std::string& path) {
+  rt::ui::MessageBoxRequest request;
+  request.text = "No pudo guardarse la traza en el archivo|" + path;
+  request.caption = "Monitor de Hilos";
+  request.icon = rt::ui::Icon::Stop;
+  request.buttons = rt::ui::kOk;
+  request.defaultButton = rt::ui::kOk;
+  return request;
+}
+
+rt::ui::MessageBoxRequest traceSavedBox(const std::string& path) {
+  rt::ui::MessageBoxRequest request;
+  request.text = "La traza se guardo en el archivo|" + path;
+  request.caption = "Monitor de Hilos";
+  request.buttons = rt::ui::kOk;
+  request.defaultButton = rt::ui::kOk;
+  return request;
+}
+
+bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
+  if (rt::replaceFile(path, traceJson(snapshot))) return true;
+  rt::messageBox(traceNotSavedBox(path));
+  return false;
+}
+
+void keepWholeRunForTrace() {
+  if (rt::requestedTrace()) rt::capture::history().keepEverything();
+}
+
+void saveRequestedTrace() {
+  const std::optional<std::string> path = rt::requestedTrace();
+  if (!path) return;
+  rt::capture::CaptureHistory& history = rt::capture::history();
+  history.collect(rt::capture::sinceEpoch(rt::capture::Clock::now()));
+  saveTrace(*path, history.snapshot(0));
+}
+
+}  // namespace lumo

@@ -1,0 +1,73 @@
+"""The thread monitor on a user's desktop, as a screen reader reads it: the
+table's figures for a locked writer, each lane's description, and a trace of
+the whole run that the trace checker passes."""
+
+import pathlib
+import subprocess
+import sys
+import unittest
+
+from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, wait_for, walk)
+
+LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
+CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
+PASSES = 5  # a writer's passes before its figures are read, within the 10 s shown
+STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight")
+
+
+def table_rows(monitor):
+    """The rows of the monitor's lists, as texts, read cell by cell."""
+    rows = []
+    for table in (a for a in walk(monitor, limit=4) if a.getRoleName() in ("tree", "table")):
+        cells = [a.name for a in table if a.getRoleName() == "table cell"]
+        columns = table.queryTable().nColumns
+        rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
+    return rows
+
+
+def figure(text):
+    return float(text.replace(",", "."))
+
+
+def lanes(monitor):
+    """(name, description) of every lane: what says its state now."""
+    return [(a.name, a.description) for a in walk(monitor, limit=6)
+            if (a.description or "").startswith("ahora: ")]
+
+
+class ThreadMonitor(DesktopTest):
+    def test_the_table_and_lanes_are_read_and_the_trace_passes_the_checker(self):
+        trace = pathlib.Path(DESKTOP.work) / "run.json"
+        lumo = Lumo(DESKTOP, LUMO, args=("--trace", str(trace)))
+        lumo.start_normally()
+        lumo.choose("Test", "Secciones Criticas")
+        launcher = lumo.child_window("Caption")
+        lumo.press(launcher, "Acceso Seguro")
+        lumo.choose("Test", "Monitor de Hilos")
+        monitor = lumo.window("Monitor de Hilos")
+
+        row = wait_for("a locked writer's figures", lambda: next(
+            (r for r in table_rows(monitor)
+             if r and r[0].startswith("AccesoSeguro ") and figure(r[1]) * 10 >= PASSES), None))
+        self.assertEqual(len(row), 8, row)
+        self.assertGreater(figure(row[2]), figure(row[1]), "pairs per second, ticks per second")
+        self.assertEqual(row[6], "0", "hand-overs received, alone")
+        lock = next(r for r in table_rows(monitor) if r and r[0] == "QueueLock")
+        self.assertIn(lock[1], ("nadie", row[0]))
+
+        name, description = wait_for("the writer's lane", lambda: next(
+            (lane for lane in lanes(monitor) if lane[0] == row[0]), None))
+        for state in STATES:
+            self.assertIn(state + " ", description)
+
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+        checked = subprocess.run([sys.executable, str(CHECKER), str(trace)],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertIn("whole run", checked.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

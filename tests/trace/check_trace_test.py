@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The trace checker finds each fault it is there to find, in a small trace
+that is sound until one thing is broken, and passes the sound one."""
+
+import copy
+import importlib.util
+import pathlib
+import sys
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+spec = importlib.util.spec_from_file_location("check_trace", ROOT / "scripts" / "check_trace.py")
+check_trace = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check_trace)
+
+
+def counters(**counts):
+    base = {name: 0 for name in check_trace.COUNTED}
+    base["dropped"] = 0
+    base.update(counts)
+    return base
+
+
+# Two locked writers: writer 1 hands the lock over to writer 2, whose wait
+# ends the arrow.
+SOUND = {
+    "displayTimeUnit": "ms",
+    "traceEvents": [
+        {"ph": "M", "name": "lumo_trace", "pid": 1, "tid": 0, "args": {"whole": True}},
+        {"ph": "M", "name": "thread_name", "pid": 1, "tid": 1, "args": {"name": "AccesoSeguro 1"}},
+        {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 1,
+         "args": counters(passes=1, handOversGiven=1, semaphoreReleases=1)},
+        {"ph": "M", "name": "thread_name", "pid": 1, "tid": 2, "args": {"name": "AccesoSeguro 2"}},
+        {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 2,
+         "args": counters(passes=1, contendedEntries=1, handOversReceived=1)},
+        {"ph": "X", "name": "pasada", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
+        {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
+        {"ph": "i", "s": "t", "name": "suelta GreenLight", "pid": 1, "tid": 1, "ts": 5.0},
+        {"ph": "s", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1, "tid": 1, "ts": 5.0},
+        {"ph": "X", "name": "pasada", "pid": 1, "tid": 2, "ts": 1.0, "dur": 12.123},
+        {"ph": "X", "name": "espera QueueLock", "pid": 1, "tid": 2, "ts": 1.0, "dur": 5.1},
+        {"ph": "f", "bp": "e", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1,
+         "tid": 2, "ts": 6.1},
+        {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 2, "ts": 6.1, "dur": 7.023},
+        {"ph": "C", "name": "hilos esperando QueueLock", "pid": 1, "tid": 0, "ts": 3.0,
+         "args": {"valor": 1}},
+    ],
+}
+
+
+def records(trace):
+    return trace["traceEvents"]
+
+
+def find(trace, **fields):
+    return next(e for e in records(trace) if all(e.get(k) == v for k, v in fields.items()))
+
+
+def drop_time_unit(t):
+    del t["displayTimeUnit"]
+
+
+def unnamed_thread(t):
+    records(t).remove(find(t, ph="M", name="thread_name", tid=2))
+
+
+def open_begin(t):
+    records(t).append({"ph": "B", "name": "pasada", "pid": 1, "tid": 1, "ts": 20.0})
+
+
+def end_without_begin(t):
+    records(t).append({"ph": "E", "pid": 1, "tid": 1, "ts": 20.0})
+
+
+def negative_duration(t):
+    find(t, ph="X", name="pasada", tid=1)["dur"] = -1.0
+
+
+def crossing_slice(t):
+    find(t, ph="X", name="dentro de QueueLock", tid=1)["dur"] = 11.0
+
+
+def time_goes_back(t):
+    find(t, ph="s", tid=1)["ts"] = 0.5
+
+
+def flow_without_end(t):
+    records(t).remove(find(t, ph="f"))
+
+
+def flow_without_start(t):
+    records(t).remove(find(t, ph="s"))
+
+
+def pass_not_counted(t):
+    find(t, ph="M", name="lumo_counters", tid=1)["args"]["passes"] = 2
+
+
+def pass_too_many(t):
+    find(t, ph="M", name="lumo_counters", tid=2)["args"]["passes"] = 0
+
+
+def hand_over_not_received(t):
+    find(t, ph="M", name="lumo_counters", tid=2)["args"]["handOversReceived"] = 0
+
+
+FAULTS = [
+    (drop_time_unit, "no displayTimeUnit"),
+    (unnamed_thread, "thread 2 has no thread_name"),
+    (open_begin, "never ends"),
+    (end_without_begin, "an end without its begin"),
+    (negative_duration, "has no duration"),
+    (crossing_slice, "crosses the end of 'pasada'"),
+    (time_goes_back, "goes back on thread 1"),
+    (flow_without_end, "1 start(s) and 0 end(s)"),
+    (flow_without_start, "0 start(s) and 1 end(s)"),
+    (pass_not_counted, "1 'pasada' (X) for 2 counted"),
+    (pass_too_many, "1 'pasada' (X) for 0 counted"),
+    (hand_over_not_received, "1 'entrega QueueLock' (f) for 0 counted"),
+]
+
+
+class CheckTraceTest(unittest.TestCase):
+    def test_a_sound_trace_passes(self):
+        faults, summary = check_trace.check(SOUND)
+        self.assertEqual(faults, [])
+        self.assertIn("2 threads", summary)
+
+    def test_each_fault_is_found(self):
+        for breaks, message in FAULTS:
+            with self.subTest(breaks.__name__):
+                trace = copy.deepcopy(SOUND)
+                breaks(trace)
+                faults, _ = check_trace.check(trace)
+                self.assertTrue(any(message in f for f in faults), faults)
+
+    def test_counts_may_fall_short_by_what_was_dropped(self):
+        trace = copy.deepcopy(SOUND)
+        args = find(trace, ph="M", name="lumo_counters", tid=1)["args"]
+        args["passes"], args["dropped"] = 3, 2
+        self.assertEqual(check_trace.check(trace)[0], [])
+
+    def test_part_of_a_run_is_not_counted(self):
+        trace = copy.deepcopy(SOUND)
+        find(trace, ph="M", name="lumo_trace")["args"]["whole"] = False
+        pass_not_counted(trace)
+        self.assertEqual(check_trace.check(trace)[0], [])
+
+
+if __name__ == "__main__":
+    unittest.main()

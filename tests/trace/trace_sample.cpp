@@ -1,0 +1,135 @@
+// Writes two traces of real threads for the trace checker: two locked
+// writers, one handing QueueLock over to the other, and a GreenLight
+// release that lets a waiting thread through; one trace of the whole run
+// and one of its second half. Ends with status 1 when the run did not hand
+// over as arranged, so that the checker never passes a trace without arrows.
+//
+//     lumo_trace_sample WHOLE.json PART.json
+
+#include <atomic>
+#include <barrier>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/capture_history.h"
+#include "runtime/start.h"
+#include "runtime/thread_capture.h"
+#include "runtime/whole_file.h"
+#include "state/green_light.h"
+#include "state/queue_lock.h"
+#include "state/queue_writes.h"
+#include "state/trace_json.h"
+
+namespace {
+
+using rt::capture::Clock;
+
+void pass(rt::capture::ThreadCapture& capture, int pairs) {
+  capture.passBegan(Clock::now());
+  lumo::safePass(pairs);
+  capture.passEnded(Clock::now(), pairs);
+}
+
+// How long the two writers run long passes side by side, at most, until one
+// has handed the lock over to the other: a queued writer often finds the
+// lock free between two turns before its hand-over comes, and on a busy
+// machine the two may seldom run at the same time.
+constexpr auto kPatience = std::chrono::seconds(120);
+
+std::uint64_t handedOver(const rt::capture::ThreadCapture& a, const rt::capture::ThreadCapture& b) {
+  return a.counters().handOversGiven + b.counters().handOversGiven;
+}
+
+void lockedWriters() {
+  rt::capture::ThreadCapture* writers[2] = {};
+  std::barrier ready(3);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&, w] {
+      rt::capture::nameThisThread("AccesoSeguro " + std::to_string(w + 1));
+      writers[w] = &rt::capture::thisThread();
+      ready.arrive_and_wait();
+      while (!done.load()) {
+        pass(*writers[w], 2 * rt::CriticalSection::kTurnsBeforeHandOver);
+        ready.arrive_and_wait();
+        ready.arrive_and_wait();
+      }
+    });
+  ready.arrive_and_wait();
+  const Clock::time_point deadline = Clock::now() + kPatience;
+  for (;;) {
+    ready.arrive_and_wait();
+    if (handedOver(*writers[0], *writers[1]) > 0 || Clock::now() > deadline) done = true;
+    ready.arrive_and_wait();
+    if (done) break;
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+constexpr std::size_t kWaiterStack = 256 * 1024;
+
+void greenLightHandOff() {
+  lumo::GreenLight.create();
+  std::mutex mutex;
+  std::condition_variable done;
+  bool through = false;
+  rt::spawnProgramThread(
+      [&] {
+        rt::capture::nameThisThread("EsperaSemaforo");
+        lumo::GreenLight.wait();
+        std::lock_guard lock(mutex);
+        through = true;
+        done.notify_one();
+      },
+      kWaiterStack);
+  std::thread([] {
+    rt::capture::nameThisThread("TestSemaforo 1");
+    lumo::GreenLight.release();
+  }).join();
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return through; });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: lumo_trace_sample WHOLE.json PART.json\n", stderr);
+    return 2;
+  }
+  rt::capture::CaptureHistory& history = rt::capture::history();
+  history.keepEverything();
+  history.addGauge("hilos esperando QueueLock", [] { return lumo::QueueLock.queued(); });
+  lumo::refillGlobalQueue();
+  history.collect(rt::capture::sinceEpoch(Clock::now()));
+  lockedWriters();
+  const std::int64_t half = rt::capture::sinceEpoch(Clock::now());
+  greenLightHandOff();
+  history.collect(rt::capture::sinceEpoch(Clock::now()));
+
+  const rt::capture::Snapshot whole = history.snapshot(0);
+  std::uint64_t handOvers = 0, received = 0, releases = 0, waits = 0;
+  for (const auto& thread : whole.threads) {
+    handOvers += thread.counters.handOversGiven;
+    received += thread.counters.handOversReceived;
+    releases += thread.counters.semaphoreReleases;
+    waits += thread.counters.semaphoreWaits;
+  }
+  if (handOvers == 0 || received == 0 || releases != 1 || waits != 1) {
+    std::fprintf(stderr,
+                 "lumo_trace_sample: %llu hand-overs given, %llu received, %llu releases, "
+                 "%llu waits\n",
+                 static_cast<unsigned long long>(handOvers),
+                 static_cast<unsigned long long>(received),
+                 static_cast<unsigned long long>(releases), static_cast<unsigned long long>(waits));
+    return 1;
+  }
+  const bool saved = rt::replaceFile(argv[1], lumo::traceJson(whole)) &&
+                     rt::replaceFile(argv[2], lumo::traceJson(history.snapshot(half)));
+  return saved ? 0 : 1;
+}
