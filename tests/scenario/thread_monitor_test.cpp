@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "support/session.h"
@@ -79,17 +80,20 @@ class ThreadMonitor : public testing::Test {
     return rows;
   }
 
-  // The lane of a thread, once the lanes show it: they follow the table
-  // within a redraw of their own.
-  rt::ui::Lane lane(rt::ui::WindowId monitor, const std::string& name) {
+  // The lane of a thread, once the lanes show it in the way the test
+  // expects: they follow the table within a redraw of their own, so a lane
+  // read first may still be one drawn before the writer's first pass.
+  rt::ui::Lane lane(rt::ui::WindowId monitor, const std::string& name,
+                    const std::function<bool(const std::map<std::string, int>&)>& expected) {
     rt::ui::Lane found;
     EXPECT_TRUE(rt::ui::waitUntil(session_.ui(),
                                   [&] {
                                     for (const rt::ui::Lane& l : session_.ui().readLanes(monitor))
                                       if (l.name == name) found = l;
-                                    return !found.name.empty();
+                                    return !found.name.empty() &&
+                                           expected(shares(found.description));
                                   }))
-        << "no lane " << name;
+        << "lane " << name << " never as expected; last read: " << found.description;
     return found;
   }
 
@@ -108,7 +112,9 @@ TEST_F(ThreadMonitor, OneLockedWriterAloneNeverWaitsAndIsInsideTheLockWhenItRuns
   EXPECT_EQ(row[kHandOvers], "0");
   EXPECT_EQ(row[kDropped], "0");
 
-  const rt::ui::Lane writer = lane(monitor, row[kName]);
+  const rt::ui::Lane writer = lane(monitor, row[kName], [](const auto& share) {
+    return share.size() == 5u && share.at("duerme") + share.at("dentro de QueueLock") > 80;
+  });
   EXPECT_THAT(writer.description, testing::MatchesRegex("ahora: (duerme|dentro de QueueLock);.*"));
   const auto share = shares(writer.description);
   EXPECT_EQ(share.size(), 5u) << writer.description;
@@ -131,7 +137,9 @@ TEST_F(ThreadMonitor, TwoLockedWritersTakeTurnsAndAtMostOneWaits) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[0][kName], rows[1][kName]);
   for (const auto& row : rows) {
-    const auto share = shares(lane(monitor, row[kName]).description);
+    const auto share = shares(lane(monitor, row[kName], [](const auto& shown) {
+                                return shown.size() == 5u && shown.at("dentro de QueueLock") > 0;
+                              }).description);
     EXPECT_EQ(share.at("pasada"), 0);
     EXPECT_GT(share.at("dentro de QueueLock"), 0);
     EXPECT_LE(figure(row[kWaiting]), 100.0);
