@@ -8,10 +8,11 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xc
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 mutex_file=$XDG_RUNTIME_DIR/MyApplicationLimiterMutex
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the file, so
+# tests running side by side never share a display (and each other's keys).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
 pids=()
 cleanup() {
   kill -9 "${pids[@]}" 2>/dev/null || true
@@ -52,4 +53,7 @@ start_lumo() {
   answer_box "$started"  # "El Mutex fue asignado ..."
 }
 
+wait_for grep -q . "$work/display"
+display=":$(head -n 1 "$work/display")"
+export DISPLAY=$display
 wait_for xdpyinfo -display "$display"
