@@ -7,6 +7,14 @@
 #include "runtime/contract.h"
 
 namespace rt::capture {
+namespace {
+
+void sortByNumber(Snapshot& s) {
+  std::sort(s.threads.begin(), s.threads.end(),
+            [](const ThreadHistory& a, const ThreadHistory& b) { return a.number < b.number; });
+}
+
+}  // namespace
 
 CaptureHistory::CaptureHistory(std::chrono::nanoseconds keep) : keepNs_(keep.count()) {}
 
@@ -41,6 +49,7 @@ void CaptureHistory::collect(std::int64_t now) {
     scratch_.clear();
     thread.capture->ring().take(scratch_);
     thread.events.insert(thread.events.end(), scratch_.begin(), scratch_.end());
+    thread.collected += scratch_.size();
     thread.counters = thread.capture->counters();
     thread.ended = ended;
   }
@@ -58,24 +67,46 @@ void CaptureHistory::forgetBefore(std::int64_t limit) {
   while (!samples_.empty() && samples_.front().at < limit) samples_.pop_front();
 }
 
+ThreadHistory CaptureHistory::describe(const Thread& thread) {
+  return {.number = thread.capture->number(),
+          .name = thread.capture->name(),
+          .started = thread.capture->started(),
+          .counters = thread.counters,
+          .ended = thread.ended};
+}
+
 Snapshot CaptureHistory::snapshot(std::int64_t from) const {
   std::lock_guard lock(mutex_);
   Snapshot s{.from = from, .to = lastCollection_, .whole = keepEverything_ && from <= 0};
   for (const Thread& thread : threads_) {
-    ThreadHistory h{.number = thread.capture->number(),
-                    .name = thread.capture->name(),
-                    .started = thread.capture->started(),
-                    .counters = thread.counters,
-                    .ended = thread.ended};
+    ThreadHistory h = describe(thread);
     for (const Event& event : thread.events)
       if (event.end >= from) h.events.push_back(event);
     s.threads.push_back(std::move(h));
   }
-  std::sort(s.threads.begin(), s.threads.end(),
-            [](const ThreadHistory& a, const ThreadHistory& b) { return a.number < b.number; });
+  sortByNumber(s);
   s.gaugeNames = gaugeNames_;
   for (const GaugeSample& sample : samples_)
     if (sample.at >= from) s.samples.push_back(sample);
+  return s;
+}
+
+Snapshot CaptureHistory::newSince(ReadMark& mark) const {
+  std::lock_guard lock(mutex_);
+  Snapshot s{.to = lastCollection_};
+  ReadMark moved;
+  for (const Thread& thread : threads_) {
+    ThreadHistory h = describe(thread);
+    const std::uint64_t kept = thread.collected - thread.events.size();
+    const std::uint64_t read = std::max(mark[h.number], kept);
+    h.events.assign(thread.events.begin() + static_cast<std::ptrdiff_t>(read - kept),
+                    thread.events.end());
+    moved[h.number] = thread.collected;
+    s.threads.push_back(std::move(h));
+  }
+  // Threads forgotten by the history leave the mark too.
+  mark = std::move(moved);
+  sortByNumber(s);
   return s;
 }
 

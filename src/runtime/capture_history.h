@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,10 @@ struct Snapshot {
   std::vector<GaugeSample> samples;
 };
 
+// How many events of each thread (by number) a reader has had from a
+// history, so that newSince() gives it each event once.
+using ReadMark = std::map<std::uint32_t, std::uint64_t>;
+
 class CaptureHistory {
  public:
   // Keeps what ended within keep of the last collection.
@@ -60,15 +65,21 @@ class CaptureHistory {
   void collect(std::int64_t now);
   // What the history holds of the events that ended at or after from.
   Snapshot snapshot(std::int64_t from) const;
+  // Every thread the history holds, with only the events collected since
+  // mark (those forgotten meanwhile are missed), and mark moved past them.
+  // Its from is 0 and it holds no gauge samples.
+  Snapshot newSince(ReadMark& mark) const;
 
  private:
   struct Thread {
     std::shared_ptr<ThreadCapture> capture;
     std::deque<Event> events;
+    std::uint64_t collected = 0;  // events ever collected: the last one's is collected - 1
     Counters counters;
     bool ended = false;
   };
   void forgetBefore(std::int64_t limit);
+  static ThreadHistory describe(const Thread& thread);
 
   mutable std::mutex mutex_;
   const std::int64_t keepNs_;

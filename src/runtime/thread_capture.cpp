@@ -1,5 +1,7 @@
 #include "runtime/thread_capture.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -142,6 +144,9 @@ ThreadCapture& thisThread() {
 
 void nameThisThread(std::string name) {
   expects(!current.capture, "nameThisThread needs a thread that has not recorded yet");
+  // The system keeps kSystemNameLength characters of a thread's name.
+  constexpr std::size_t kSystemNameLength = 15;
+  pthread_setname_np(pthread_self(), name.substr(0, kSystemNameLength).c_str());
   current.name = std::move(name);
 }
 

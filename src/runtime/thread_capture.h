@@ -106,7 +106,9 @@ class ThreadCapture {
 // The calling thread's capture, made and listed on first use under the name
 // given to nameThisThread(), else "hilo <n>".
 ThreadCapture& thisThread();
-// Names the calling thread's capture; only before it is first used.
+// Names the calling thread: its capture, and the thread itself as the
+// system's tools (top -H, gdb, /proc) show it, cut to the 15 characters the
+// system keeps. Only before the thread's capture is first used.
 void nameThisThread(std::string name);
 
 // Every capture made so far, ended threads' included, in order of numbers.

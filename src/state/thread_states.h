@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/capture_history.h"
+#include "runtime/capture_ring.h"
 
 namespace lumo {
 
@@ -29,14 +29,16 @@ struct StateSpan {
   bool operator==(const StateSpan&) const = default;
 };
 
-// The thread's states between from and to, in time order, each span cut to
-// that stretch; moments without a recorded state (before the first event, a
-// pass still running) have no span.
-std::vector<StateSpan> stateSpans(const rt::capture::ThreadHistory& thread, std::int64_t from,
-                                  std::int64_t to);
+// Turns a thread's events, fed in the order recorded, into its state spans.
+// Lock waits are recorded before the pass that holds them: they are kept
+// until their pass comes, which splits itself around them.
+class StateSpanner {
+ public:
+  // Appends the spans event closes to out, uncut.
+  void take(const rt::capture::Event& event, std::vector<StateSpan>& out);
 
-// The share of each state in spans over the stretch from..to, 0 to 1.
-std::array<double, kThreadStates> stateShares(const std::vector<StateSpan>& spans,
-                                              std::int64_t from, std::int64_t to);
+ private:
+  std::vector<rt::capture::Event> waits_;
+};
 
 }  // namespace lumo

@@ -1,16 +1,17 @@
 #pragma once
-// What the thread monitor shows, decided once from a capture snapshot: a lane
+// What the thread monitor shows, decided once from the capture: a lane
 // per thread over the last kMonitorSpan with its state now and the share of
 // each state, who holds QueueLock now and how many wait for it, and a table
 // row per thread (ticks and pairs per second, time waiting, mean and 99th
-// percentile wait, hand-overs received, events dropped). Plain functions:
-// both window layers show what they return.
+// percentile wait, hand-overs received, events dropped). Decided here once:
+// both window layers show the view it returns.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "runtime/capture_history.h"
+#include "state/thread_tally.h"
 #include "ui/lane_source.h"
 
 namespace lumo {
@@ -40,11 +41,29 @@ struct LockState {
   int queued = 0;
 };
 
-// now: the end of the stretch shown, from the capture's epoch; activities:
-// each thread's activity now, by number (a thread missing is taken as ended).
-MonitorView monitorView(
-    const rt::capture::Snapshot& snapshot, std::int64_t now, LockState lock,
-    const std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>>& activities);
+using Activities = std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>>;
+
+// The monitor's running account of every captured thread, fed with what the
+// capture collected since it last looked, so that a refresh costs the new
+// events and the lanes' buckets, not the whole stretch's events.
+class MonitorTally {
+ public:
+  // What CaptureHistory::newSince gave: each thread's new events, its
+  // counters and whether it ended. A thread no longer listed is forgotten;
+  // every stretch moves on to news.to.
+  void take(const rt::capture::Snapshot& news);
+
+  // The view at the last take; activities: each thread's activity now, by
+  // number (a thread missing is taken as ended).
+  MonitorView view(LockState lock, const Activities& activities) const;
+
+ private:
+  struct Thread {
+    rt::capture::ThreadHistory about;  // without events
+    ThreadTally tally;
+  };
+  std::vector<Thread> threads_;  // in order of numbers
+};
 
 // The legend of the lanes, in style order: the five states.
 std::vector<std::string> monitorLegend();

@@ -64,14 +64,11 @@ class MonitorWindow final : public ProcedureWindow {
   // The stretch shown ends where the capture was last collected, so that
   // no thread seems idle for what is only not collected yet.
   void refresh() {
-    const auto span =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan);
-    std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>> activities;
+    Activities activities;
     for (const auto& capture : rt::capture::allCaptures())
       if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
-    const rt::capture::Snapshot snapshot = rt::capture::history().snapshot(now() - span.count());
-    board_.put(
-        monitorView(snapshot, snapshot.to, {QueueLock.holder(), QueueLock.queued()}, activities));
+    tally_.take(rt::capture::history().newSince(read_));
+    board_.put(tally_.view({QueueLock.holder(), QueueLock.queued()}, activities));
   }
 
   void save() {
@@ -83,6 +80,8 @@ class MonitorWindow final : public ProcedureWindow {
   }
 
   MonitorBoard& board_ = threadBoard();
+  rt::capture::ReadMark read_;
+  MonitorTally tally_;
 };
 
 }  // namespace
@@ -140,6 +139,7 @@ std::string savedTracePath(std::time_t now) {
 }
 
 void MonitorDeHilos() {
+  rt::capture::nameThisThread("MonitorDeHilos");
   runProcedure<MonitorWindow>(monitorDeHilosDefinition());
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -235,6 +236,39 @@ TEST(CaptureHistory, KeepsWhatIsRecentOrEverythingForAWholeRun) {
   EXPECT_EQ(forgotten.samples[0].values, std::vector<std::int64_t>{6});
   EXPECT_EQ(forgotten.gaugeNames, std::vector<std::string>{"g"});
   EXPECT_TRUE(holds(whole.snapshot(0), *captures[1]));
+}
+
+// How many events a thread has in a snapshot; none when it is not listed.
+std::optional<std::size_t> eventsOf(const rt::capture::Snapshot& s, const ThreadCapture& capture) {
+  for (const auto& t : s.threads)
+    if (t.number == capture.number()) return t.events.size();
+  return std::nullopt;
+}
+
+TEST(CaptureHistory, NewSinceGivesEachEventOnceAndForgetsForgottenThreads) {
+  rt::capture::CaptureHistory history(10s);
+  rt::capture::ReadMark mark;
+  const auto first = onePassThread();
+  const std::int64_t at = first->started() + ns(50ms);
+  history.collect(at);
+  EXPECT_EQ(eventsOf(history.newSince(mark), *first), 2u) << "its sleep before the pass, the pass";
+  EXPECT_EQ(eventsOf(history.newSince(mark), *first), 0u) << "listed still, with nothing new";
+
+  const auto second = onePassThread();
+  history.collect(at + ns(100ms));
+  rt::capture::ReadMark late;
+  const rt::capture::Snapshot all = history.newSince(late);
+  EXPECT_EQ(all.to, at + ns(100ms));
+  EXPECT_EQ(eventsOf(all, *first), 2u) << "a new reader gets everything kept";
+  EXPECT_EQ(eventsOf(all, *second), 2u);
+  const rt::capture::Snapshot news = history.newSince(mark);
+  EXPECT_EQ(eventsOf(news, *first), 0u);
+  EXPECT_EQ(eventsOf(news, *second), 2u);
+
+  history.collect(at + ns(11s));
+  EXPECT_EQ(eventsOf(history.newSince(mark), *first), std::nullopt)
+      << "ended and older than the span kept";
+  EXPECT_TRUE(mark.empty()) << "the mark forgets them too";
 }
 
 }  // namespace

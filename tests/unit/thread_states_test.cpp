@@ -1,7 +1,6 @@
-// A captured thread's events as the five states the monitor's lanes and the
-// trace show: a locked writer's pass is inside QueueLock outside its waits,
-// an unlocked one's is a plain pass; spans are cut to the stretch asked for,
-// and their shares are of that stretch.
+// A captured thread's events as the five states the monitor's lanes show: a
+// locked writer's pass is inside QueueLock outside its waits, an unlocked
+// one's is a plain pass; a lock wait waits for the pass that holds it.
 
 #include "state/thread_states.h"
 
@@ -13,9 +12,8 @@ using lumo::StateSpan;
 using lumo::ThreadState;
 using rt::capture::Kind;
 
-rt::capture::ThreadHistory lockedThenUnlocked() {
-  rt::capture::ThreadHistory h;
-  h.events = {
+TEST(ThreadStates, SpansFollowTheEventsInTimeOrder) {
+  const std::vector<rt::capture::Event> events = {
       {.begin = 0, .end = 10, .kind = Kind::Sleep},
       {.begin = 12, .end = 15, .link = 1, .kind = Kind::LockWait},
       {.begin = 14, .end = 14, .link = 2, .kind = Kind::HandOver},
@@ -25,32 +23,26 @@ rt::capture::ThreadHistory lockedThenUnlocked() {
       {.begin = 40, .end = 50, .link = 3, .kind = Kind::SemaphoreWait},
       {.begin = 52, .end = 55, .kind = Kind::LockWait},  // its pass has not ended yet
   };
-  return h;
-}
-
-TEST(ThreadStates, SpansFollowTheEventsInTimeOrder) {
   const std::vector<StateSpan> expected = {
       {0, 10, ThreadState::Sleep},      {10, 12, ThreadState::InsideLock},
       {12, 15, ThreadState::LockWait},  {15, 20, ThreadState::InsideLock},
       {20, 30, ThreadState::Sleep},     {30, 35, ThreadState::Pass},
       {40, 50, ThreadState::GreenWait},
   };
-  EXPECT_EQ(lumo::stateSpans(lockedThenUnlocked(), 0, 60), expected);
-}
-
-TEST(ThreadStates, SpansAreCutToTheStretchAndShareIt) {
-  const std::vector<StateSpan> spans = lumo::stateSpans(lockedThenUnlocked(), 13, 33);
-  const std::vector<StateSpan> expected = {{13, 15, ThreadState::LockWait},
-                                           {15, 20, ThreadState::InsideLock},
-                                           {20, 30, ThreadState::Sleep},
-                                           {30, 33, ThreadState::Pass}};
+  lumo::StateSpanner spanner;
+  std::vector<StateSpan> spans;
+  for (const auto& event : events) spanner.take(event, spans);
   EXPECT_EQ(spans, expected);
-  const auto shares = lumo::stateShares(spans, 13, 33);
-  EXPECT_DOUBLE_EQ(shares[static_cast<int>(ThreadState::LockWait)], 0.10);
-  EXPECT_DOUBLE_EQ(shares[static_cast<int>(ThreadState::InsideLock)], 0.25);
-  EXPECT_DOUBLE_EQ(shares[static_cast<int>(ThreadState::Sleep)], 0.50);
-  EXPECT_DOUBLE_EQ(shares[static_cast<int>(ThreadState::Pass)], 0.15);
-  EXPECT_DOUBLE_EQ(shares[static_cast<int>(ThreadState::GreenWait)], 0.0);
+
+  // The pending wait goes to the pass that comes next, and only to it.
+  spans.clear();
+  spanner.take({.begin = 50, .end = 60, .link = 1, .kind = Kind::Pass}, spans);
+  spanner.take({.begin = 60, .end = 70, .link = 1, .kind = Kind::Pass}, spans);
+  const std::vector<StateSpan> later = {{50, 52, ThreadState::InsideLock},
+                                        {52, 55, ThreadState::LockWait},
+                                        {55, 60, ThreadState::InsideLock},
+                                        {60, 70, ThreadState::InsideLock}};
+  EXPECT_EQ(spans, later);
 }
 
 }  // namespace

@@ -40,10 +40,13 @@ void paintStyled(QPainter& painter, const QRect& rect, int style) {
 class LaneRow final : public QWidget {
  public:
   explicit LaneRow(QWidget* parent) : QWidget(parent) {}
+  // Each change told to a screen reader costs it a round trip: only what
+  // changed is told, and only a lane that changed is drawn again.
   void display(const ui::Lane& lane) {
+    if (lane == lane_) return;
+    if (lane.name != lane_.name) setAccessibleName(qtText(lane.name));
+    if (lane.description != lane_.description) setAccessibleDescription(qtText(lane.description));
     lane_ = lane;
-    setAccessibleName(qtText(lane.name));
-    setAccessibleDescription(qtText(lane.description));
     update();
   }
 
@@ -116,6 +119,7 @@ void LanesControl::poll() {
   if (shown_ && changes == seen_) return;
   shown_ = true;
   seen_ = changes;
+  ++redraws_;
   const std::vector<ui::Lane> lanes = source_->lanes();
   while (rows_.size() > lanes.size()) {
     delete rows_.back();

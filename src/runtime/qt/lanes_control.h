@@ -26,6 +26,8 @@ class LanesControl final : public QWidget {
 
   // The lanes as a screen reader reads them: names and descriptions.
   std::vector<ui::Lane> lanes() const;
+  // How many times it took new lanes from its source and drew them.
+  int redraws() const { return redraws_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +40,7 @@ class LanesControl final : public QWidget {
   QTimer timer_;
   std::uint64_t seen_ = 0;
   bool shown_ = false;
+  int redraws_ = 0;
   std::vector<QWidget*> rows_;
   std::vector<QWidget*> legend_;
 };

@@ -1,0 +1,91 @@
+#pragma once
+// One thread's states over the stretch the thread monitor shows, kept up to
+// date as the thread's events come in rather than worked out again from all
+// of them: the time in each state and the passes ended, per bucket of equal
+// length, and the lock waits that ended within the stretch. Taking an event
+// costs the buckets it covers; reading the stretch costs its buckets, however
+// many events filled them.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "state/thread_states.h"
+
+namespace lumo {
+
+// A run of buckets, oldest first, in which state took most of each bucket.
+struct StateRun {
+  int from = 0, to = 0;  // buckets from the stretch's oldest, to excluded
+  ThreadState state = ThreadState::Pass;
+  bool operator==(const StateRun&) const = default;
+};
+
+// What the thread is doing now and since when: a state not closed by any
+// event yet, shown up to the stretch's end.
+struct OpenState {
+  std::int64_t since = 0;
+  ThreadState state = ThreadState::Pass;
+};
+
+class ThreadTally {
+ public:
+  // A stretch of buckets buckets of bucketNs each.
+  ThreadTally(int buckets, std::int64_t bucketNs);
+
+  // The thread's next events, in the order recorded.
+  void take(const rt::capture::Event& event);
+  // Moves the stretch on so that it ends at now (never back): the buckets
+  // that leave it are forgotten.
+  void advanceTo(std::int64_t now);
+
+  // The stretch's first moment, and its end: the last moment advanced to or
+  // recorded.
+  std::int64_t begin() const { return (head_ - buckets_ + 1) * bucketNs_; }
+  std::int64_t end() const { return end_; }
+  // The end of the last state recorded, or -1 before any.
+  std::int64_t lastRecorded() const { return lastRecorded_; }
+
+  // The time in each state within the stretch, open state included.
+  std::array<std::int64_t, kThreadStates> stateTimes(std::optional<OpenState> open) const;
+  // The passes that ended within the stretch.
+  std::int64_t passes() const { return passes_; }
+  // How long each lock wait that ended within the stretch lasted.
+  std::vector<std::int64_t> waits() const;
+  // The stretch, bucket by bucket, as runs of the state that took most of
+  // each; buckets in no state are in no run.
+  std::vector<StateRun> runs(std::optional<OpenState> open) const;
+
+ private:
+  struct Bucket {
+    // Nanoseconds in each state: a bucket is far shorter than 2 s.
+    std::array<std::int32_t, kThreadStates> time{};
+    std::int32_t passes = 0;
+  };
+  struct Wait {
+    std::int64_t end = 0, length = 0;
+  };
+
+  Bucket& at(std::int64_t index);
+  const Bucket& at(std::int64_t index) const;
+  void moveHead(std::int64_t index);
+  void add(const StateSpan& span);
+  // The time open spends in bucket index, up to the stretch's end.
+  std::int64_t openTime(std::optional<OpenState> open, std::int64_t index) const;
+
+  const int buckets_;
+  const std::int64_t bucketNs_;
+  std::vector<Bucket> ring_;
+  std::int64_t head_;  // the newest bucket's index, from the epoch
+  std::int64_t end_ = 0;
+  std::int64_t lastRecorded_ = -1;
+  std::array<std::int64_t, kThreadStates> totals_{};
+  std::int64_t passes_ = 0;
+  std::deque<Wait> waits_;
+  StateSpanner spanner_;
+  std::vector<StateSpan> scratch_;
+};
+
+}  // namespace lumo
