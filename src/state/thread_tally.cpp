@@ -7,19 +7,19 @@
 namespace lumo {
 
 ThreadTally::ThreadTally(int buckets, std::int64_t bucketNs)
-    : buckets_(buckets),
-      bucketNs_(bucketNs),
-      ring_(static_cast<std::size_t>(buckets)),
-      head_(buckets - 1) {
+    : buckets_(buckets), bucketNs_(bucketNs), ring_(static_cast<std::size_t>(buckets)) {
   rt::expects(buckets > 0 && bucketNs > 0, "a tally needs buckets of some length");
 }
 
+// Buckets before the epoch (a young stretch reaches back before it) have
+// places in the ring too: the index is taken modulo the ring's size, never
+// negative.
 ThreadTally::Bucket& ThreadTally::at(std::int64_t index) {
-  return ring_[static_cast<std::size_t>(index % buckets_)];
+  return ring_[static_cast<std::size_t>((index % buckets_ + buckets_) % buckets_)];
 }
 
 const ThreadTally::Bucket& ThreadTally::at(std::int64_t index) const {
-  return ring_[static_cast<std::size_t>(index % buckets_)];
+  return ring_[static_cast<std::size_t>((index % buckets_ + buckets_) % buckets_)];
 }
 
 void ThreadTally::moveHead(std::int64_t index) {

@@ -78,7 +78,9 @@ class ThreadTally {
   const int buckets_;
   const std::int64_t bucketNs_;
   std::vector<Bucket> ring_;
-  std::int64_t head_;  // the newest bucket's index, from the epoch
+  // The newest bucket's index, from the epoch: the stretch always ends in
+  // the bucket of its end, so a young one reaches back before the epoch.
+  std::int64_t head_ = 0;
   std::int64_t end_ = 0;
   std::int64_t lastRecorded_ = -1;
   std::array<std::int64_t, kThreadStates> totals_{};

@@ -139,7 +139,17 @@ INSTANTIATE_TEST_SUITE_P(ThreadTally, TallyAgainstEvents,
 
 TEST(ThreadTally, TheLaneScrollsForgetsAndShowsTheOpenStateUpToNow) {
   ThreadTally tally(10, 10);
-  tally.take({.begin = 0, .end = 34, .kind = Kind::Sleep});
+  // Young: the stretch ends at now, and what is older than the epoch is empty.
+  tally.take({.begin = 0, .end = 25, .kind = Kind::Sleep});
+  tally.advanceTo(40);
+  EXPECT_EQ(tally.begin(), -50);
+  EXPECT_EQ(tally.runs(std::nullopt), (std::vector<StateRun>{{5, 8, ThreadState::Sleep}}));
+  EXPECT_EQ(tally.runs(OpenState{25, ThreadState::GreenWait}),
+            (std::vector<StateRun>{{5, 8, ThreadState::Sleep}, {8, 9, ThreadState::GreenWait}}))
+      << "the open state fills the lane up to now; a bucket split evenly goes to the state "
+         "listed first";
+
+  tally.take({.begin = 25, .end = 34, .kind = Kind::Sleep});
   tally.take({.begin = 34, .end = 100, .link = 1, .kind = Kind::Pass});
   tally.advanceTo(100);
   EXPECT_EQ(tally.begin(), 10) << "the stretch ends in the bucket of its end";

@@ -1,0 +1,98 @@
+// What the thread monitor shows from a small capture: the lock's line, each
+// thread's row (rates over the stretch, the share of time waiting, mean and
+// 99th-percentile wait), each lane's description, and lanes that run from
+// the thread's start up to now, the state it is in now included.
+
+#include "windows/thread_monitor_view.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rt::capture::Kind;
+using Activity = rt::capture::ThreadCapture::Activity;
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// A locked writer that waited once inside its first pass, now asleep; a
+// thread waiting for GreenLight since it started; a writer that has ended.
+rt::capture::Snapshot fourSecondsOfThree() {
+  rt::capture::Snapshot s{.to = 4000 * kMs};
+  s.threads.push_back({.number = 1,
+                       .name = "AccesoSeguro 1",
+                       .events = {{0, 1000 * kMs, 0, Kind::Sleep},
+                                  {1200 * kMs, 1300 * kMs, 7, Kind::LockWait},
+                                  {1000 * kMs, 1500 * kMs, 10000, Kind::Pass},
+                                  {1500 * kMs, 2500 * kMs, 0, Kind::Sleep},
+                                  {2500 * kMs, 3000 * kMs, 10000, Kind::Pass}},
+                       .counters = {.passes = 2,
+                                    .pairs = 20000,
+                                    .lockEntries = 20000,
+                                    .contendedEntries = 1,
+                                    .waitNs = 100 * kMs,
+                                    .handOversReceived = 1}});
+  s.threads.push_back({.number = 2, .name = "EsperaSemaforo"});
+  s.threads.push_back({.number = 3,
+                       .name = "AccesoInseguro 2",
+                       .events = {{0, 500 * kMs, 0, Kind::Pass}},
+                       .counters = {.passes = 1, .pairs = 10000},
+                       .ended = true});
+  return s;
+}
+
+TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
+  lumo::MonitorTally tally;
+  tally.take(fourSecondsOfThree());
+  const lumo::MonitorView view = tally.view(
+      {.holder = 1, .queued = 1}, {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}});
+
+  EXPECT_EQ(view.lock, (lumo::LockNow{"AccesoSeguro 1", 1}));
+  ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_EQ(view.rows[0], (lumo::ThreadRow{"AccesoSeguro 1", "0,5", "5000,0", "2,5", "100,0",
+                                           "100,0", "1", "0"}));
+  EXPECT_EQ(view.rows[1],
+            (lumo::ThreadRow{"EsperaSemaforo", "0,0", "0,0", "100,0", "0,0", "0,0", "0", "0"}));
+  EXPECT_EQ(view.rows[2].ticksPerSecond, "0,2") << "one pass over four seconds";
+
+  ASSERT_EQ(view.lanes.size(), 3u);
+  EXPECT_EQ(
+      view.lanes[0].description,
+      "ahora: duerme; pasada 0 %, espera QueueLock 3 %, dentro de QueueLock 23 %, duerme 75 %, "
+      "espera GreenLight 0 %");
+  EXPECT_EQ(view.lanes[1].description,
+            "ahora: espera GreenLight; pasada 0 %, espera QueueLock 0 %, dentro de QueueLock 0 %, "
+            "duerme 0 %, espera GreenLight 100 %");
+  EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: terminado;"));
+
+  // Ten seconds in a thousand buckets: the stretch's newest bucket holds
+  // now, so four seconds from the start fill the lane from 0.599 on.
+  for (const rt::ui::Lane& lane : {view.lanes[0], view.lanes[1]}) {
+    ASSERT_FALSE(lane.segments.empty()) << lane.name;
+    EXPECT_DOUBLE_EQ(lane.segments.front().from, 0.599) << lane.name;
+    EXPECT_DOUBLE_EQ(lane.segments.back().to, 0.999) << lane.name << ": up to now";
+  }
+  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(lumo::ThreadState::Sleep));
+  EXPECT_DOUBLE_EQ(view.lanes[2].segments.back().to, 0.649) << "an ended thread's lane stops";
+}
+
+TEST(MonitorView, FollowsTheCaptureFromLookToLook) {
+  lumo::MonitorTally tally;
+  rt::capture::Snapshot first = fourSecondsOfThree();
+  tally.take(first);
+  // The next look: the writer's next pass and nothing else; the ended
+  // writer is no longer listed, so it is gone.
+  rt::capture::Snapshot next{.to = 5000 * kMs};
+  next.threads.push_back(first.threads[0]);
+  next.threads[0].events = {{3000 * kMs, 4500 * kMs, 0, Kind::Sleep},
+                            {4500 * kMs, 5000 * kMs, 10000, Kind::Pass}};
+  next.threads[0].counters.passes = 3;
+  next.threads[0].counters.pairs = 30000;
+  tally.take(next);
+  const lumo::MonitorView view = tally.view({}, {{1, Activity::Passing}});
+  ASSERT_EQ(view.rows.size(), 1u);
+  EXPECT_EQ(view.rows[0].ticksPerSecond, "0,6") << "three passes over five seconds";
+  EXPECT_EQ(view.rows[0].p99WaitMs, "100,0") << "the wait is still within the stretch";
+  EXPECT_EQ(view.lock.owner, "nadie");
+}
+
+}  // namespace
