@@ -28,15 +28,23 @@ using namespace std::chrono_literals;
 
 constexpr int kWriters = 100;
 constexpr int kLockedWriterButton = 1;
-// Long enough for the clock's ticks (a hundredth of a second) to count
-// little; the first is for the writers and the monitor to settle.
-constexpr auto kSettle = 3s;
-constexpr auto kMeasured = 10s;
+// For the writers, and then each time the monitor opens, to settle.
+constexpr auto kSettle = 2s;
+// Stretches measured without the monitor and with it, alternately.
+constexpr int kRounds = 4;
+constexpr auto kMeasured = 5s;
 constexpr double kPercent = 100.0;
 
-// The processor time thread tid of this process has used, in seconds.
+// The processor time thread tid of this process has used, in seconds: to
+// the nanosecond from the scheduler's statistics where the system keeps
+// them, else in the clock's ticks.
 double threadSeconds(pid_t tid) {
-  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/stat");
+  constexpr double kNsPerSecond = 1e9;
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream scheduler(task + "/schedstat");
+  double runNs = 0;
+  if (scheduler >> runNs) return runNs / kNsPerSecond;
+  std::ifstream file(task + "/stat");
   std::string text;
   std::getline(file, text);
   // After the name in parentheses come the state (the third field) and the
@@ -75,48 +83,56 @@ int laneRedraws() {
   return redraws;
 }
 
-// A stretch of measured time: the processor time of the threads asked for
-// over it, as shares of a core, and the lanes' redraws a second.
-struct Shares {
-  double display = 0, monitor = 0, redraws = 0;
+// Measured stretches added up: wall time, the processor time of the threads
+// asked for, and the lanes' redraws.
+struct Tally {
+  double seconds = 0, display = 0, monitor = 0;
+  int redraws = 0;
+  double percent(double cpu) const { return seconds > 0 ? cpu / seconds * kPercent : 0; }
 };
-Shares measureOver(pid_t display, pid_t monitor) {
+
+void measureInto(Tally& tally, pid_t display, pid_t monitor) {
   const double displayBefore = threadSeconds(display);
   const double monitorBefore = monitor != 0 ? threadSeconds(monitor) : 0;
   const int redrawsBefore = laneRedraws();
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(kMeasured);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Shares s;
-  s.display = (threadSeconds(display) - displayBefore) / seconds * kPercent;
-  if (monitor != 0) s.monitor = (threadSeconds(monitor) - monitorBefore) / seconds * kPercent;
-  s.redraws = (laneRedraws() - redrawsBefore) / seconds;
-  return s;
+  tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  tally.display += threadSeconds(display) - displayBefore;
+  if (monitor != 0) tally.monitor += threadSeconds(monitor) - monitorBefore;
+  tally.redraws += laneRedraws() - redrawsBefore;
 }
 
+// The display thread's load follows the writers', which drifts: stretches
+// without and with the monitor alternate, so that both see the same drift.
 void MonitorWithHundredLockedWriters(benchmark::State& state) {
   const auto display = static_cast<pid_t>(syscall(SYS_gettid));
-  Shares without, with;
+  Tally without, with;
   bench::runOnQt("lumo-bench-monitor", [&](rt::ui::Automation& ui) {
     ui.chooseMenu(lumo::kMenuCriticalSections);
     const auto launcher = bench::windowCalled(ui, "Caption");
     for (int i = 0; i < kWriters; ++i) ui.press(launcher, kLockedWriterButton);
     bench::windowCalled(ui, "Modificando Global Queue", kWriters);
+    std::this_thread::sleep_for(kSettle);
     for (auto _ : state) {
-      std::this_thread::sleep_for(kSettle);
-      without = measureOver(display, 0);
-      ui.chooseMenu(lumo::kMenuThreadMonitor);
-      bench::windowCalled(ui, "Monitor de Hilos");
-      std::this_thread::sleep_for(kSettle);
-      with = measureOver(display, threadCalled("MonitorDeHilos"));
-      state.SetIterationTime(std::chrono::duration<double>(2 * kMeasured).count());
+      for (int round = 0; round < kRounds; ++round) {
+        measureInto(without, display, 0);
+        ui.chooseMenu(lumo::kMenuThreadMonitor);
+        const auto monitor = bench::windowCalled(ui, "Monitor de Hilos");
+        std::this_thread::sleep_for(kSettle);
+        measureInto(with, display, threadCalled("MonitorDeHilos"));
+        ui.close(monitor);
+        rt::ui::waitUntil(ui, [] { return threadCalled("MonitorDeHilos") == 0; });
+      }
+      state.SetIterationTime(without.seconds + with.seconds);
     }
   });
-  state.counters["monitor_thread_percent"] = with.monitor;
-  state.counters["display_added_percent"] = with.display - without.display;
-  state.counters["monitor_in_all_percent"] = with.monitor + with.display - without.display;
-  state.counters["lane_redraws_per_second"] = with.redraws;
+  state.counters["monitor_thread_percent"] = with.percent(with.monitor);
+  state.counters["display_added_percent"] =
+      with.percent(with.display) - without.percent(without.display);
+  state.counters["monitor_in_all_percent"] =
+      with.percent(with.monitor + with.display) - without.percent(without.display);
+  state.counters["lane_redraws_per_second"] = with.seconds > 0 ? with.redraws / with.seconds : 0;
 }
 BENCHMARK(MonitorWithHundredLockedWriters)
     ->Iterations(1)

@@ -7,6 +7,7 @@
 // many events filled them.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -55,7 +56,9 @@ class ThreadTally {
   // How long each lock wait that ended within the stretch lasted.
   std::vector<std::int64_t> waits() const;
   // The stretch, bucket by bucket, as runs of the state that took most of
-  // each; buckets in no state are in no run.
+  // each; buckets in no state are in no run. The runs of the buckets are
+  // kept from call to call, and only buckets changed since are looked at
+  // again.
   std::vector<StateRun> runs(std::optional<OpenState> open) const;
 
  private:
@@ -67,13 +70,23 @@ class ThreadTally {
   struct Wait {
     std::int64_t end = 0, length = 0;
   };
+  // A run in bucket indices from the epoch.
+  struct Run {
+    std::int64_t from = 0, to = 0;
+    ThreadState state = ThreadState::Pass;
+  };
+  static constexpr std::int64_t kNothingChanged = INT64_MAX;
 
+  // The bucket that holds moment at, before the epoch too.
+  std::int64_t bucketOf(std::int64_t at) const;
+  std::size_t position(std::int64_t index) const;
   Bucket& at(std::int64_t index);
-  const Bucket& at(std::int64_t index) const;
   void moveHead(std::int64_t index);
   void add(const StateSpan& span);
-  // The time open spends in bucket index, up to the stretch's end.
-  std::int64_t openTime(std::optional<OpenState> open, std::int64_t index) const;
+  // Appends to runs those of buckets from..to, the open state included.
+  void addRuns(std::deque<Run>& runs, std::int64_t from, std::int64_t to,
+               std::optional<OpenState> open) const;
+  static void cutAt(std::deque<Run>& runs, std::int64_t from);
 
   const int buckets_;
   const std::int64_t bucketNs_;
@@ -86,6 +99,10 @@ class ThreadTally {
   std::array<std::int64_t, kThreadStates> totals_{};
   std::int64_t passes_ = 0;
   std::deque<Wait> waits_;
+  // The runs of the buckets as they were when last asked for, and the
+  // oldest bucket changed since.
+  mutable std::deque<Run> settled_;
+  mutable std::int64_t changedFrom_ = kNothingChanged;
   StateSpanner spanner_;
   std::vector<StateSpan> scratch_;
 };

@@ -27,8 +27,10 @@ MonitorBoard::MonitorBoard()
     : lockLine_(*this, oneLine, lockFields), table_(*this, threadCount, rowFields) {}
 
 void MonitorBoard::put(MonitorView view) {
+  auto lanes = std::make_shared<const std::vector<rt::ui::Lane>>(std::move(view.lanes));
   std::lock_guard lock(mutex_);
   view_ = std::move(view);
+  lanes_ = std::move(lanes);
   ++changes_;
 }
 
@@ -37,9 +39,9 @@ std::uint64_t MonitorBoard::changeCount() const {
   return changes_;
 }
 
-std::vector<rt::ui::Lane> MonitorBoard::lanes() const {
+std::shared_ptr<const std::vector<rt::ui::Lane>> MonitorBoard::lanes() const {
   std::lock_guard lock(mutex_);
-  return view_.lanes;
+  return lanes_;
 }
 
 int MonitorBoard::Lines::count() const {

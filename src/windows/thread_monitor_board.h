@@ -4,6 +4,7 @@
 // the lock's line and the table's lines from it at any time.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ class MonitorBoard final : public rt::ui::LaneSource {
   void put(MonitorView view);
 
   std::uint64_t changeCount() const override;
-  std::vector<rt::ui::Lane> lanes() const override;
+  std::shared_ptr<const std::vector<rt::ui::Lane>> lanes() const override;
   std::vector<std::string> legend() const override { return monitorLegend(); }
 
   // One line: QueueLock, who holds it, how many wait.
@@ -48,7 +49,9 @@ class MonitorBoard final : public rt::ui::LaneSource {
   };
 
   mutable std::mutex mutex_;
-  MonitorView view_;
+  MonitorView view_;  // but its lanes, which are in lanes_
+  std::shared_ptr<const std::vector<rt::ui::Lane>> lanes_ =
+      std::make_shared<const std::vector<rt::ui::Lane>>();
   std::uint64_t changes_ = 0;
   Lines lockLine_, table_;
 };

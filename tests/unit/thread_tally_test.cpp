@@ -9,6 +9,14 @@
 
 #include <random>
 
+namespace lumo {
+
+void PrintTo(const StateRun& run, std::ostream* out) {
+  *out << "{" << run.from << ", " << run.to << ", " << stateName(run.state) << "}";
+}
+
+}  // namespace lumo
+
 namespace {
 
 using lumo::OpenState;
@@ -59,12 +67,14 @@ struct Reference {
   std::vector<StateRun> runs;
 };
 
-// What the tally should hold, from every event taken so far.
+// What the tally should hold, from every event taken so far, and the open
+// state if there is one.
 Reference reference(const std::vector<Event>& taken, const ThreadTally& tally, int buckets,
-                    std::int64_t bucketNs) {
+                    std::int64_t bucketNs, std::optional<OpenState> open = std::nullopt) {
   Reference r;
   lumo::StateSpanner spanner;
   std::vector<StateSpan> spans;
+  if (open) spans.push_back({open->since, tally.end(), open->state});
   for (const Event& event : taken) {
     spanner.take(event, spans);
     if (event.end < tally.begin()) continue;
@@ -126,6 +136,11 @@ TEST_P(TallyAgainstEvents, EveryLookAgreesWithTheSumsWorkedOutAfresh) {
     ASSERT_EQ(tally.passes(), r.passes) << "after event " << next;
     ASSERT_EQ(tally.waits(), r.waits) << "after event " << next;
     ASSERT_EQ(tally.runs(std::nullopt), r.runs) << "after event " << next;
+    // Now waiting for GreenLight since the last recorded moment.
+    const OpenState open{tally.lastRecorded(), ThreadState::GreenWait};
+    const Reference withOpen = reference(taken, tally, buckets, bucketNs, open);
+    ASSERT_EQ(tally.stateTimes(open), withOpen.times) << "after event " << next;
+    ASSERT_EQ(tally.runs(open), withOpen.runs) << "after event " << next;
   }
 }
 
@@ -148,6 +163,11 @@ TEST(ThreadTally, TheLaneScrollsForgetsAndShowsTheOpenStateUpToNow) {
             (std::vector<StateRun>{{5, 8, ThreadState::Sleep}, {8, 9, ThreadState::GreenWait}}))
       << "the open state fills the lane up to now; a bucket split evenly goes to the state "
          "listed first";
+  EXPECT_EQ(tally.runs(OpenState{-45, ThreadState::GreenWait}),
+            (std::vector<StateRun>{{0, 5, ThreadState::GreenWait},
+                                   {5, 7, ThreadState::Sleep},
+                                   {7, 9, ThreadState::GreenWait}}))
+      << "an open state from before the epoch starts in the bucket that holds its start";
 
   tally.take({.begin = 25, .end = 34, .kind = Kind::Sleep});
   tally.take({.begin = 34, .end = 100, .link = 1, .kind = Kind::Pass});

@@ -269,7 +269,7 @@ std::vector<ui::Lane> HeadlessLayer::readLanes(ui::WindowId window) {
   std::vector<ui::Lane> lanes;
   if (record == nullptr || record->lanes == nullptr) return lanes;
   // What a screen reader reads: the names and descriptions.
-  for (const ui::Lane& lane : record->lanes->lanes())
+  for (const ui::Lane& lane : *record->lanes->lanes())
     lanes.push_back({lane.name, lane.description, {}});
   return lanes;
 }

@@ -1,8 +1,11 @@
 #include "runtime/qt/lanes_control.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
+#include <array>
 
 #include "runtime/qt/plain_text.h"
 #include "ui/lane_styles.h"
@@ -28,13 +31,29 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
   return Qt::SolidPattern;
 }
 
-// Draws a segment of a style: the pattern in the style's colour on a pale
-// ground of the same colour, framed, so that both tell the style.
+// A style's fill: the pattern in the style's colour on a pale ground of the
+// same colour, so that both tell the style. Drawn once into a tile as wide
+// as the patterns repeat, so that a segment costs one fill however often the
+// lanes are drawn. Display thread only.
+const QBrush& styledBrush(int style) {
+  constexpr int kPatternPeriod = 8;
+  static std::array<QBrush, ui::kLaneStyles> brushes;
+  QBrush& brush = brushes[static_cast<std::size_t>(style % ui::kLaneStyles)];
+  if (brush.style() == Qt::NoBrush) {
+    const ui::LaneStyle s = ui::laneStyle(style);
+    const QColor colour(s.colour.red, s.colour.green, s.colour.blue);
+    QImage tile(kPatternPeriod, kPatternPeriod, QImage::Format_RGB32);
+    tile.fill(colour.lighter(170));
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), QBrush(colour, brushStyle(s.pattern)));
+    painter.end();
+    brush.setTextureImage(tile);
+  }
+  return brush;
+}
+
 void paintStyled(QPainter& painter, const QRect& rect, int style) {
-  const ui::LaneStyle s = ui::laneStyle(style);
-  const QColor colour(s.colour.red, s.colour.green, s.colour.blue);
-  painter.fillRect(rect, colour.lighter(170));
-  painter.fillRect(rect, QBrush(colour, brushStyle(s.pattern)));
+  painter.fillRect(rect, styledBrush(style));
 }
 
 class LaneRow final : public QWidget {
@@ -44,7 +63,10 @@ class LaneRow final : public QWidget {
   // changed is told, and only a lane that changed is drawn again.
   void display(const ui::Lane& lane) {
     if (lane == lane_) return;
-    if (lane.name != lane_.name) setAccessibleName(qtText(lane.name));
+    if (lane.name != lane_.name) {
+      setAccessibleName(qtText(lane.name));
+      name_.setText(qtText(lane.name));
+    }
     if (lane.description != lane_.description) setAccessibleDescription(qtText(lane.description));
     lane_ = lane;
     update();
@@ -54,8 +76,13 @@ class LaneRow final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const int nameWidth = static_cast<int>(width() * kNameShare);
-    painter.drawText(QRect(kPadding, 0, nameWidth - kPadding, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, qtText(lane_.name));
+    // A name is drawn where a row can hold it; with many lanes rows get
+    // thinner than a line of text, and a screen reader still reads them.
+    if (height() >= fontMetrics().ascent()) {
+      painter.setClipRect(QRect(kPadding, 0, nameWidth - kPadding, height()));
+      painter.drawStaticText(kPadding, (height() - fontMetrics().height()) / 2, name_);
+      painter.setClipping(false);
+    }
     const QRect strip(nameWidth, kPadding, width() - nameWidth - kPadding, height() - 2 * kPadding);
     painter.fillRect(strip, palette().base());
     for (const ui::LaneSegment& segment : lane_.segments) {
@@ -70,6 +97,7 @@ class LaneRow final : public QWidget {
 
  private:
   ui::Lane lane_;
+  QStaticText name_;  // laid out once, not at every redraw
 };
 
 class LegendEntry final : public QWidget {
@@ -120,7 +148,8 @@ void LanesControl::poll() {
   shown_ = true;
   seen_ = changes;
   ++redraws_;
-  const std::vector<ui::Lane> lanes = source_->lanes();
+  const std::shared_ptr<const std::vector<ui::Lane>> shown = source_->lanes();
+  const std::vector<ui::Lane>& lanes = *shown;
   while (rows_.size() > lanes.size()) {
     delete rows_.back();
     rows_.pop_back();
