@@ -21,6 +21,7 @@
 #include "qt_program.h"
 #include "runtime/qt/lanes_control.h"
 #include "windows/main_frame.h"
+#include "windows/thread_monitor_window.h"
 
 namespace {
 
@@ -87,20 +88,27 @@ int laneRedraws() {
 // asked for, and the lanes' redraws.
 struct Tally {
   double seconds = 0, display = 0, monitor = 0;
-  int redraws = 0;
+  int redraws = 0, tableRedraws = 0;
   double percent(double cpu) const { return seconds > 0 ? cpu / seconds * kPercent : 0; }
 };
 
-void measureInto(Tally& tally, pid_t display, pid_t monitor) {
+// window: the monitor's, 0 when it is not open.
+void measureInto(Tally& tally, rt::ui::Automation& ui, pid_t display, rt::ui::WindowId window,
+                 pid_t monitor) {
+  const auto tableRedraws = [&] {
+    return window != 0 ? ui.listRedraws(window, lumo::kMonitorTable) : 0;
+  };
   const double displayBefore = threadSeconds(display);
   const double monitorBefore = monitor != 0 ? threadSeconds(monitor) : 0;
   const int redrawsBefore = laneRedraws();
+  const int tableBefore = tableRedraws();
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(kMeasured);
   tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   tally.display += threadSeconds(display) - displayBefore;
   if (monitor != 0) tally.monitor += threadSeconds(monitor) - monitorBefore;
   tally.redraws += laneRedraws() - redrawsBefore;
+  tally.tableRedraws += tableRedraws() - tableBefore;
 }
 
 // The display thread's load follows the writers', which drifts: stretches
@@ -116,11 +124,11 @@ void MonitorWithHundredLockedWriters(benchmark::State& state) {
     std::this_thread::sleep_for(kSettle);
     for (auto _ : state) {
       for (int round = 0; round < kRounds; ++round) {
-        measureInto(without, display, 0);
+        measureInto(without, ui, display, 0, 0);
         ui.chooseMenu(lumo::kMenuThreadMonitor);
         const auto monitor = bench::windowCalled(ui, "Monitor de Hilos");
         std::this_thread::sleep_for(kSettle);
-        measureInto(with, display, threadCalled("MonitorDeHilos"));
+        measureInto(with, ui, display, monitor, threadCalled("MonitorDeHilos"));
         ui.close(monitor);
         rt::ui::waitUntil(ui, [] { return threadCalled("MonitorDeHilos") == 0; });
       }
@@ -128,11 +136,14 @@ void MonitorWithHundredLockedWriters(benchmark::State& state) {
     }
   });
   state.counters["monitor_thread_percent"] = with.percent(with.monitor);
+  state.counters["display_without_percent"] = without.percent(without.display);
   state.counters["display_added_percent"] =
       with.percent(with.display) - without.percent(without.display);
   state.counters["monitor_in_all_percent"] =
       with.percent(with.monitor + with.display) - without.percent(without.display);
   state.counters["lane_redraws_per_second"] = with.seconds > 0 ? with.redraws / with.seconds : 0;
+  state.counters["table_redraws_per_second"] =
+      with.seconds > 0 ? with.tableRedraws / with.seconds : 0;
 }
 BENCHMARK(MonitorWithHundredLockedWriters)
     ->Iterations(1)

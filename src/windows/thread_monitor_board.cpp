@@ -24,14 +24,23 @@ std::vector<rt::ui::FieldValue> rowFields(const MonitorView& view, int line) {
 }  // namespace
 
 MonitorBoard::MonitorBoard()
-    : lockLine_(*this, oneLine, lockFields), table_(*this, threadCount, rowFields) {}
+    : lockLine_(*this, changes_, oneLine, lockFields),
+      table_(*this, rowChanges_, threadCount, rowFields) {}
 
-void MonitorBoard::put(MonitorView view) {
-  auto lanes = std::make_shared<const std::vector<rt::ui::Lane>>(std::move(view.lanes));
+void MonitorBoard::put(MonitorView view, bool withRows) {
   std::lock_guard lock(mutex_);
+  if (!withRows) {
+    view.rows = std::move(view_.rows);
+    // A lane still shown keeps what it told; a new one tells at once.
+    for (std::size_t i = 0; i < view.lanes.size() && i < lanes_->size(); ++i)
+      if (view.lanes[i].name == (*lanes_)[i].name)
+        view.lanes[i].description = (*lanes_)[i].description;
+  }
+  auto lanes = std::make_shared<const std::vector<rt::ui::Lane>>(std::move(view.lanes));
   view_ = std::move(view);
   lanes_ = std::move(lanes);
   ++changes_;
+  if (withRows) ++rowChanges_;
 }
 
 std::uint64_t MonitorBoard::changeCount() const {
@@ -42,6 +51,11 @@ std::uint64_t MonitorBoard::changeCount() const {
 std::shared_ptr<const std::vector<rt::ui::Lane>> MonitorBoard::lanes() const {
   std::lock_guard lock(mutex_);
   return lanes_;
+}
+
+std::uint64_t MonitorBoard::Lines::changeCount() const {
+  std::lock_guard lock(board_.mutex_);
+  return changes_;
 }
 
 int MonitorBoard::Lines::count() const {

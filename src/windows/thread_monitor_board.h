@@ -21,7 +21,11 @@ class MonitorBoard final : public rt::ui::LaneSource {
   MonitorBoard(const MonitorBoard&) = delete;
   MonitorBoard& operator=(const MonitorBoard&) = delete;
 
-  void put(MonitorView view);
+  // The lanes' drawing and the lock's line at every call; the table and
+  // what the lanes tell a screen reader only when withRows, since figures
+  // read by eye or by ear are better still for a moment, and each change
+  // told costs a screen reader a round trip.
+  void put(MonitorView view, bool withRows);
 
   std::uint64_t changeCount() const override;
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes() const override;
@@ -36,14 +40,16 @@ class MonitorBoard final : public rt::ui::LaneSource {
   class Lines final : public rt::ui::ListSource {
    public:
     using Fill = std::vector<rt::ui::FieldValue> (*)(const MonitorView&, int line);
-    Lines(const MonitorBoard& board, int (*count)(const MonitorView&), Fill fill)
-        : board_(board), count_(count), fill_(fill) {}
+    Lines(const MonitorBoard& board, const std::uint64_t& changes, int (*count)(const MonitorView&),
+          Fill fill)
+        : board_(board), changes_(changes), count_(count), fill_(fill) {}
     int count() const override;
-    std::uint64_t changeCount() const override { return board_.changeCount(); }
+    std::uint64_t changeCount() const override;
     rt::ui::LineMark line(int n, std::vector<rt::ui::FieldValue>& out) const override;
 
    private:
     const MonitorBoard& board_;
+    const std::uint64_t& changes_;  // the board's, under its mutex
     int (*count_)(const MonitorView&);
     Fill fill_;
   };
@@ -52,7 +58,7 @@ class MonitorBoard final : public rt::ui::LaneSource {
   MonitorView view_;  // but its lanes, which are in lanes_
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes_ =
       std::make_shared<const std::vector<rt::ui::Lane>>();
-  std::uint64_t changes_ = 0;
+  std::uint64_t changes_ = 0, rowChanges_ = 0;
   Lines lockLine_, table_;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 // The lanes control: one row per lane, its name at the left and its segments
-// drawn in the colour and pattern of their style, and a legend row below.
-// Each lane and each legend entry is a widget of its own whose accessible
-// name and description are what the source says, so a screen reader reads
-// the lanes as text. It asks its source at most kMaxRedrawsPerSecond times a
-// second whether anything changed.
+// drawn in the colour and pattern of their style, scrolling when they do not
+// fit (lane_board.h), and a legend below. Each lane and each legend entry is
+// a widget of its own whose accessible name and description are what the
+// source says, so a screen reader reads the lanes as text. It asks its source at
+// most kMaxRedrawsPerSecond times a second whether anything changed.
 
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +13,11 @@
 
 #include "ui/lane_source.h"
 
+class QScrollArea;
+
 namespace rt::qt {
+
+class LaneBoard;
 
 inline constexpr int kMaxRedrawsPerSecond = 30;
 
@@ -41,7 +45,8 @@ class LanesControl final : public QWidget {
   std::uint64_t seen_ = 0;
   bool shown_ = false;
   int redraws_ = 0;
-  std::vector<QWidget*> rows_;
+  QScrollArea* scroll_;
+  LaneBoard* board_;
   std::vector<QWidget*> legend_;
 };
 
