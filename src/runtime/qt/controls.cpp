@@ -171,10 +171,12 @@ LanesControl* Controls::lanes() const {
   return nullptr;
 }
 
-int Controls::refreshLists() {
+int Controls::refreshSources() {
   int redrawn = 0;
   for (const Entry& entry : entries_)
-    if (entry.list != nullptr && entry.list->refresh()) ++redrawn;
+    if ((entry.list != nullptr && entry.list->refresh()) ||
+        (entry.lanes != nullptr && entry.lanes->refresh()))
+      ++redrawn;
   return redrawn;
 }
 

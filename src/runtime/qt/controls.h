@@ -40,7 +40,7 @@ class Controls final : public QObject {
   ListControl* list(int number) const;
   LanesControl* lanes() const;  // the window's lanes control, if it has one
 
-  int refreshLists();  // how many lists redrew
+  int refreshSources();  // how many lists and lanes redrew, or will shortly
   void redisplay();
 
  protected:

@@ -147,7 +147,7 @@ bool Desktop::dismissMessageBox() {
 void Desktop::refresh() {
   for (const auto& [id, row] : windows_) {
     Controls* controls = row.entry->controls();
-    if (controls != nullptr && controls->refreshLists() > 0) changes_.bump();
+    if (controls != nullptr && controls->refreshSources() > 0) changes_.bump();
   }
   if (FrameWindow* shown = frame()) shown->refreshStatus();
 }

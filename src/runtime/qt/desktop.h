@@ -47,7 +47,7 @@ class Desktop {
   bool answerMessageBox(int button);
   bool dismissMessageBox();  // true when the box went away
 
-  void refresh();  // lists and status zones whose sources changed
+  void refresh();  // lists, lanes and status zones whose sources changed
   void setFullWindowDrag(bool on);
   bool fullWindowDrag() const { return fullWindowDrag_; }
 

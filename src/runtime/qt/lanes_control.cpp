@@ -51,7 +51,10 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
     : QWidget(parent),
       source_(source),
       scroll_(new QScrollArea(this)),
-      board_(new LaneBoard(scroll_)) {
+      board_(new LaneBoard(scroll_)),
+      paced_(std::chrono::duration_cast<ui::ShowPacer::Clock::duration>(std::chrono::seconds(1)) /
+                 kMaxRedrawsPerSecond,
+             [this] { return showLatest(); }) {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setWidgetResizable(true);
@@ -60,22 +63,26 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
     const std::vector<std::string> legend = source_->legend();
     for (std::size_t i = 0; i < legend.size(); ++i)
       legend_.push_back(new LegendEntry(legend[i], static_cast<int>(i), this));
+    seen_ = source_->changeCount();
+    showLatest();
   }
-  connect(&timer_, &QTimer::timeout, this, &LanesControl::poll);
-  timer_.start(1000 / kMaxRedrawsPerSecond);
-  poll();
 }
 
-void LanesControl::poll() {
-  if (source_ == nullptr) return;
+bool LanesControl::refresh() {
+  if (source_ == nullptr) return false;
   const std::uint64_t changes = source_->changeCount();
-  if (shown_ && changes == seen_) return;
-  shown_ = true;
+  if (changes == seen_) return false;
   seen_ = changes;
+  paced_.changed();
+  return true;
+}
+
+bool LanesControl::showLatest() {
   ++redraws_;
   const int rows = board_->rows();
   board_->display(*source_->lanes());
   if (board_->rows() != rows) layoutRows();
+  return true;
 }
 
 void LanesControl::resizeEvent(QResizeEvent*) {

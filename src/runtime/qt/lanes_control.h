@@ -3,14 +3,15 @@
 // drawn in the colour and pattern of their style, scrolling when they do not
 // fit (lane_board.h), and a legend below. Each lane and each legend entry is
 // a widget of its own whose accessible name and description are what the
-// source says, so a screen reader reads the lanes as text. It asks its source at
-// most kMaxRedrawsPerSecond times a second whether anything changed.
+// source says, so a screen reader reads the lanes as text. The window layer
+// asks it to look at its source again whenever it refreshes the window's
+// lists; it draws changes at most kMaxRedrawsPerSecond times a second.
 
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
+#include "runtime/qt/paced_show.h"
 #include "ui/lane_source.h"
 
 class QScrollArea;
@@ -32,22 +33,24 @@ class LanesControl final : public QWidget {
   std::vector<ui::Lane> lanes() const;
   // How many times it took new lanes from its source and drew them.
   int redraws() const { return redraws_; }
+  // Looks at the source: true when it changed, and the change is drawn now
+  // or within a pacing interval.
+  bool refresh();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void poll();
+  bool showLatest();
   void layoutRows();
 
   const ui::LaneSource* source_;
-  QTimer timer_;
   std::uint64_t seen_ = 0;
-  bool shown_ = false;
   int redraws_ = 0;
   QScrollArea* scroll_;
   LaneBoard* board_;
   std::vector<QWidget*> legend_;
+  PacedShow paced_;  // last, so that it goes first: its timer shows the lanes
 };
 
 }  // namespace rt::qt

@@ -18,7 +18,9 @@ constexpr auto kPacingInterval =
 
 StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::StatusSource* source,
                          std::function<void()> shown)
-    : feed_(source), shown_(std::move(shown)), pacer_(kPacingInterval) {
+    : feed_(source),
+      shown_(std::move(shown)),
+      paced_(kPacingInterval, [this] { return showLatest(); }) {
   const QFont font = windowFont(definition.font);
   bar.setFont(font);
   // The frame is resized by its border; a grip would take the help zone's room.
@@ -38,9 +40,7 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
     }
     zones_.push_back(zone);
   }
-  later_.setSingleShot(true);
-  QObject::connect(&later_, &QTimer::timeout, [this] { showLatest(); });
-  if (feed_.live()) showLatest();
+  if (feed_.live()) paced_.changed();
 }
 
 bool StatusZones::setText(std::size_t zone, const QString& text) {
@@ -62,16 +62,10 @@ std::vector<std::string> StatusZones::descriptions() const {
 }
 
 void StatusZones::refresh() {
-  if (!feed_.sampleIfChanged() || later_.isActive())
-    return;  // the timer shows the latest  // the latest texts go up when it fires
-  const auto wait = pacer_.wait(ui::ShowPacer::Clock::now());
-  if (wait == ui::ShowPacer::Clock::duration::zero())
-    showLatest();
-  else
-    later_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+  if (feed_.sampleIfChanged()) paced_.changed();
 }
 
-void StatusZones::showLatest() {
+bool StatusZones::showLatest() {
   const std::vector<ui::ZoneText> live = feed_.texts();
   bool any = false;
   for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i) {
@@ -83,9 +77,8 @@ void StatusZones::showLatest() {
     zone.setAccessibleDescription(description);
     any = true;
   }
-  if (!any) return;
-  pacer_.shown(ui::ShowPacer::Clock::now());
-  shown_();
+  if (any) shown_();
+  return any;
 }
 
 }  // namespace rt::qt

@@ -7,12 +7,11 @@
 // second.
 
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ui/show_pacer.h"
+#include "runtime/qt/paced_show.h"
 #include "ui/status_source.h"
 #include "ui/window_definition.h"
 
@@ -37,13 +36,13 @@ class StatusZones {
   void refresh();
 
  private:
-  void showLatest();
+  // True when a text changed on screen.
+  bool showLatest();
 
   std::vector<QLabel*> zones_;
   ui::StatusFeed feed_;
   std::function<void()> shown_;
-  ui::ShowPacer pacer_;
-  QTimer later_;
+  PacedShow paced_;
 };
 
 }  // namespace rt::qt
