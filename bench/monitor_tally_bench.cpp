@@ -53,7 +53,8 @@ void MonitorRefreshWithHundredLockedWriters(benchmark::State& state) {
     at += kRefreshNs;
     state.ResumeTiming();
     tally.take(news);
-    benchmark::DoNotOptimize(tally.view({.holder = 1, .queued = 1}, activities));
+    benchmark::DoNotOptimize(
+        tally.view({.holder = 1, .queued = 1}, activities, lumo::Detail::Figures));
   }
   // The time a refresh takes, times four a second, in percent of a second.
   state.counters["core_percent"] =

@@ -27,11 +27,11 @@ MonitorBoard::MonitorBoard()
     : lockLine_(*this, changes_, oneLine, lockFields),
       table_(*this, rowChanges_, threadCount, rowFields) {}
 
-void MonitorBoard::put(MonitorView view, bool withRows) {
+void MonitorBoard::put(MonitorView view, Detail detail) {
   std::lock_guard lock(mutex_);
-  if (!withRows) {
+  const bool figures = detail == Detail::Figures;
+  if (!figures) {
     view.rows = std::move(view_.rows);
-    // A lane still shown keeps what it told; a new one tells at once.
     for (std::size_t i = 0; i < view.lanes.size() && i < lanes_->size(); ++i)
       if (view.lanes[i].name == (*lanes_)[i].name)
         view.lanes[i].description = (*lanes_)[i].description;
@@ -40,7 +40,7 @@ void MonitorBoard::put(MonitorView view, bool withRows) {
   view_ = std::move(view);
   lanes_ = std::move(lanes);
   ++changes_;
-  if (withRows) ++rowChanges_;
+  if (figures) ++rowChanges_;
 }
 
 std::uint64_t MonitorBoard::changeCount() const {

@@ -21,11 +21,10 @@ class MonitorBoard final : public rt::ui::LaneSource {
   MonitorBoard(const MonitorBoard&) = delete;
   MonitorBoard& operator=(const MonitorBoard&) = delete;
 
-  // The lanes' drawing and the lock's line at every call; the table and
-  // what the lanes tell a screen reader only when withRows, since figures
-  // read by eye or by ear are better still for a moment, and each change
-  // told costs a screen reader a round trip.
-  void put(MonitorView view, bool withRows);
+  // Puts view up; with Detail::Drawing, the table and what the lanes tell a
+  // screen reader stay as they were (a new lane tells nothing until the
+  // next figures).
+  void put(MonitorView view, Detail detail);
 
   std::uint64_t changeCount() const override;
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes() const override;

@@ -128,7 +128,7 @@ void MonitorTally::take(const rt::capture::Snapshot& news) {
   threads_ = std::move(kept);
 }
 
-MonitorView MonitorTally::view(LockState lock, const Activities& activities) const {
+MonitorView MonitorTally::view(LockState lock, const Activities& activities, Detail detail) const {
   MonitorView view;
   view.lock = {"nadie", lock.queued};
   for (const Thread& thread : threads_) {
@@ -144,6 +144,10 @@ MonitorView MonitorTally::view(LockState lock, const Activities& activities) con
     std::optional<OpenState> open;
     if (const auto current = ended ? std::nullopt : stateNow(about.counters, found->second))
       open = OpenState{std::max(thread.tally.lastRecorded(), begin), *current};
+    rt::ui::Lane& lane = view.lanes.emplace_back();
+    lane.name = about.name;
+    lane.segments = laneSegments(thread.tally.runs(open));
+    if (detail == Detail::Drawing) continue;
     const auto times = thread.tally.stateTimes(open);
     std::array<double, kThreadStates> shares{};
     if (now > begin)
@@ -152,8 +156,7 @@ MonitorView MonitorTally::view(LockState lock, const Activities& activities) con
     const std::string shownNow = ended  ? std::string("terminado")
                                  : open ? std::string(stateName(open->state))
                                         : std::string("en otra tarea");
-    view.lanes.push_back(
-        {about.name, laneDescription(shownNow, shares), laneSegments(thread.tally.runs(open))});
+    lane.description = laneDescription(shownNow, shares);
     view.rows.push_back(tableRow(about, thread.tally, begin, now, shares));
   }
   return view;

@@ -41,6 +41,10 @@ struct LockState {
   int queued = 0;
 };
 
+// What a view holds: the lanes' drawing and the lock's line always; the
+// table and what the lanes tell a screen reader only with Detail::Figures.
+enum class Detail { Drawing, Figures };
+
 using Activities = std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>>;
 
 // The monitor's running account of every captured thread, fed with what the
@@ -55,7 +59,7 @@ class MonitorTally {
 
   // The view at the last take; activities: each thread's activity now, by
   // number (a thread missing is taken as ended).
-  MonitorView view(LockState lock, const Activities& activities) const;
+  MonitorView view(LockState lock, const Activities& activities, Detail detail) const;
 
  private:
   struct Thread {

@@ -18,9 +18,10 @@ namespace {
 // The figures are worked out again four times a second: lanes that move in
 // quarter-second steps, at a small share of a processor with a hundred threads.
 constexpr rt::ui::TimerInterval kRefresh{25};
-// The table's figures change once a second: often enough to follow, seldom
-// enough to read.
-constexpr int kRefreshesPerTable = 4;
+// The figures (the table, what the lanes tell a screen reader) change once a
+// second: often enough to follow, seldom enough to read, and each change told
+// costs a screen reader a round trip.
+constexpr int kRefreshesPerFigures = 4;
 
 constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40@60R(2)|~Esperan~";
 constexpr const char* kTableFormat =
@@ -71,8 +72,9 @@ class MonitorWindow final : public ProcedureWindow {
     for (const auto& capture : rt::capture::allCaptures())
       if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
     tally_.take(rt::capture::history().newSince(read_));
-    board_.put(tally_.view({QueueLock.holder(), QueueLock.queued()}, activities),
-               refreshes_++ % kRefreshesPerTable == 0);
+    const Detail detail =
+        refreshes_++ % kRefreshesPerFigures == 0 ? Detail::Figures : Detail::Drawing;
+    board_.put(tally_.view({QueueLock.holder(), QueueLock.queued()}, activities, detail), detail);
   }
 
   void save() {

@@ -1,11 +1,14 @@
 // What the thread monitor shows from a small capture: the lock's line, each
 // thread's row (rates over the stretch, the share of time waiting, mean and
 // 99th-percentile wait), each lane's description, and lanes that run from
-// the thread's start up to now, the state it is in now included.
+// the thread's start up to now, the state it is in now included; between
+// figures, only the lanes' drawing and the lock's line move on.
 
 #include "windows/thread_monitor_view.h"
 
 #include <gtest/gtest.h>
+
+#include "windows/thread_monitor_board.h"
 
 namespace {
 
@@ -43,8 +46,9 @@ rt::capture::Snapshot fourSecondsOfThree() {
 TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
   lumo::MonitorTally tally;
   tally.take(fourSecondsOfThree());
-  const lumo::MonitorView view = tally.view(
-      {.holder = 1, .queued = 1}, {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}});
+  const lumo::MonitorView view =
+      tally.view({.holder = 1, .queued = 1},
+                 {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}}, lumo::Detail::Figures);
 
   EXPECT_EQ(view.lock, (lumo::LockNow{"AccesoSeguro 1", 1}));
   ASSERT_EQ(view.rows.size(), 3u);
@@ -88,11 +92,46 @@ TEST(MonitorView, FollowsTheCaptureFromLookToLook) {
   next.threads[0].counters.passes = 3;
   next.threads[0].counters.pairs = 30000;
   tally.take(next);
-  const lumo::MonitorView view = tally.view({}, {{1, Activity::Passing}});
+  const lumo::MonitorView view = tally.view({}, {{1, Activity::Passing}}, lumo::Detail::Figures);
   ASSERT_EQ(view.rows.size(), 1u);
   EXPECT_EQ(view.rows[0].ticksPerSecond, "0,6") << "three passes over five seconds";
   EXPECT_EQ(view.rows[0].p99WaitMs, "100,0") << "the wait is still within the stretch";
   EXPECT_EQ(view.lock.owner, "nadie");
+}
+
+TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
+  lumo::MonitorTally tally;
+  tally.take(fourSecondsOfThree());
+  const lumo::Activities activities = {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}};
+  lumo::MonitorBoard board;
+  board.put(tally.view({.holder = 1, .queued = 1}, activities, lumo::Detail::Figures),
+            lumo::Detail::Figures);
+  const auto figuresLanes = board.lanes();
+  const std::uint64_t tableSeen = board.table().changeCount();
+  std::vector<rt::ui::FieldValue> before, after;
+  board.table().line(1, before);
+
+  rt::capture::Snapshot later{.to = 4500 * kMs};
+  later.threads = fourSecondsOfThree().threads;
+  for (auto& thread : later.threads) thread.events.clear();
+  tally.take(later);
+  const lumo::MonitorView drawing =
+      tally.view({.holder = 0, .queued = 0}, activities, lumo::Detail::Drawing);
+  EXPECT_TRUE(drawing.rows.empty());
+  EXPECT_TRUE(drawing.lanes[0].description.empty());
+  board.put(drawing, lumo::Detail::Drawing);
+
+  EXPECT_EQ(board.table().changeCount(), tableSeen) << "the table waits for the next figures";
+  board.table().line(1, after);
+  EXPECT_EQ(after, before);
+  const auto lanes = board.lanes();
+  ASSERT_EQ(lanes->size(), figuresLanes->size());
+  EXPECT_EQ((*lanes)[0].description, (*figuresLanes)[0].description);
+  EXPECT_NE((*lanes)[0].segments, (*figuresLanes)[0].segments) << "the lane scrolled on";
+  std::vector<rt::ui::FieldValue> lock;
+  board.lockLine().line(1, lock);
+  EXPECT_EQ(lock, (std::vector<rt::ui::FieldValue>{std::string("QueueLock"), std::string("nadie"),
+                                                   std::int64_t{0}}));
 }
 
 }  // namespace
