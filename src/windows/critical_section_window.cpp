@@ -13,23 +13,11 @@
 #include "ui/events.h"
 #include "windows/main_frame.h"
 #include "windows/queue_viewer.h"
+#include "windows/test_window_look.h"
 #include "windows/writer_passes.h"
 
 namespace lumo {
 namespace {
-
-rt::ui::WindowDefinition testWindow(std::string caption, int width, int height) {
-  rt::ui::WindowDefinition d;
-  d.kind = rt::ui::WindowKind::Child;
-  d.caption = std::move(caption);
-  d.width = width;
-  d.height = height;
-  d.font = {"MS Sans Serif", 8, 400};
-  d.attributes.systemMenu = true;
-  d.attributes.dialogFrame = true;
-  d.attributes.grayBackground = true;
-  return d;
-}
 
 // A writer's timer ticks every hundredth of a second.
 constexpr rt::ui::TimerInterval kTick{1};
@@ -136,7 +124,7 @@ class WriterWindow final : public ProcedureWindow {
 }  // namespace
 
 rt::ui::WindowDefinition testCriticalSectionDefinition() {
-  rt::ui::WindowDefinition d = testWindow("Caption", 279, 28);
+  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Caption", 279, 28);
   d.controls = {button("?BUTTON1", "Acceso Seguro", 8),
                 button("?BUTTON1:3", "Acceso Inseguro", 104),
                 button("?BUTTON1:2", "Ver Queue", 196)};
@@ -144,13 +132,15 @@ rt::ui::WindowDefinition testCriticalSectionDefinition() {
 }
 
 rt::ui::WindowDefinition accesoSeguroDefinition() {
-  rt::ui::WindowDefinition d = testWindow("Modificando Global Queue", 194, 30);
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Child, "Modificando Global Queue", 194, 30);
   d.attributes.timer = kTick.count();
   return d;
 }
 
 rt::ui::WindowDefinition accesoInseguroDefinition() {
-  rt::ui::WindowDefinition d = testWindow("Modificando Global Queue", 144, 8);
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Child, "Modificando Global Queue", 144, 8);
   d.attributes.timer = kTick.count();
   return d;
 }

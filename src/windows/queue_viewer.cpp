@@ -2,6 +2,7 @@
 
 #include "skeleton/procedure_window.h"
 #include "state/global_queue.h"
+#include "windows/test_window_look.h"
 
 namespace lumo {
 namespace {
@@ -21,15 +22,7 @@ void bindQueue(rt::Window& window) {
 }  // namespace
 
 rt::ui::WindowDefinition verqDefinition() {
-  rt::ui::WindowDefinition d;
-  d.kind = rt::ui::WindowKind::Owned;
-  d.caption = "Global Queue";
-  d.width = 279;
-  d.height = 278;
-  d.font = {"MS Sans Serif", 8, 400};
-  d.attributes.systemMenu = true;
-  d.attributes.dialogFrame = true;
-  d.attributes.grayBackground = true;
+  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Owned, "Global Queue", 279, 278);
   d.controls = {{.kind = rt::ui::ControlKind::List,
                  .label = "?QLIST",
                  .x = 0,

@@ -12,6 +12,7 @@
 #include "windows/shown_lines.h"
 #include "windows/step_race_goal.h"
 #include "windows/step_race_screen.h"
+#include "windows/test_window_look.h"
 
 namespace lumo {
 namespace {
@@ -148,15 +149,8 @@ class StepRaceWindow final : public ProcedureWindow {
 }  // namespace
 
 rt::ui::WindowDefinition stepRaceDefinition() {
-  rt::ui::WindowDefinition d;
-  d.kind = rt::ui::WindowKind::Child;
-  d.caption = "Carrera Paso a Paso";
-  d.width = 372;
-  d.height = 228;
-  d.font = {"MS Sans Serif", 8, 400};
-  d.attributes.systemMenu = true;
-  d.attributes.dialogFrame = true;
-  d.attributes.grayBackground = true;
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372, 228);
   d.controls = {
       button("?PASOA", "Paso &A", "A", 4, 4, 40),
       button("?PASOB", "Paso &B", "B", 46, 4, 40),

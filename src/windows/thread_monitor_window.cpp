@@ -9,14 +9,15 @@
 #include "skeleton/procedure_window.h"
 #include "state/queue_lock.h"
 #include "ui/events.h"
+#include "windows/test_window_look.h"
 #include "windows/thread_monitor_board.h"
 #include "windows/trace_saving.h"
 
 namespace lumo {
 namespace {
 
-// The figures are worked out again four times a second: lanes that move in
-// quarter-second steps, at a small share of a processor with a hundred threads.
+// The lanes move on four times a second, in quarter-second steps, at a small
+// share of a processor with a hundred threads.
 constexpr rt::ui::TimerInterval kRefresh{25};
 // The figures (the table, what the lanes tell a screen reader) change once a
 // second: often enough to follow, seldom enough to read, and each change told
@@ -72,8 +73,8 @@ class MonitorWindow final : public ProcedureWindow {
     for (const auto& capture : rt::capture::allCaptures())
       if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
     tally_.take(rt::capture::history().newSince(read_));
-    const Detail detail =
-        refreshes_++ % kRefreshesPerFigures == 0 ? Detail::Figures : Detail::Drawing;
+    const Detail detail = sinceFigures_ == 0 ? Detail::Figures : Detail::Drawing;
+    sinceFigures_ = (sinceFigures_ + 1) % kRefreshesPerFigures;
     board_.put(tally_.view({QueueLock.holder(), QueueLock.queued()}, activities, detail), detail);
   }
 
@@ -87,22 +88,15 @@ class MonitorWindow final : public ProcedureWindow {
 
   MonitorBoard& board_ = threadBoard();
   rt::capture::ReadMark read_;
-  int refreshes_ = 0;
+  int sinceFigures_ = 0;  // refreshes since the figures were last worked out
   MonitorTally tally_;
 };
 
 }  // namespace
 
 rt::ui::WindowDefinition monitorDeHilosDefinition() {
-  rt::ui::WindowDefinition d;
-  d.kind = rt::ui::WindowKind::Owned;
-  d.caption = "Monitor de Hilos";
-  d.width = 334;
-  d.height = 262;
-  d.font = {"MS Sans Serif", 8, 400};
-  d.attributes.systemMenu = true;
-  d.attributes.dialogFrame = true;
-  d.attributes.grayBackground = true;
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Owned, "Monitor de Hilos", 334, 262);
   d.attributes.timer = kRefresh.count();
   d.controls = {
       {.kind = rt::ui::ControlKind::Lanes,

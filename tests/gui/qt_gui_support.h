@@ -21,6 +21,7 @@
 #include "ui/list_source.h"
 #include "ui/window_definition.h"
 #include "windows/main_frame.h"
+#include "windows/test_window_look.h"
 
 namespace gui {
 
@@ -151,15 +152,7 @@ inline rt::ui::WindowDefinition frameDefinition() {
 
 inline rt::ui::WindowDefinition windowDefinition(rt::ui::WindowKind kind, std::string caption,
                                                  int width, int height) {
-  rt::ui::WindowDefinition d;
-  d.kind = kind;
-  d.caption = std::move(caption);
-  d.width = width;
-  d.height = height;
-  d.font = {"MS Sans Serif", 8, 400};
-  d.attributes.systemMenu = d.attributes.grayBackground = true;
-  d.attributes.dialogFrame = true;
-  return d;
+  return lumo::testWindowLook(kind, std::move(caption), width, height);
 }
 
 }  // namespace gui
