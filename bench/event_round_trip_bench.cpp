@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "runtime/event_loop.h"
-#include "runtime/start.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/threads/start.h"
 #include "ui/events.h"
 
 namespace {

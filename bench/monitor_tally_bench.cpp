@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "windows/thread_monitor_view.h"
+#include "thread_monitor/thread_monitor_view.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/lumo_program.h"
-#include "runtime/program_run.h"
+#include "runtime/entry/program_run.h"
 #include "runtime/qt/qt_window_layer.h"
 #include "ui/automation.h"
 

@@ -18,12 +18,14 @@
 #include <variant>
 #include <vector>
 
-#include "state/global_queue.h"
-#include "state/queue_writes.h"
+#include "frame_status/race_counters.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_list_source.h"
+#include "shared_state/queue_writes.h"
 #include "ui/column_format.h"
 #include "ui/picture.h"
-#include "windows/critical_section_window.h"
-#include "windows/race_counters.h"
+#include "windows/critical_section_launcher.h"
+#include "windows/queue_writer_window.h"
 
 namespace {
 

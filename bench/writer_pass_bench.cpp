@@ -14,9 +14,9 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/random.h"
-#include "state/global_queue.h"
-#include "state/queue_writes.h"
+#include "runtime/queue/random.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_writes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ini_text.h"
+#include "runtime/files/ini_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // lumo as the runtime runs it: module initialisation, the program main and
 // module termination.
 
-#include "runtime/program_run.h"
+#include "runtime/entry/program_run.h"
 
 namespace lumo {
 

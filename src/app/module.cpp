@@ -2,12 +2,12 @@
 
 #include "app/program_main.h"
 #include "positions/position_store_instance.h"
-#include "runtime/capture_history.h"
-#include "runtime/random.h"
-#include "state/global_queue.h"
-#include "state/green_light.h"
-#include "state/queue_lock.h"
-#include "state/row_state.h"
+#include "runtime/capture/capture_history.h"
+#include "runtime/queue/random.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/green_light.h"
+#include "shared_state/queue_lock.h"
+#include "shared_state/row_state.h"
 #include "windows/trace_saving.h"
 
 namespace lumo {

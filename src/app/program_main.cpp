@@ -3,8 +3,8 @@
 #include <string>
 
 #include "positions/position_store_instance.h"
-#include "runtime/desktop_settings.h"
-#include "runtime/message.h"
+#include "runtime/windowing/desktop_settings.h"
+#include "runtime/windowing/message.h"
 #include "windows/main_frame.h"
 #include "windows/trace_saving.h"
 

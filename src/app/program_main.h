@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "runtime/kept_no_ops.h"
-#include "runtime/named_mutex.h"
+#include "runtime/basics/kept_no_ops.h"
+#include "runtime/sync/named_mutex.h"
 
 namespace lumo {
 

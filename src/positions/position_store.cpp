@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "runtime/profile.h"
+#include "runtime/files/profile.h"
 
 namespace lumo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/contract.h"
+#include "runtime/basics/contract.h"
 
 namespace lumo {
 namespace {

@@ -35,7 +35,4 @@ inline constexpr int kNoMenuNumber = 0;
 rt::ui::WindowDefinition mainDefinition();
 void Main();
 
-// Every procedure start of the program asks for this much stack.
-inline constexpr std::size_t kProcedureStack = 25000;
-
 }  // namespace lumo

@@ -1,7 +1,8 @@
 #include "windows/queue_viewer.h"
 
-#include "skeleton/procedure_window.h"
-#include "state/global_queue.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_list_source.h"
+#include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
 
 namespace lumo {

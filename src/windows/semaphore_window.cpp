@@ -3,11 +3,11 @@
 #include <atomic>
 #include <string>
 
-#include "runtime/event_loop.h"
-#include "runtime/message.h"
-#include "runtime/thread_capture.h"
-#include "skeleton/procedure_window.h"
-#include "state/green_light.h"
+#include "runtime/capture/thread_capture.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/windowing/message.h"
+#include "shared_state/green_light.h"
+#include "window_skeleton/procedure_window.h"
 
 namespace lumo {
 namespace {

@@ -5,29 +5,26 @@
 #include <memory>
 #include <string>
 
-#include "runtime/event_loop.h"
-#include "skeleton/procedure_window.h"
-#include "state/global_queue.h"
-#include "state/step_race.h"
-#include "windows/shown_lines.h"
-#include "windows/step_race_goal.h"
-#include "windows/step_race_screen.h"
+#include "runtime/threads/event_loop.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_list_source.h"
+#include "step_race/lines_board.h"
+#include "step_race/step_race.h"
+#include "step_race/step_race_goal.h"
+#include "step_race/step_race_view.h"
+#include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
 
 namespace lumo {
 namespace {
 
-// A button pressed by its own key as well; the text shows the key.
+// The step buttons' height, in dialog units.
+constexpr int kStepButtonHeight = 14;
+
 rt::ui::Control button(std::string label, std::string text, std::string key, int x, int y,
                        int width) {
-  return {.kind = rt::ui::ControlKind::Button,
-          .label = std::move(label),
-          .text = std::move(text),
-          .x = x,
-          .y = y,
-          .width = width,
-          .height = 14,
-          .key = std::move(key)};
+  return testButton(std::move(label), std::move(text), {x, y, width, kStepButtonHeight},
+                    std::move(key));
 }
 
 // A list's text is its name for screen readers. Lists are sized for a
@@ -63,7 +60,7 @@ class RaceTableSource final : public QueueListSource {
 struct StepRaceLists {
   explicit StepRaceLists(rt::RecordQueue& viewed) : table(viewed) {}
   RaceTableSource table;
-  ShownLines goal, buffer, programA, programB, history;
+  LinesBoard goal, buffer, programA, programB, history;
 
   void bind(rt::Window& window) {
     window.bindList(kGoalList, &goal);

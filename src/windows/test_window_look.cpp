@@ -16,4 +16,16 @@ rt::ui::WindowDefinition testWindowLook(rt::ui::WindowKind kind, std::string cap
   return d;
 }
 
+rt::ui::Control testButton(std::string label, std::string text, ControlPlace place,
+                           std::string key) {
+  return {.kind = rt::ui::ControlKind::Button,
+          .label = std::move(label),
+          .text = std::move(text),
+          .x = place.x,
+          .y = place.y,
+          .width = place.width,
+          .height = place.height,
+          .key = std::move(key)};
+}
+
 }  // namespace lumo

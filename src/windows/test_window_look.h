@@ -1,8 +1,8 @@
 #pragma once
 // The look the program's test windows share: a fixed dialog frame with a
 // system menu, a grey ground and 8-point "MS Sans Serif", whose dialog
-// units place their controls. Each window adds its controls and whatever
-// else it needs.
+// units place their controls, and their push buttons. Each window adds its
+// controls and whatever else it needs.
 
 #include <string>
 
@@ -12,5 +12,15 @@ namespace lumo {
 
 rt::ui::WindowDefinition testWindowLook(rt::ui::WindowKind kind, std::string caption, int width,
                                         int height);
+
+// Where a control stands in its window, in dialog units.
+struct ControlPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A push button of a test window; key, when given, presses it wherever the
+// focus is in its window (its text shows the key).
+rt::ui::Control testButton(std::string label, std::string text, ControlPlace place,
+                           std::string key = {});
 
 }  // namespace lumo

@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 
-#include "runtime/capture_history.h"
-#include "runtime/event_loop.h"
-#include "runtime/message.h"
-#include "runtime/window.h"
-#include "skeleton/procedure_window.h"
-#include "state/queue_lock.h"
+#include "runtime/capture/capture_history.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/windowing/message.h"
+#include "runtime/windowing/window.h"
+#include "shared_state/queue_lock.h"
+#include "thread_monitor/thread_monitor_board.h"
 #include "ui/events.h"
+#include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
-#include "windows/thread_monitor_board.h"
 #include "windows/trace_saving.h"
 
 namespace lumo {
@@ -32,8 +32,8 @@ constexpr const char* kTableFormat =
 // The figures of the monitor that runs on the calling thread. They live as
 // long as the thread, so they outlive the window whose controls read them
 // until it is gone, after its manager.
-MonitorBoard& threadBoard() {
-  thread_local MonitorBoard board;
+ThreadMonitorBoard& threadBoard() {
+  thread_local ThreadMonitorBoard board;
   return board;
 }
 
@@ -86,7 +86,7 @@ class MonitorWindow final : public ProcedureWindow {
       rt::messageBox(traceSavedBox(path));
   }
 
-  MonitorBoard& board_ = threadBoard();
+  ThreadMonitorBoard& board_ = threadBoard();
   rt::capture::ReadMark read_;
   int sinceFigures_ = 0;  // refreshes since the figures were last worked out
   MonitorTally tally_;

@@ -1,9 +1,9 @@
 #include "windows/trace_saving.h"
 
-#include "runtime/message.h"
-#include "runtime/trace_request.h"
-#include "runtime/whole_file.h"
-#include "state/trace_json.h"
+#include "capture_readers/trace_json.h"
+#include "runtime/capture/trace_request.h"
+#include "runtime/files/whole_file.h"
+#include "runtime/windowing/message.h"
 
 namespace lumo {
 

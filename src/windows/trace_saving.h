@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/capture_history.h"
+#include "runtime/capture/capture_history.h"
 #include "ui/message_box.h"
 
 namespace lumo {

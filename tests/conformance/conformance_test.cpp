@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "conformance/both_backends.h"
-#include "runtime/message.h"
-#include "runtime/program_run.h"
+#include "runtime/entry/program_run.h"
+#include "runtime/windowing/message.h"
 #include "support/backend.h"
 #include "support/session.h"
 #include "windows/main_frame.h"

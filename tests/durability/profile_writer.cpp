@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/profile.h"
+#include "runtime/files/profile.h"
 #include "step_value.h"
 
 int main(int argc, char** argv) {

@@ -12,10 +12,11 @@
 #include <QStyleOptionButton>
 #include <iostream>
 
+#include "frame_status/race_status.h"
 #include "qt_gui_support.h"
 #include "runtime/qt/plain_text.h"
-#include "windows/critical_section_window.h"
-#include "windows/race_status.h"
+#include "windows/critical_section_launcher.h"
+#include "windows/queue_writer_window.h"
 #include "windows/semaphore_window.h"
 
 namespace {

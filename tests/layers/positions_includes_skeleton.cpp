@@ -1,2 +1,2 @@
 // The position file may not include the window skeleton: this must not build.
-#include "skeleton/procedure_window.h"
+#include "window_skeleton/procedure_window.h"

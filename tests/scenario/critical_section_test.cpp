@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "state/global_queue.h"
+#include "frame_status/writer_passes.h"
+#include "shared_state/global_queue.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
-#include "windows/critical_section_window.h"
+#include "windows/critical_section_launcher.h"
 #include "windows/main_frame.h"
-#include "windows/writer_passes.h"
+#include "windows/queue_writer_window.h"
 
 namespace {
 

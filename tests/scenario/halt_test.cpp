@@ -9,10 +9,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "runtime/event_loop.h"
-#include "runtime/message.h"
-#include "runtime/program_run.h"
-#include "runtime/start.h"
+#include "runtime/entry/program_run.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/threads/start.h"
+#include "runtime/windowing/message.h"
 #include "support/backend.h"
 #include "support/session.h"
 

@@ -7,8 +7,8 @@
 
 #include <mutex>
 
-#include "runtime/message.h"
-#include "runtime/program_run.h"
+#include "runtime/entry/program_run.h"
+#include "runtime/windowing/message.h"
 #include "support/backend.h"
 #include "support/session.h"
 #include "windows/main_frame.h"

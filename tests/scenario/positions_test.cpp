@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/profile.h"
+#include "runtime/files/profile.h"
 #include "support/session.h"
 
 namespace {

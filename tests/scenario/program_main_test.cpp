@@ -9,9 +9,9 @@
 
 #include <fstream>
 
-#include "runtime/desktop_settings.h"
-#include "runtime/named_mutex.h"
-#include "runtime/profile.h"
+#include "runtime/files/profile.h"
+#include "runtime/sync/named_mutex.h"
+#include "runtime/windowing/desktop_settings.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 
@@ -65,9 +65,8 @@ TEST(ProgramMain, FirstStartShowsBothBoxesInOrderThenTheFrame) {
   EXPECT_EQ(lumo::TextMatcher.option(rt::TextMatcher::kWholeWords), 0);
   EXPECT_THAT(session.ui().menuTitles(), ElementsAre("&File", "Test", "&Edit", "&Window", "&Help"));
   EXPECT_THAT(session.ui().menuEntries(0), ElementsAre("P&rint Setup...", "", "E&xit"));
-  EXPECT_THAT(session.ui().menuEntries(1),
-              ElementsAre("Secciones Criticas", "Semaforos", "Carrera Paso a Paso",
-                          "Monitor de Hilos"));
+  EXPECT_THAT(session.ui().menuEntries(1), ElementsAre("Secciones Criticas", "Semaforos",
+                                                       "Carrera Paso a Paso", "Monitor de Hilos"));
   EXPECT_THAT(session.ui().statusZones().size(), 4u);
   EXPECT_TRUE(session.ui().highlightMenu(lumo::kMenuExit));
   EXPECT_EQ(session.ui().statusZones().at(0), "Exit this application");

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "state/global_queue.h"
-#include "state/queue_writes.h"
-#include "state/row_state.h"
+#include "frame_status/writer_passes.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_writes.h"
+#include "shared_state/row_state.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
-#include "windows/writer_passes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "state/green_light.h"
+#include "shared_state/green_light.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 

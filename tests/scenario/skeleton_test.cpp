@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "positions/position_store_instance.h"
-#include "runtime/program_run.h"
-#include "runtime/thread_values.h"
-#include "skeleton/procedure_window.h"
+#include "runtime/entry/program_run.h"
+#include "runtime/threads/thread_values.h"
 #include "support/backend.h"
 #include "support/session.h"
+#include "window_skeleton/procedure_window.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/thread_capture.h"
-#include "runtime/trace_request.h"
+#include "runtime/capture/thread_capture.h"
+#include "runtime/capture/trace_request.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "state/global_queue.h"
-#include "state/row_state.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
 
 struct QueueRow {
   std::int64_t c0 = 0;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/program_run.h"
+#include "runtime/entry/program_run.h"
 #include "ui/automation.h"
 
 class Session {

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/capture_history.h"
-#include "runtime/start.h"
-#include "runtime/thread_capture.h"
-#include "runtime/whole_file.h"
-#include "state/green_light.h"
-#include "state/queue_lock.h"
-#include "state/queue_writes.h"
-#include "state/trace_json.h"
+#include "capture_readers/trace_json.h"
+#include "runtime/capture/capture_history.h"
+#include "runtime/capture/thread_capture.h"
+#include "runtime/files/whole_file.h"
+#include "runtime/threads/start.h"
+#include "shared_state/green_light.h"
+#include "shared_state/queue_lock.h"
+#include "shared_state/queue_writes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "positions/position_store_instance.h"
-#include "runtime/current_layer.h"
-#include "runtime/event_loop.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/windowing/current_layer.h"
 
 namespace {
 

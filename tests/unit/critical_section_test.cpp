@@ -3,7 +3,7 @@
 // bounded number of turns. How the turns split between busy threads is
 // measured by lumo_bench (share_min).
 
-#include "runtime/critical_section.h"
+#include "runtime/sync/critical_section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which window system lumo asks for: the user's choice, else X11 when an X
 // server answers, else Wayland when a compositor answers, else none.
 
-#include "runtime/display_session.h"
+#include "runtime/entry/display_session.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 // A thread's event loop: calls sent from other threads, timer ticks that
 // never pile up, waits that keep running calls, and shutdown interrupts.
 
-#include "runtime/event_loop.h"
+#include "runtime/threads/event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/semaphore.h"
-#include "runtime/start.h"
-#include "runtime/timer_beat.h"
+#include "runtime/sync/semaphore.h"
+#include "runtime/threads/start.h"
+#include "runtime/threads/timer_beat.h"
 #include "ui/events.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // refill, the list source, and what writers do to the rows when they
 // interleave. Interleavings are forced with step hooks, never left to luck.
 
-#include "state/global_queue.h"
+#include "shared_state/global_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/error_code.h"
-#include "runtime/random.h"
-#include "state/queue_lock.h"
-#include "state/queue_writes.h"
+#include "runtime/basics/error_code.h"
+#include "runtime/queue/random.h"
+#include "shared_state/queue_list_source.h"
+#include "shared_state/queue_lock.h"
+#include "shared_state/queue_writes.h"
 
 namespace {
 

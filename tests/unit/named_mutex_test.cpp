@@ -2,7 +2,7 @@
 // refused, and that a directory or a file someone else could have put in
 // its way is never written to.
 
-#include "runtime/named_mutex.h"
+#include "runtime/sync/named_mutex.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

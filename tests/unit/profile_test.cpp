@@ -1,7 +1,7 @@
 // The private-profile service: where files live, what reads find, what writes
 // change (and everything they must leave alone), bad files, and threads.
 
-#include "runtime/profile.h"
+#include "runtime/files/profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,17 +1,17 @@
 // What the frame's status bar says of the race: the texts for given counts,
 // and the counters that take them from GlobalQueue and the open writers.
 
-#include "windows/race_status.h"
+#include "frame_status/race_status.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "state/global_queue.h"
-#include "state/queue_writes.h"
-#include "windows/race_counters.h"
-#include "windows/writer_passes.h"
+#include "frame_status/race_counters.h"
+#include "frame_status/writer_passes.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_writes.h"
 
 namespace {
 

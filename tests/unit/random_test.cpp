@@ -1,7 +1,7 @@
 // The process-wide random sequence: draws stay in range, a seed fixes the
 // sequence, and concurrent draws share it out without losing or repeating.
 
-#include "runtime/random.h"
+#include "runtime/queue/random.h"
 
 #include <gtest/gtest.h>
 

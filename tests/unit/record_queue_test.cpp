@@ -2,7 +2,7 @@
 // the current entry, the entries, the change count and the error code, and
 // byte access to fields that straddle storage words.
 
-#include "runtime/record_queue.h"
+#include "runtime/queue/record_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/error_code.h"
+#include "runtime/basics/error_code.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Telling a queue row's own record from another row's whole record
 // (overwritten) and from a record torn across records or inside a field.
 
-#include "state/row_state.h"
+#include "shared_state/row_state.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "state/queue_writes.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_list_source.h"
+#include "shared_state/queue_writes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // handler has returned and its loop waits again, procedures started by one
 // thread begin in order, and every thread has its own values.
 
-#include "runtime/start.h"
+#include "runtime/threads/start.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/event_loop.h"
-#include "runtime/thread_values.h"
+#include "runtime/threads/event_loop.h"
+#include "runtime/threads/thread_values.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <optional>
 
-#include "state/global_queue.h"
-#include "state/row_state.h"
-#include "state/step_program.h"
-#include "state/step_race.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
+#include "step_race/step_program.h"
+#include "step_race/step_race.h"
 
 struct RaceModel {
   static constexpr int kRows = lumo::StepRace::kRows;

@@ -4,7 +4,7 @@
 // whole; undo replays to the same bytes; a step that does not end in time
 // is reported and the race goes on.
 
-#include "state/step_race.h"
+#include "step_race/step_race.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-#include "state/row_state.h"
+#include "shared_state/row_state.h"
 #include "step_race_model.h"
 
 namespace {

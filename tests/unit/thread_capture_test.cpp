@@ -4,7 +4,7 @@
 // let in knows which one it was; the collector keeps what is recent, or
 // everything for a whole run.
 
-#include "runtime/thread_capture.h"
+#include "runtime/capture/thread_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/capture_history.h"
-#include "runtime/critical_section.h"
+#include "runtime/capture/capture_history.h"
+#include "runtime/sync/critical_section.h"
 
 namespace {
 

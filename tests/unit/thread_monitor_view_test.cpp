@@ -4,11 +4,11 @@
 // the thread's start up to now, the state it is in now included; between
 // figures, only the lanes' drawing and the lock's line move on.
 
-#include "windows/thread_monitor_view.h"
+#include "thread_monitor/thread_monitor_view.h"
 
 #include <gtest/gtest.h>
 
-#include "windows/thread_monitor_board.h"
+#include "thread_monitor/thread_monitor_board.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
   lumo::MonitorTally tally;
   tally.take(fourSecondsOfThree());
   const lumo::Activities activities = {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}};
-  lumo::MonitorBoard board;
+  lumo::ThreadMonitorBoard board;
   board.put(tally.view({.holder = 1, .queued = 1}, activities, lumo::Detail::Figures),
             lumo::Detail::Figures);
   const auto figuresLanes = board.lanes();

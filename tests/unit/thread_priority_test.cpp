@@ -2,7 +2,7 @@
 // its normal priority, each on a processor of its own; any more run in the
 // idle class; a place given back is taken by the next thread.
 
-#include "runtime/thread_priority.h"
+#include "runtime/threads/thread_priority.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -2,7 +2,7 @@
 // locked writer's pass is inside QueueLock outside its waits, an unlocked
 // one's is a plain pass; a lock wait waits for the pass that holds it.
 
-#include "state/thread_states.h"
+#include "capture_readers/thread_states.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // stretch moves between looks; the runs of a lane scroll, forget what left
 // the stretch and show the open state up to its end.
 
-#include "state/thread_tally.h"
+#include "capture_readers/thread_tally.h"
 
 #include <gtest/gtest.h>
 

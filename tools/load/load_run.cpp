@@ -9,19 +9,19 @@
 #include <thread>
 
 #include "app/lumo_program.h"
+#include "capture_readers/trace_json.h"
+#include "frame_status/writer_passes.h"
 #include "process_usage.h"
-#include "runtime/capture_history.h"
-#include "runtime/program_run.h"
-#include "runtime/trace_request.h"
-#include "runtime/whole_file.h"
+#include "runtime/capture/capture_history.h"
+#include "runtime/capture/trace_request.h"
+#include "runtime/entry/program_run.h"
+#include "runtime/files/whole_file.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
 #include "startup.h"
-#include "state/global_queue.h"
-#include "state/row_state.h"
-#include "state/trace_json.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
 #include "windows/main_frame.h"
-#include "windows/writer_passes.h"
 
 namespace load {
 namespace {

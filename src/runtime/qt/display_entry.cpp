@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/display.h"
-#include "runtime/display_session.h"
+#include "runtime/capture/trace_request.h"
+#include "runtime/entry/display.h"
+#include "runtime/entry/display_session.h"
 #include "runtime/qt/command_line.h"
 #include "runtime/qt/qt_window_layer.h"
 #include "runtime/qt/top_level_placement.h"
-#include "runtime/trace_request.h"
 
 namespace rt {
 namespace {

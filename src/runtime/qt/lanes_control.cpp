@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
-#include "runtime/qt/lane_board.h"
+#include "runtime/qt/lane_canvas.h"
 #include "runtime/qt/lane_painting.h"
 #include "runtime/qt/plain_text.h"
 #include "ui/lane_styles.h"
@@ -51,7 +51,7 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
     : QWidget(parent),
       source_(source),
       scroll_(new QScrollArea(this)),
-      board_(new LaneBoard(scroll_)),
+      board_(new LaneCanvas(scroll_)),
       paced_(std::chrono::duration_cast<ui::ShowPacer::Clock::duration>(std::chrono::seconds(1)) /
                  kMaxRedrawsPerSecond,
              [this] { return showLatest(); }) {

@@ -1,7 +1,7 @@
 #pragma once
 // The lanes control: one row per lane, its name at the left and its segments
 // drawn in the colour and pattern of their style, scrolling when they do not
-// fit (lane_board.h), and a legend below. Each lane and each legend entry is
+// fit (lane_canvas.h), and a legend below. Each lane and each legend entry is
 // a widget of its own whose accessible name and description are what the
 // source says, so a screen reader reads the lanes as text. The window layer
 // asks it to look at its source again whenever it refreshes the window's
@@ -18,7 +18,7 @@ class QScrollArea;
 
 namespace rt::qt {
 
-class LaneBoard;
+class LaneCanvas;
 
 inline constexpr int kMaxRedrawsPerSecond = 30;
 
@@ -48,7 +48,7 @@ class LanesControl final : public QWidget {
   std::uint64_t seen_ = 0;
   int redraws_ = 0;
   QScrollArea* scroll_;
-  LaneBoard* board_;
+  LaneCanvas* board_;
   std::vector<QWidget*> legend_;
   PacedShow paced_;  // last, so that it goes first: its timer shows the lanes
 };

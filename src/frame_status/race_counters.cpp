@@ -1,0 +1,29 @@
+#include "frame_status/race_counters.h"
+
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
+
+namespace lumo {
+
+RaceCounters::RaceCounters() : refill_(lastRefill()) {}
+
+std::uint64_t RaceCounters::changeCount() const {
+  // Refills move the queue's count too; writers opening or closing may not.
+  return GlobalQueue.changeCount() + writerChanges();
+}
+
+void RaceCounters::sample() {
+  const auto now = std::chrono::steady_clock::now();
+  counts_.writers = openWriterCounts();
+  const RefillRecord refill = lastRefill();
+  if (refill.refills == refill_.refills && !counts_.damage) return;  // not filled yet
+  if (refill != refill_) {
+    refill_ = refill;
+    counts_.firstDamage.reset();
+  }
+  counts_.damage = countDamage(GlobalQueue);
+  if (counts_.damage->damaged() > 0 && !counts_.firstDamage)
+    counts_.firstDamage = now - refill_.finished;
+}
+
+}  // namespace lumo

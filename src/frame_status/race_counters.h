@@ -1,0 +1,35 @@
+#pragma once
+// The frame's live race counters: a status source that, whenever the queue
+// or the writers changed, counts the writers by kind and the damaged rows of
+// GlobalQueue, and remembers how long after the last refill the first damage
+// was seen. It reads the queue as a viewer does, word by word into memory of
+// its own, never taking QueueLock and never writing, so it cannot hide or
+// cause a race.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frame_status/race_status.h"
+#include "shared_state/queue_writes.h"
+#include "ui/status_source.h"
+
+namespace lumo {
+
+class RaceCounters final : public rt::ui::StatusSource {
+ public:
+  // Refills before this point belong to an earlier run: the zones stay blank
+  // until the next one.
+  RaceCounters();
+
+  std::uint64_t changeCount() const override;
+  void sample() override;
+  std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
+
+ private:
+  RefillRecord refill_;
+  RaceCounts counts_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,159 @@
+#include "runtime/capture/thread_capture.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "runtime/basics/contract.h"
+
+namespace rt::capture {
+namespace {
+
+const Clock::time_point& epoch() {
+  static const Clock::time_point instance = Clock::now();
+  return instance;
+}
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<ThreadCapture>> captures;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+// The calling thread's capture; the thread's end marks it ended, so the
+// collector reads what is left and knows no more will come.
+struct ThisThread {
+  std::string name;
+  std::shared_ptr<ThreadCapture> capture;
+  ~ThisThread() {
+    if (capture) capture->markEnded();
+  }
+};
+
+thread_local ThisThread current;
+
+}  // namespace
+
+std::int64_t sinceEpoch(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch()).count();
+}
+
+ThreadCapture::ThreadCapture(std::uint32_t number, std::string name)
+    : number_(number), name_(std::move(name)), started_(sinceEpoch(Clock::now())) {}
+
+void ThreadCapture::passBegan(Clock::time_point at) {
+  const std::int64_t begin = sinceEpoch(at);
+  const std::int64_t sleptSince = lastPassEnd_ < 0 ? started_ : lastPassEnd_;
+  add(sleepNs_, begin - sleptSince);
+  ring_.push({.begin = sleptSince, .end = begin, .kind = Kind::Sleep});
+  lastPassBegin_ = begin;
+  activity_.store(Activity::Passing, std::memory_order_relaxed);
+  entriesAtPassBegin_ = lockEntries_.load(std::memory_order_relaxed);
+}
+
+void ThreadCapture::passEnded(Clock::time_point at, int pairs) {
+  expects(lastPassBegin_ >= 0, "ThreadCapture::passEnded needs passBegan first");
+  const std::int64_t end = sinceEpoch(at);
+  add(passNs_, end - lastPassBegin_);
+  add(passes_, std::uint64_t{1});
+  add(pairs_, static_cast<std::uint64_t>(pairs));
+  const std::uint64_t entries = lockEntries_.load(std::memory_order_relaxed);
+  ring_.push({.begin = lastPassBegin_,
+              .end = end,
+              .link = entries - entriesAtPassBegin_,
+              .kind = Kind::Pass});
+  lastPassEnd_ = end;
+  activity_.store(Activity::Sleeping, std::memory_order_relaxed);
+  lastPassBegin_ = -1;
+}
+
+void ThreadCapture::lockTurn(const CriticalSection::Entry& entry, std::uint32_t handOver,
+                             Clock::time_point handedAt) {
+  if (entry.queued) {
+    const std::int64_t began = sinceEpoch(entry.waitBegan);
+    const std::int64_t ended = sinceEpoch(entry.waitEnded);
+    const std::int64_t waited = ended - began;
+    add(contended_, std::uint64_t{1});
+    add(waitNs_, waited);
+    if (waited > longestWaitNs_.load(std::memory_order_relaxed))
+      longestWaitNs_.store(waited, std::memory_order_relaxed);
+    if (entry.handOver != 0) add(handOversReceived_, std::uint64_t{1});
+    ring_.push({.begin = began, .end = ended, .link = entry.handOver, .kind = Kind::LockWait});
+  }
+  if (handOver != 0) {
+    add(handOversGiven_, std::uint64_t{1});
+    const std::int64_t at = sinceEpoch(handedAt);
+    ring_.push({.begin = at, .end = at, .link = handOver, .kind = Kind::HandOver});
+  }
+}
+
+void ThreadCapture::semaphoreWaitBegan() {
+  activity_.store(Activity::WaitingSemaphore, std::memory_order_relaxed);
+}
+
+void ThreadCapture::semaphoreWaited(Clock::time_point began, Clock::time_point ended,
+                                    std::uint64_t release) {
+  add(semaphoreWaits_, std::uint64_t{1});
+  activity_.store(Activity::Other, std::memory_order_relaxed);
+  ring_.push({.begin = sinceEpoch(began),
+              .end = sinceEpoch(ended),
+              .link = release,
+              .kind = Kind::SemaphoreWait});
+}
+
+void ThreadCapture::semaphoreReleased(Clock::time_point at, std::uint64_t release) {
+  add(semaphoreReleases_, std::uint64_t{1});
+  const std::int64_t instant = sinceEpoch(at);
+  ring_.push({.begin = instant, .end = instant, .link = release, .kind = Kind::SemaphoreRelease});
+}
+
+Counters ThreadCapture::counters() const {
+  constexpr auto relaxed = std::memory_order_relaxed;
+  return {.passes = passes_.load(relaxed),
+          .pairs = pairs_.load(relaxed),
+          .lockEntries = lockEntries_.load(relaxed),
+          .contendedEntries = contended_.load(relaxed),
+          .waitNs = waitNs_.load(relaxed),
+          .longestWaitNs = longestWaitNs_.load(relaxed),
+          .handOversReceived = handOversReceived_.load(relaxed),
+          .handOversGiven = handOversGiven_.load(relaxed),
+          .semaphoreWaits = semaphoreWaits_.load(relaxed),
+          .semaphoreReleases = semaphoreReleases_.load(relaxed),
+          .passNs = passNs_.load(relaxed),
+          .sleepNs = sleepNs_.load(relaxed),
+          .dropped = ring_.dropped()};
+}
+
+ThreadCapture& thisThread() {
+  if (!current.capture) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto number = static_cast<std::uint32_t>(r.captures.size() + 1);
+    std::string name =
+        current.name.empty() ? "hilo " + std::to_string(number) : std::move(current.name);
+    current.capture = std::make_shared<ThreadCapture>(number, std::move(name));
+    r.captures.push_back(current.capture);
+  }
+  return *current.capture;
+}
+
+void nameThisThread(std::string name) {
+  expects(!current.capture, "nameThisThread needs a thread that has not recorded yet");
+  // The system keeps kSystemNameLength characters of a thread's name.
+  constexpr std::size_t kSystemNameLength = 15;
+  pthread_setname_np(pthread_self(), name.substr(0, kSystemNameLength).c_str());
+  current.name = std::move(name);
+}
+
+std::vector<std::shared_ptr<ThreadCapture>> allCaptures() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.captures;
+}
+
+}  // namespace rt::capture

@@ -1,0 +1,117 @@
+#pragma once
+// A program thread's own record of its work: its events, in a ring no other
+// thread writes, and its counters (passes, pairs, lock entries, contended
+// entries, waits, hand-overs). Only the owning thread records; any thread
+// reads the counters; the capture collector (capture_history.h) reads the
+// ring. Nothing here takes a lock on the recording path.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/capture/capture_ring.h"
+#include "runtime/sync/critical_section.h"
+
+namespace rt::capture {
+
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds from the capture's epoch (the first use in the process) to at.
+std::int64_t sinceEpoch(Clock::time_point at);
+
+struct Counters {
+  std::uint64_t passes = 0;
+  std::uint64_t pairs = 0;
+  std::uint64_t lockEntries = 0;
+  std::uint64_t contendedEntries = 0;  // entries that queued for their turn
+  std::int64_t waitNs = 0;             // in contended entries, in all
+  std::int64_t longestWaitNs = 0;
+  std::uint64_t handOversReceived = 0;
+  std::uint64_t handOversGiven = 0;
+  std::uint64_t semaphoreWaits = 0;
+  std::uint64_t semaphoreReleases = 0;
+  std::int64_t passNs = 0;   // passes, waits inside them included
+  std::int64_t sleepNs = 0;  // from the capture's start or a pass's end to the next pass
+  std::uint64_t dropped = 0;
+  bool operator==(const Counters&) const = default;
+};
+
+class ThreadCapture {
+ public:
+  ThreadCapture(std::uint32_t number, std::string name);
+  ThreadCapture(const ThreadCapture&) = delete;
+  ThreadCapture& operator=(const ThreadCapture&) = delete;
+
+  // Numbered from 1 in order of first use; the name is fixed when the thread
+  // first records or names itself.
+  std::uint32_t number() const { return number_; }
+  const std::string& name() const { return name_; }
+  // When the thread began to be captured, from the epoch.
+  std::int64_t started() const { return started_; }
+
+  // The owning thread only. A pass's begin also closes the sleep before it.
+  void passBegan(Clock::time_point at);
+  void passEnded(Clock::time_point at, int pairs);
+  // After leaving the lock, for a turn that waited or handed over: how the
+  // thread got in, and the hand-over its leave made (0: none), at the moment
+  // it was made. Turns that did neither are only counted, by lockEntries().
+  void lockTurn(const CriticalSection::Entry& entry, std::uint32_t handOver,
+                Clock::time_point handedAt);
+  // entries more turns inside the lock, waited for or not.
+  void lockEntries(std::uint64_t entries) { add(lockEntries_, entries); }
+  void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
+  void semaphoreReleased(Clock::time_point at, std::uint64_t release);
+
+  // The owning thread, before it waits for a semaphore.
+  void semaphoreWaitBegan();
+
+  // What the thread is doing now, as far as its records tell.
+  enum class Activity : std::uint8_t { Started, Passing, Sleeping, WaitingSemaphore, Other };
+
+  // Any thread.
+  Counters counters() const;
+  Activity activity() const { return activity_.load(std::memory_order_relaxed); }
+  EventRing& ring() { return ring_; }
+  // The owning thread has ended: nothing more will be recorded.
+  bool ended() const { return ended_.load(std::memory_order_acquire); }
+  void markEnded() { ended_.store(true, std::memory_order_release); }
+
+ private:
+  // One writer: a load and a store, no locked instruction.
+  template <typename T>
+  static void add(std::atomic<T>& counter, T amount) {
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+  }
+
+  const std::uint32_t number_;
+  const std::string name_;
+  const std::int64_t started_;
+  // Owner only; -1: none yet.
+  std::int64_t lastPassBegin_ = -1;
+  std::int64_t lastPassEnd_ = -1;
+  std::uint64_t entriesAtPassBegin_ = 0;
+  EventRing ring_;
+  std::atomic<std::uint64_t> passes_{0}, pairs_{0}, lockEntries_{0}, contended_{0};
+  std::atomic<std::int64_t> waitNs_{0}, longestWaitNs_{0};
+  std::atomic<std::uint64_t> handOversReceived_{0}, handOversGiven_{0};
+  std::atomic<std::uint64_t> semaphoreWaits_{0}, semaphoreReleases_{0};
+  std::atomic<std::int64_t> passNs_{0}, sleepNs_{0};
+  std::atomic<bool> ended_{false};
+  std::atomic<Activity> activity_{Activity::Started};
+};
+
+// The calling thread's capture, made and listed on first use under the name
+// given to nameThisThread(), else "hilo <n>".
+ThreadCapture& thisThread();
+// Names the calling thread: its capture, and the thread itself as the
+// system's tools (top -H, gdb, /proc) show it, cut to the 15 characters the
+// system keeps. Only before the thread's capture is first used.
+void nameThisThread(std::string name);
+
+// Every capture made so far, ended threads' included, in order of numbers.
+std::vector<std::shared_ptr<ThreadCapture>> allCaptures();
+
+}  // namespace rt::capture

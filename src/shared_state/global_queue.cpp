@@ -1,0 +1,7 @@
+#include "shared_state/global_queue.h"
+
+namespace lumo {
+
+rt::RecordQueue GlobalQueue(kRecordBytes);
+
+}  // namespace lumo

@@ -1,0 +1,62 @@
+#include "shared_state/queue_writes.h"
+
+#include <mutex>
+
+#include "runtime/capture/thread_capture.h"
+#include "runtime/queue/random.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_lock.h"
+#include "shared_state/row_state.h"
+
+namespace lumo {
+
+namespace {
+
+// Refills are rare, and readers want the count and the time together.
+std::mutex refillMutex;
+RefillRecord refillRecord;
+
+void rewriteRandomRow() {
+  GlobalQueue.read(rt::random(1, kQueueRows));
+  GlobalQueue.writeBack();
+}
+
+}  // namespace
+
+void refillGlobalQueue() {
+  GlobalQueue.clear();
+  for (int i = 1; i <= kQueueRows; ++i) {
+    GlobalQueue.setBuffer(0, rowRecord(i));
+    GlobalQueue.append();
+  }
+  std::lock_guard lock(refillMutex);
+  ++refillRecord.refills;
+  refillRecord.finished = std::chrono::steady_clock::now();
+}
+
+RefillRecord lastRefill() {
+  std::lock_guard lock(refillMutex);
+  return refillRecord;
+}
+
+void safePass(int pairs) {
+  rt::capture::ThreadCapture& capture = rt::capture::thisThread();
+  for (int i = 0; i < pairs; ++i) {
+    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
+    rewriteRandomRow();
+    const std::uint32_t handOver = QueueLock.leave();
+    // Recorded once the lock is left, so that recording never lengthens a
+    // hold; a turn that neither waited nor handed over is only counted.
+    if (entry.queued || handOver != 0)
+      capture.lockTurn(
+          entry, handOver,
+          handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
+  }
+  capture.lockEntries(static_cast<std::uint64_t>(pairs));
+}
+
+void unsafePass(int pairs) {
+  for (int i = 0; i < pairs; ++i) rewriteRandomRow();
+}
+
+}  // namespace lumo

@@ -1,7 +1,0 @@
-#include "state/queue_lock.h"
-
-namespace lumo {
-
-rt::CriticalSection QueueLock;
-
-}  // namespace lumo

@@ -1,0 +1,182 @@
+#include "step_race/step_race.h"
+
+#include "runtime/basics/contract.h"
+#include "runtime/queue/random.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
+
+namespace lumo {
+
+namespace {
+
+// The line a writer runs next when it stops at one of the queue's points.
+StepLine lineAt(rt::RecordQueue::Step step, std::size_t field) {
+  const auto offset = static_cast<int>(field);
+  switch (step) {
+    case rt::RecordQueue::Step::ReadField:
+      return static_cast<StepLine>(static_cast<int>(StepLine::CopyC0) + offset);
+    case rt::RecordQueue::Step::WriteBackField:
+      return static_cast<StepLine>(static_cast<int>(StepLine::WriteC0) + offset);
+    default: return StepLine::SetCurrent;
+  }
+}
+
+}  // namespace
+
+StepRace::StepRace(std::function<int()> draw, std::chrono::milliseconds stepTimeout)
+    : stepTimeout_(stepTimeout), table_(std::make_unique<rt::RecordQueue>(kRecordBytes)) {
+  table_->setStepPoints(this, {kC0Offset, kC1Offset, kC2Offset});
+  fill();
+  for (auto& writer : writers_) writer = std::make_unique<SteppedWriter>(*table_, lock_, draw);
+  reset();
+}
+
+StepRace::~StepRace() {
+  // Both run free first: a writer waiting for the lock can only end once
+  // the other has finished its pair and released it.
+  for (auto& writer : writers_) writer->beginRewind();
+  for (auto& writer : writers_) writer.reset();
+}
+
+int StepRace::drawRow() {
+  return rt::random(1, kRows);
+}
+
+void StepRace::reached(rt::RecordQueue::Step step, std::size_t field) {
+  if (SteppedWriter* writer = SteppedWriter::onThisThread()) writer->stopAt(lineAt(step, field));
+}
+
+// Row i holds i, "Test i" and "TEST i", as the launcher's refill writes them.
+void StepRace::fill() {
+  table_->clear();
+  for (int row = 1; row <= kRows; ++row) {
+    table_->setBuffer(0, rowRecord(row));
+    table_->append();
+  }
+  bufferRows_.fill(kRows);
+}
+
+// Both writers finish the pair in hand, the table is filled again, and both
+// stand at their first line.
+void StepRace::reset() {
+  for (auto& writer : writers_) writer->beginRewind();
+  for (auto& writer : writers_) writer->awaitRewound();
+  fill();
+  taken_.clear();
+  chosen_.reset();
+  holder_.reset();
+  underway_ = {};
+  rows_ = {};
+  targets_ = {};
+  for (Writer writer : kWriters) {
+    SteppedWriter& w = *writers_[index(writer)];
+    w.start(locked_);
+    next_[index(writer)] = w.stop();
+    standing_[index(writer)] = Standing::AtLine;
+  }
+}
+
+void StepRace::setLocked(bool on) {
+  locked_ = on;
+  reset();
+}
+
+void StepRace::choose(int row) {
+  rt::expects(row >= 1 && row <= kRows, "StepRace::choose: a row of the table");
+  chosen_ = row;
+}
+
+bool StepRace::undo() {
+  if (taken_.empty()) return false;
+  std::vector<Taken> replay(taken_.begin(), taken_.end() - 1);
+  reset();
+  for (const Taken& t : replay)
+    take(t.writer, t.line == StepLine::Draw ? std::optional(t.row) : std::nullopt, t.chosen);
+  return true;
+}
+
+StepRace::Standing StepRace::standing(Writer writer) const {
+  return standing_[index(writer)];
+}
+
+StepRace::Answer StepRace::step(Writer writer) {
+  settle();
+  const bool draws =
+      standing_[index(writer)] == Standing::AtLine && next_[index(writer)] == StepLine::Draw;
+  const std::optional<int> chosen = draws ? chosen_ : std::nullopt;
+  const Answer answer = take(writer, chosen, chosen.has_value());
+  if (draws) chosen_.reset();
+  return answer;
+}
+
+StepRace::Answer StepRace::take(Writer writer, std::optional<int> chosen, bool byChoice) {
+  const std::size_t i = index(writer);
+  if (standing_[i] == Standing::WaitingForLock) return Answer::CannotMove;
+  if (standing_[i] == Standing::Moving) return Answer::StillMoving;
+  Taken t{.writer = writer, .line = next_[i]};
+  t.chosen = t.line == StepLine::Draw && byChoice;
+  // Nothing moves between steps: the row a write-back's first step will
+  // find current is the one current now.
+  if (t.line == StepLine::WriteC0) targets_[i] = table_->current();
+  if (writesBack(t.line)) t.row = targets_[i];
+  if (readsIntoBuffer(t.line) || t.line == StepLine::SetCurrent) t.row = rows_[i];
+  const bool lockHeld = t.line == StepLine::Wait && holder_ == other(writer);
+
+  switch (writers_[i]->step(chosen, lockHeld, stepTimeout_)) {
+    case SteppedWriter::Outcome::Stopped: arrived(writer, t); return Answer::Moved;
+    case SteppedWriter::Outcome::WaitsForLock:
+      t.waited = true;
+      taken_.push_back(t);
+      standing_[i] = Standing::WaitingForLock;
+      return Answer::WaitsForLock;
+    case SteppedWriter::Outcome::Late:
+      underway_[i] = t;
+      standing_[i] = Standing::Moving;
+      return Answer::Late;
+  }
+  return Answer::Late;
+}
+
+// writer has ended the step t and stands at its next line.
+void StepRace::arrived(Writer writer, Taken t) {
+  const std::size_t i = index(writer);
+  SteppedWriter& w = *writers_[i];
+  if (t.line == StepLine::Draw) t.row = rows_[i] = w.row();
+  if (readsIntoBuffer(t.line)) bufferRows_[fieldOf(t.line)] = t.row;
+  if (t.line == StepLine::Wait) holder_ = writer;
+  if (t.line == StepLine::Release) {
+    holder_.reset();
+    const std::size_t o = index(other(writer));
+    if (standing_[o] == Standing::WaitingForLock) {
+      // The waiting writer gets in now; it stands at its draw once it has.
+      t.letIn = true;
+      holder_ = other(writer);
+      standing_[o] = Standing::Moving;
+    }
+  }
+  next_[i] = w.stop();
+  standing_[i] = Standing::AtLine;
+  taken_.push_back(t);
+  if (t.letIn) settle(other(writer), stepTimeout_);
+}
+
+void StepRace::settle() {
+  for (Writer writer : kWriters) settle(writer, std::chrono::milliseconds(0));
+}
+
+// A writer on its way (late, or let in by a release) that has reached its
+// next line since, or does within timeout; a late step is recorded now.
+void StepRace::settle(Writer writer, std::chrono::milliseconds timeout) {
+  const std::size_t i = index(writer);
+  if (standing_[i] != Standing::Moving || !writers_[i]->awaitStop(timeout)) return;
+  if (underway_[i]) {
+    const Taken t = *underway_[i];
+    underway_[i].reset();
+    arrived(writer, t);
+  } else {
+    next_[i] = writers_[i]->stop();
+    standing_[i] = Standing::AtLine;
+  }
+}
+
+}  // namespace lumo

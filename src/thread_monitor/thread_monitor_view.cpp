@@ -1,0 +1,169 @@
+#include "thread_monitor/thread_monitor_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "capture_readers/thread_states.h"
+
+namespace lumo {
+namespace {
+
+using Activity = rt::capture::ThreadCapture::Activity;
+
+constexpr double kNsPerSecond = 1e9;
+constexpr double kNsPerMs = 1e6;
+constexpr double kPercent = 100.0;
+// The 99th percentile, by nearest rank.
+constexpr double kP99 = 0.99;
+// A lane's resolution: a writer's tick, and about a pixel of the widest strip.
+constexpr int kLaneBuckets = 1000;
+constexpr std::int64_t kBucketNs =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan).count() /
+    kLaneBuckets;
+
+// A figure with one decimal, written with a decimal comma as the program's
+// other Spanish texts are.
+std::string decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
+// The state a thread is in now, when its activity tells one. A locked
+// writer's pass counts as inside QueueLock until a wait of it is recorded,
+// as its recorded passes do.
+std::optional<ThreadState> stateNow(const rt::capture::Counters& counters, Activity activity) {
+  switch (activity) {
+    case Activity::Sleeping: return ThreadState::Sleep;
+    case Activity::WaitingSemaphore: return ThreadState::GreenWait;
+    case Activity::Passing:
+      return counters.lockEntries > 0 ? ThreadState::InsideLock : ThreadState::Pass;
+    case Activity::Started:
+    case Activity::Other: break;
+  }
+  return std::nullopt;
+}
+
+std::string laneDescription(const std::string& now,
+                            const std::array<double, kThreadStates>& shares) {
+  std::string text = "ahora: " + now + ";";
+  for (int s = 0; s < kThreadStates; ++s) {
+    text += s == 0 ? " " : ", ";
+    text += std::string(kThreadStateNames[static_cast<std::size_t>(s)]) + " " +
+            std::to_string(
+                static_cast<int>(std::lround(shares[static_cast<std::size_t>(s)] * kPercent))) +
+            " %";
+  }
+  return text;
+}
+
+// The 99th percentile of the waits, by nearest rank, in milliseconds.
+double p99Ms(std::vector<std::int64_t> waits) {
+  if (waits.empty()) return 0;
+  const auto rank = static_cast<std::size_t>(std::ceil(kP99 * static_cast<double>(waits.size())));
+  const auto nth = waits.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(rank, 1) - 1);
+  std::nth_element(waits.begin(), nth, waits.end());
+  return static_cast<double>(*nth) / kNsPerMs;
+}
+
+ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& tally,
+                   std::int64_t from, std::int64_t now,
+                   const std::array<double, kThreadStates>& shares) {
+  const rt::capture::Counters& c = about.counters;
+  const double seconds = static_cast<double>(now - from) / kNsPerSecond;
+  const double ticks = seconds > 0 ? static_cast<double>(tally.passes()) / seconds : 0;
+  const double pairsPerPass =
+      c.passes > 0 ? static_cast<double>(c.pairs) / static_cast<double>(c.passes) : 0;
+  const double mean =
+      c.contendedEntries > 0
+          ? static_cast<double>(c.waitNs) / static_cast<double>(c.contendedEntries) / kNsPerMs
+          : 0;
+  const double waiting = (shares[static_cast<std::size_t>(ThreadState::LockWait)] +
+                          shares[static_cast<std::size_t>(ThreadState::GreenWait)]) *
+                         kPercent;
+  return {about.name,
+          decimal(ticks),
+          decimal(ticks * pairsPerPass),
+          decimal(waiting),
+          decimal(mean),
+          decimal(p99Ms(tally.waits())),
+          std::to_string(c.handOversReceived),
+          std::to_string(c.dropped)};
+}
+
+std::vector<rt::ui::LaneSegment> laneSegments(const std::vector<StateRun>& runs) {
+  std::vector<rt::ui::LaneSegment> segments;
+  segments.reserve(runs.size());
+  for (const StateRun& run : runs)
+    segments.push_back({static_cast<double>(run.from) / kLaneBuckets,
+                        static_cast<double>(run.to) / kLaneBuckets, static_cast<int>(run.state)});
+  return segments;
+}
+
+}  // namespace
+
+void MonitorTally::take(const rt::capture::Snapshot& news) {
+  std::vector<Thread> kept;
+  kept.reserve(news.threads.size());
+  auto known = threads_.begin();
+  for (const rt::capture::ThreadHistory& thread : news.threads) {
+    while (known != threads_.end() && known->about.number < thread.number) ++known;
+    if (known != threads_.end() && known->about.number == thread.number)
+      kept.push_back(std::move(*known));
+    else
+      kept.push_back({.about = {}, .tally = ThreadTally(kLaneBuckets, kBucketNs)});
+    Thread& t = kept.back();
+    t.about = {.number = thread.number,
+               .name = thread.name,
+               .started = thread.started,
+               .counters = thread.counters,
+               .ended = thread.ended};
+    for (const rt::capture::Event& event : thread.events) t.tally.take(event);
+    t.tally.advanceTo(news.to);
+  }
+  threads_ = std::move(kept);
+}
+
+MonitorView MonitorTally::view(LockState lock, const Activities& activities, Detail detail) const {
+  MonitorView view;
+  view.lock = {"nadie", lock.queued};
+  for (const Thread& thread : threads_) {
+    const rt::capture::ThreadHistory& about = thread.about;
+    if (about.number == lock.holder) view.lock.owner = about.name;
+    const auto found = std::find_if(activities.begin(), activities.end(),
+                                    [&](const auto& a) { return a.first == about.number; });
+    const bool ended = about.ended || found == activities.end();
+    const std::int64_t begin = std::max(thread.tally.begin(), about.started);
+    const std::int64_t now = thread.tally.end();
+    // What the thread does now has not ended, so it is in no event yet: it
+    // runs from the last recorded moment to now.
+    std::optional<OpenState> open;
+    if (const auto current = ended ? std::nullopt : stateNow(about.counters, found->second))
+      open = OpenState{std::max(thread.tally.lastRecorded(), begin), *current};
+    rt::ui::Lane& lane = view.lanes.emplace_back();
+    lane.name = about.name;
+    lane.segments = laneSegments(thread.tally.runs(open));
+    if (detail == Detail::Drawing) continue;
+    const auto times = thread.tally.stateTimes(open);
+    std::array<double, kThreadStates> shares{};
+    if (now > begin)
+      for (std::size_t s = 0; s < shares.size(); ++s)
+        shares[s] = static_cast<double>(times[s]) / static_cast<double>(now - begin);
+    const std::string shownNow = ended  ? std::string("terminado")
+                                 : open ? std::string(stateName(open->state))
+                                        : std::string("en otra tarea");
+    lane.description = laneDescription(shownNow, shares);
+    view.rows.push_back(tableRow(about, thread.tally, begin, now, shares));
+  }
+  return view;
+}
+
+std::vector<std::string> monitorLegend() {
+  return {kThreadStateNames.begin(), kThreadStateNames.end()};
+}
+
+}  // namespace lumo

@@ -1,0 +1,75 @@
+#pragma once
+// What the thread monitor shows, decided once from the capture: a lane
+// per thread over the last kMonitorSpan with its state now and the share of
+// each state, who holds QueueLock now and how many wait for it, and a table
+// row per thread (ticks and pairs per second, time waiting, mean and 99th
+// percentile wait, hand-overs received, events dropped). Decided here once:
+// both window layers show the view it returns.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture_readers/thread_tally.h"
+#include "runtime/capture/capture_history.h"
+#include "ui/lane_source.h"
+
+namespace lumo {
+
+struct LockNow {
+  std::string owner;  // "nadie" when nobody holds it
+  int waiting = 0;
+  bool operator==(const LockNow&) const = default;
+};
+
+// One line of the table, each figure as shown.
+struct ThreadRow {
+  std::string name, ticksPerSecond, pairsPerSecond, waitingPercent, meanWaitMs, p99WaitMs,
+      handOvers, dropped;
+  bool operator==(const ThreadRow&) const = default;
+};
+
+struct MonitorView {
+  std::vector<rt::ui::Lane> lanes;
+  LockNow lock;
+  std::vector<ThreadRow> rows;
+};
+
+// What QueueLock looked like when the snapshot was taken.
+struct LockState {
+  std::uint32_t holder = 0;  // capture number, 0: nobody
+  int queued = 0;
+};
+
+// What a view holds: the lanes' drawing and the lock's line always; the
+// table and what the lanes tell a screen reader only with Detail::Figures.
+enum class Detail { Drawing, Figures };
+
+using Activities = std::vector<std::pair<std::uint32_t, rt::capture::ThreadCapture::Activity>>;
+
+// The monitor's running account of every captured thread, fed with what the
+// capture collected since it last looked, so that a refresh costs the new
+// events and the lanes' buckets, not the whole stretch's events.
+class MonitorTally {
+ public:
+  // What CaptureHistory::newSince gave: each thread's new events, its
+  // counters and whether it ended. A thread no longer listed is forgotten;
+  // every stretch moves on to news.to.
+  void take(const rt::capture::Snapshot& news);
+
+  // The view at the last take; activities: each thread's activity now, by
+  // number (a thread missing is taken as ended).
+  MonitorView view(LockState lock, const Activities& activities, Detail detail) const;
+
+ private:
+  struct Thread {
+    rt::capture::ThreadHistory about;  // without events
+    ThreadTally tally;
+  };
+  std::vector<Thread> threads_;  // in order of numbers
+};
+
+// The legend of the lanes, in style order: the five states.
+std::vector<std::string> monitorLegend();
+
+}  // namespace lumo

@@ -1,0 +1,19 @@
+#pragma once
+// The critical-section test's writers, AccesoSeguro and AccesoInseguro: on
+// every timer tick each rewrites kPairsPerTick random rows of GlobalQueue,
+// the first inside QueueLock, the second without it.
+
+#include "ui/window_definition.h"
+
+namespace lumo {
+
+rt::ui::WindowDefinition accesoSeguroDefinition();
+rt::ui::WindowDefinition accesoInseguroDefinition();
+
+void AccesoSeguro();
+void AccesoInseguro();
+
+// Read/write-back pairs a writer runs on each timer tick.
+inline constexpr int kPairsPerTick = 10000;
+
+}  // namespace lumo
