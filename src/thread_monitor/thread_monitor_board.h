@@ -28,7 +28,7 @@ class ThreadMonitorBoard final : public rt::ui::LaneSource {
 
   std::uint64_t changeCount() const override;
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes() const override;
-  std::vector<std::string> legend() const override { return monitorLegend(); }
+  std::vector<rt::ui::LaneKey> legend() const override { return monitorLegend(); }
 
   // One line: QueueLock, who holds it, how many wait.
   const rt::ui::ListSource& lockLine() const { return lockLine_; }

@@ -53,7 +53,7 @@ std::string laneDescription(const std::string& now,
   std::string text = "ahora: " + now + ";";
   for (int s = 0; s < kThreadStates; ++s) {
     text += s == 0 ? " " : ", ";
-    text += std::string(kThreadStateNames[static_cast<std::size_t>(s)]) + " " +
+    text += std::string(stateName(static_cast<ThreadState>(s))) + " " +
             std::to_string(
                 static_cast<int>(std::lround(shares[static_cast<std::size_t>(s)] * kPercent))) +
             " %";
@@ -162,8 +162,11 @@ MonitorView MonitorTally::view(LockState lock, const Activities& activities, Det
   return view;
 }
 
-std::vector<std::string> monitorLegend() {
-  return {kThreadStateNames.begin(), kThreadStateNames.end()};
+std::vector<rt::ui::LaneKey> monitorLegend() {
+  std::vector<rt::ui::LaneKey> legend;
+  for (const ThreadStateKind& kind : kThreadStateKinds)
+    legend.push_back({std::string(kind.name), kind.style});
+  return legend;
 }
 
 }  // namespace lumo

@@ -69,7 +69,7 @@ class MonitorTally {
   std::vector<Thread> threads_;  // in order of numbers
 };
 
-// The legend of the lanes, in style order: the five states.
-std::vector<std::string> monitorLegend();
+// The legend of the lanes, in style order: a key per thread state.
+std::vector<rt::ui::LaneKey> monitorLegend();
 
 }  // namespace lumo

@@ -16,4 +16,10 @@ int focusTarget(const std::vector<Control>& controls, int control) {
   return 0;
 }
 
+int focusAfterClick(const std::vector<Control>& controls, int control, int focusNow) {
+  const bool known = control >= 1 && control <= static_cast<int>(controls.size());
+  return known && takesFocus(controls[static_cast<std::size_t>(control - 1)].kind) ? control
+                                                                                   : focusNow;
+}
+
 }  // namespace rt::ui

@@ -18,4 +18,10 @@ bool takesFocus(ControlKind kind);
 // wrapping round; 0 when no control of the window can.
 int focusTarget(const std::vector<Control>& controls, int control);
 
+// Where the focus is after the user clicks control (numbered from 1), with
+// the focus on focusNow: a control that can hold the focus takes it; a
+// click on anything else leaves it where it was. A button pressed by its
+// key (button_keys.h) leaves the focus where it was too.
+int focusAfterClick(const std::vector<Control>& controls, int control, int focusNow);
+
 }  // namespace rt::ui

@@ -1,7 +1,8 @@
 #pragma once
-// How each style of a lane's segments is drawn, decided once for both window
-// layers: a colour and a pattern, so that states stay apart for readers who
-// cannot tell the colours apart, and in print.
+// How a style of a lane's segments is drawn: a colour and a pattern, so that
+// styles stay apart for readers who cannot tell the colours apart, and in
+// print. The lane source names its styles (lane_source.h); both window
+// layers draw and describe them from there.
 
 #include <string_view>
 
@@ -16,10 +17,5 @@ struct LaneStyle {
   LanePattern pattern = LanePattern::Solid;
   std::string_view patternName;  // as a screen reader says it
 };
-
-inline constexpr int kLaneStyles = 5;
-
-// Styles beyond kLaneStyles repeat from the first.
-LaneStyle laneStyle(int style);
 
 }  // namespace rt::ui

@@ -4,8 +4,9 @@
 
 namespace rt::ui {
 
-bool movedByArranging(const WindowState& state, bool shown) {
-  return shown && !state.minimized;
+Arranging arranging(const WindowState& state, bool shown) {
+  if (!shown || state.minimized) return Arranging::Stays;
+  return state.maximized ? Arranging::RestoredAndMoves : Arranging::Moves;
 }
 
 std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count) {
@@ -26,6 +27,24 @@ std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count) {
 Corner cascadeCorner(const Geometry& area, std::size_t n, int step) {
   const int offset = static_cast<int>(n) * step;
   return {area.x + offset, area.y + offset};
+}
+
+std::vector<Corner> iconCorners(const Geometry& area, const std::vector<Geometry>& sizes) {
+  std::vector<Corner> corners;
+  int x = 0;
+  int bottom = area.y + area.height;
+  int rowHeight = 0;
+  for (const Geometry& size : sizes) {
+    if (x > 0 && x + size.width > area.width) {
+      bottom -= rowHeight;
+      x = 0;
+      rowHeight = 0;
+    }
+    corners.push_back({area.x + x, bottom - size.height});
+    x += size.width;
+    rowHeight = std::max(rowHeight, size.height);
+  }
+  return corners;
 }
 
 }  // namespace rt::ui

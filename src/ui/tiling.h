@@ -1,7 +1,8 @@
 #pragma once
-// Where "Tile" and "Cascade" put the frame's child windows. Both window
-// layers call these, each in its own measure (pixels on screen, dialog units
-// in memory), on the windows' outer rectangles within the frame's area.
+// Where "Tile", "Cascade" and "Arrange Icons" put the frame's child
+// windows. Both window layers call these, each in its own measure (pixels on
+// screen, dialog units in memory), on the windows' outer rectangles within
+// the frame's area.
 
 #include <cstddef>
 #include <vector>
@@ -13,7 +14,8 @@ namespace rt::ui {
 // Tile and Cascade move the child windows that are shown and not minimised,
 // in opening order; a maximised one is restored first. Minimised windows keep
 // their place.
-bool movedByArranging(const WindowState& state, bool shown);
+enum class Arranging { Stays, Moves, RestoredAndMoves };
+Arranging arranging(const WindowState& state, bool shown);
 
 // count places across area, left to right, with no gap or overlap. The width
 // is shared out evenly; when it does not divide, the leftmost windows get one
@@ -28,6 +30,12 @@ struct Corner {
   bool operator==(const Corner&) const = default;
 };
 Corner cascadeCorner(const Geometry& area, std::size_t n, int step);
+
+// Where "Arrange Icons" puts the minimised child windows, of these sizes
+// (width and height of each, in opening order): in rows along the bottom of
+// area, left to right, each row above the one before when a window no
+// longer fits beside the others.
+std::vector<Corner> iconCorners(const Geometry& area, const std::vector<Geometry>& sizes);
 
 // The cascade step, in the children's dialog units: about a caption's height.
 inline constexpr int kCascadeStep = 12;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "runtime/windowing/message.h"
 #include "support/backend.h"
 #include "support/session.h"
+#include "ui/events.h"
 #include "windows/main_frame.h"
 
 using namespace rt::ui;
@@ -132,6 +134,22 @@ Transcript programScript() {
   EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
   EXPECT_TRUE(waitUntil(ui, [&] { return !ui.clipboard().empty(); }));
   seen.push_back("copied \"" + ui.clipboard() + "\"");
+  // Once other windows are active, Copy reads the list holding the focus
+  // there, not the first viewer's (where another line is now selected), and
+  // copies nothing new.
+  constexpr int kSafeButton = 1;
+  EXPECT_TRUE(ui.press(launcher, kSafeButton));
+  const WindowId writer = session.waitForWindow("Modificando Global Queue");
+  EXPECT_TRUE(ui.selectListLine(viewer, 1, kSecondLine + 1));
+  EXPECT_TRUE(ui.press(launcher, kViewerButton));
+  const WindowId secondViewer = session.waitForWindow("Global Queue", 2);
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
+  seen.push_back("copied once others are active \"" + ui.clipboard() + "\"");
+  EXPECT_TRUE(ui.close(secondViewer));
+  EXPECT_TRUE(ui.close(writer));
+  EXPECT_TRUE(session.waitForNoWindow("Modificando Global Queue"));
+  seen.push_back("lanes of the frame, which has none: " +
+                 std::to_string(ui.readLanes(frame).size()));
 
   std::vector<std::string> kinds;
   for (const WindowInfo& window : ui.windows())
@@ -243,6 +261,22 @@ Transcript arrangingScript() {
     const bool tile = entry == lumo::kMenuTile;
     seen.push_back((tile ? "tile: " : "cascade: ") + arrangingReport(ui, launchers, before, tile));
   }
+  // Arrange Icons puts the minimised launcher at the left edge of the
+  // frame's area, along its bottom; the others stay where they are.
+  const std::vector<Geometry> beforeIcons = framesOf(ui, launchers);
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuArrangeIcons));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.windowFrame(launchers[1])->x == 0; }));
+  const std::vector<Geometry> afterIcons = framesOf(ui, launchers);
+  seen.push_back(
+      "arrange icons: minimised at the left edge " + std::to_string(afterIcons[1].x == 0) +
+      ", others kept " +
+      std::to_string(afterIcons[0] == beforeIcons[0] && afterIcons[2] == beforeIcons[2]));
+
+  // Help on Help and printer setup: each shown once, however often chosen.
+  for (const int entry : {lumo::kMenuHelpOnHelp, lumo::kMenuHelpOnHelp, lumo::kMenuPrintSetup})
+    EXPECT_TRUE(ui.chooseMenu(entry));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.openDialogs().size() == 2; }));
+  seen.push_back("dialogs [" + joined(ui.openDialogs()) + "]");
 
   EXPECT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));
   constexpr int kGreenLightButton = 2;
@@ -260,6 +294,112 @@ Transcript arrangingScript() {
   EXPECT_TRUE(session.waitEnded());
   seen.push_back("closed with the viewer open: ended " + std::to_string(session.ended()) +
                  ", windows left " + std::to_string(ui.windows().size()));
+  return seen;
+}
+
+// Counts the gain-focus events a window hears.
+class FocusCount final : public WindowEvents {
+ public:
+  void post(int code, int) override {
+    if (code == kEventGainFocus) count_.fetch_add(1);
+  }
+  int count() const { return count_.load(); }
+
+ private:
+  std::atomic<int> count_{0};
+};
+
+WindowDefinition focusChild(std::string caption) {
+  WindowDefinition d;
+  d.kind = WindowKind::Child;
+  d.caption = std::move(caption);
+  d.width = 120;
+  d.height = 60;
+  d.controls = {
+      {.kind = ControlKind::Button, .text = "Uno", .x = 4, .y = 4, .width = 40, .height = 14}};
+  return d;
+}
+
+// Two child windows of a frame hear gain-focus when they become active, and
+// only then: as they open, when selected, when a button of theirs is
+// clicked; a second click in the active window tells nothing new.
+Transcript focusScript() {
+  Transcript seen;
+  WindowLayer& layer = testLayer();
+  Automation& ui = layer.automation();
+  WindowDefinition frameDefinition;
+  frameDefinition.kind = WindowKind::Frame;
+  frameDefinition.caption = "Focus";
+  frameDefinition.width = 400;
+  frameDefinition.height = 300;
+  FocusCount frameEvents, first, second;
+  const WindowId frame = layer.open(frameDefinition, 0, frameEvents, {});
+  layer.show(frame);
+  const WindowId a = layer.open(focusChild("A"), frame, first, {});
+  const WindowId b = layer.open(focusChild("B"), frame, second, {});
+  const auto heard = [&] {
+    return "A " + std::to_string(first.count()) + ", B " + std::to_string(second.count());
+  };
+  EXPECT_TRUE(waitUntil(ui, [&] { return second.count() == 1; })) << heard();
+  seen.push_back("opened: " + heard());
+  layer.select(a, 1);
+  EXPECT_TRUE(waitUntil(ui, [&] { return first.count() == 2; })) << heard();
+  seen.push_back("A selected: " + heard());
+  EXPECT_TRUE(ui.press(b, 1));
+  EXPECT_TRUE(waitUntil(ui, [&] { return second.count() == 2; })) << heard();
+  seen.push_back("B clicked: " + heard());
+  EXPECT_TRUE(ui.press(b, 1));
+  layer.select(a, 1);
+  EXPECT_TRUE(waitUntil(ui, [&] { return first.count() == 3; })) << heard();
+  seen.push_back("B clicked again, then A selected: " + heard());
+  layer.destroy(frame);
+  return seen;
+}
+
+// The step race and the monitor open, answer their keys and buttons, and
+// close, as the user sees them.
+Transcript raceAndMonitorScript() {
+  Transcript seen;
+  Session session;
+  Automation& ui = session.ui();
+  const WindowId frame = session.startToFrame();
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuStepRace));
+  const WindowId race = session.waitForWindow("Carrera Paso a Paso");
+  std::vector<std::string> texts;
+  for (const ControlInfo& control : ui.controls(race)) texts.push_back(control.text);
+  seen.push_back("race controls [" + joined(texts) + "]");
+  constexpr int kHistory = 15;
+  constexpr int kStepB = 2;
+  EXPECT_TRUE(ui.pressKey(race, "A"));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.listLines(race, kHistory).size() == 1; }));
+  EXPECT_TRUE(ui.press(race, kStepB));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.listLines(race, kHistory).size() == 2; }));
+  seen.push_back("a key and a click: " + std::to_string(ui.listLines(race, kHistory).size()) +
+                 " steps told");
+  seen.push_back("no such key " + std::to_string(ui.pressKey(race, "Z")));
+  EXPECT_TRUE(ui.pressKey(race, "Backspace"));
+  EXPECT_TRUE(waitUntil(ui, [&] { return ui.listLines(race, kHistory).size() == 1; }));
+  seen.push_back("undone: " + std::to_string(ui.listLines(race, kHistory).size()) + " step told");
+  EXPECT_TRUE(ui.close(race));
+  EXPECT_TRUE(session.waitForNoWindow("Carrera Paso a Paso"));
+
+  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuThreadMonitor));
+  const WindowId monitor = session.waitForWindow("Monitor de Hilos");
+  texts.clear();
+  for (const ControlInfo& control : ui.controls(monitor))
+    texts.push_back(std::to_string(static_cast<int>(control.kind)) + " " + control.text);
+  seen.push_back("monitor controls [" + joined(texts) + "]");
+  EXPECT_TRUE(waitUntil(ui, [&] {
+    for (const Lane& lane : ui.readLanes(monitor))
+      if (lane.name == "EsperaSemaforo" && !lane.description.empty()) return true;
+    return false;
+  }));
+  seen.push_back("a lane for the thread waiting on GreenLight");
+  EXPECT_TRUE(ui.close(monitor));
+  EXPECT_TRUE(session.waitForNoWindow("Monitor de Hilos"));
+  EXPECT_TRUE(ui.close(frame));
+  EXPECT_TRUE(session.waitEnded());
+  seen.push_back("ended " + std::to_string(session.ended()));
   return seen;
 }
 
@@ -283,6 +423,15 @@ TEST(Conformance, MessageBoxesLookTheSameOnBothLayers) {
 
 TEST(Conformance, ArrangingDismissingAndClosingAgreeOnBothLayers) {
   expectSame(runOn(Backend::Headless, arrangingScript), runOn(Backend::Qt, arrangingScript));
+}
+
+TEST(Conformance, WindowsGainTheFocusAlikeOnBothLayers) {
+  expectSame(runOn(Backend::Headless, focusScript), runOn(Backend::Qt, focusScript));
+}
+
+TEST(Conformance, TheStepRaceAndTheMonitorAgreeOnBothLayers) {
+  expectSame(runOn(Backend::Headless, raceAndMonitorScript),
+             runOn(Backend::Qt, raceAndMonitorScript));
 }
 
 TEST(Conformance, TheProgramLooksTheSameOnBothLayers) {

@@ -1,6 +1,7 @@
 // Arranging the frame's child windows: which windows move, Tile's one row
 // with no gaps or overlaps covering the whole client area (the odd pixels to
-// the leftmost windows), and Cascade's diagonal.
+// the leftmost windows), Cascade's diagonal, and Arrange Icons' rows along
+// the bottom.
 
 #include "ui/tiling.h"
 
@@ -10,10 +11,12 @@
 
 namespace {
 
+using rt::ui::arranging;
+using rt::ui::Arranging;
 using rt::ui::cascadeCorner;
 using rt::ui::Corner;
 using rt::ui::Geometry;
-using rt::ui::movedByArranging;
+using rt::ui::iconCorners;
 using rt::ui::tileSideBySide;
 using rt::ui::WindowState;
 
@@ -73,11 +76,33 @@ TEST(Tiling, ManyWindowsCoverTheAreaExactly) {
   }
 }
 
-TEST(Arranging, OnlyShownWindowsThatAreNotMinimisedMove) {
-  EXPECT_TRUE(movedByArranging(WindowState{false, false}, true));
-  EXPECT_TRUE(movedByArranging(WindowState{true, false}, true)) << "restored first";
-  EXPECT_FALSE(movedByArranging(WindowState{false, true}, true));
-  EXPECT_FALSE(movedByArranging(WindowState{false, false}, false));
+TEST(Arranging, OnlyShownWindowsThatAreNotMinimisedMoveAndMaximisedOnesAreRestoredFirst) {
+  EXPECT_EQ(arranging(WindowState{false, false}, true), Arranging::Moves);
+  EXPECT_EQ(arranging(WindowState{true, false}, true), Arranging::RestoredAndMoves);
+  EXPECT_EQ(arranging(WindowState{false, true}, true), Arranging::Stays);
+  EXPECT_EQ(arranging(WindowState{false, false}, false), Arranging::Stays);
+}
+
+struct IconCase {
+  const char* name;
+  std::vector<Geometry> sizes;
+  std::vector<Corner> corners;
+};
+
+TEST(Arranging, IconsGoInRowsAlongTheBottomLeftToRightThenAbove) {
+  const Geometry area{10, 20, 300, 200};  // bottom edge at 220
+  const IconCase cases[] = {
+      {"none", {}, {}},
+      {"one sits in the bottom left corner", {{0, 0, 100, 30}}, {{10, 190}}},
+      {"side by side while they fit", {{0, 0, 100, 30}, {0, 0, 200, 20}}, {{10, 190}, {110, 200}}},
+      {"one that no longer fits starts a row above the tallest of the row",
+       {{0, 0, 150, 30}, {0, 0, 100, 40}, {0, 0, 100, 25}},
+       {{10, 190}, {160, 180}, {10, 155}}},
+      {"one wider than the area still gets a place",
+       {{0, 0, 400, 30}, {0, 0, 50, 30}},
+       {{10, 190}, {10, 160}}},
+  };
+  for (const IconCase& c : cases) EXPECT_EQ(iconCorners(area, c.sizes), c.corners) << c.name;
 }
 
 TEST(Arranging, CascadeStepsDownTheDiagonalFromTheAreaCorner) {

@@ -6,6 +6,7 @@
 #include "ui/button_keys.h"
 #include "ui/events.h"
 #include "ui/icon_file.h"
+#include "ui/keyboard_focus.h"
 #include "ui/message_box.h"
 #include "ui/picture.h"
 #include "ui/tiling.h"
@@ -46,7 +47,8 @@ bool HeadlessLayer::press(ui::WindowId window, int control) {
       record->definition.controls[static_cast<std::size_t>(control - 1)].kind !=
           ui::ControlKind::Button)
     return false;
-  record->focus = control;
+  record->focus = ui::focusAfterClick(record->definition.controls, control, record->focus);
+  activate(window);
   record->events->post(ui::kEventAccepted, control);
   return true;
 }
@@ -71,17 +73,37 @@ bool HeadlessLayer::chooseMenu(int number) {
   return true;
 }
 
-// The frame's child windows Tile and Cascade move, in opening order,
-// maximised ones restored first.
+// The frame's child windows Tile and Cascade move, in opening order
+// (ui/tiling.h). In memory every window is shown.
 std::vector<HeadlessLayer::Record*> HeadlessLayer::arranged() {
   std::vector<Record*> moved;
   for (const ui::WindowId id : windows_.children(windows_.frame())) {
     Record& child = *find(id);
-    if (!ui::movedByArranging(child.state, true)) continue;
-    child.state.maximized = false;
+    const ui::Arranging arranging = ui::arranging(child.state, true);
+    if (arranging == ui::Arranging::Stays) continue;
+    if (arranging == ui::Arranging::RestoredAndMoves) child.state.maximized = false;
     moved.push_back(&child);
   }
   return moved;
+}
+
+// Minimised child windows in rows along the bottom of the frame (ui/tiling.h).
+void HeadlessLayer::arrangeIcons() {
+  std::vector<Record*> icons;
+  std::vector<ui::Geometry> sizes;
+  for (const ui::WindowId id : windows_.children(windows_.frame())) {
+    Record& child = *find(id);
+    if (!child.state.minimized) continue;
+    icons.push_back(&child);
+    sizes.push_back(child.geometry);
+  }
+  const Record* frame = find(windows_.frame());
+  const std::vector<ui::Corner> corners =
+      ui::iconCorners({0, 0, frame->geometry.width, frame->geometry.height}, sizes);
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    icons[i]->geometry.x = corners[i].x;
+    icons[i]->geometry.y = corners[i].y;
+  }
 }
 
 // Moves and sizes a window as the system would, telling it of a new size.
@@ -112,18 +134,21 @@ void HeadlessLayer::standardAction(ui::StandardAction action) {
       }
       break;
     }
-    case ui::StandardAction::HelpOnHelp: dialogs_.push_back("help"); break;
-    case ui::StandardAction::PrintSetup: dialogs_.push_back("print setup"); break;
+    case ui::StandardAction::ArrangeIcons: arrangeIcons(); break;
+    case ui::StandardAction::HelpOnHelp: dialogs_.help = true; break;
+    case ui::StandardAction::PrintSetup: dialogs_.printSetup = true; break;
     case ui::StandardAction::Copy:
-      for (auto& [id, row] : windows_)
-        for (const List& list : row.entry.lists)
-          if (row.entry.focus == list.control && list.selected > 0)
+      // The list holding the focus in the active window, if a line of it is
+      // selected (ui/active_window.h).
+      if (Record* active = find(active_.current()))
+        for (const List& list : active->lists)
+          if (active->focus == list.control && list.selected > 0)
             clipboard_ = ui::copiedText(list.feed.line(list.columns, list.selected).texts);
       break;
     case ui::StandardAction::Close:
       if (Record* frame = find(windows_.frame())) frame->events->post(ui::kEventCloseWindow, 0);
       break;
-    default: break;  // no help file; nothing to cut or paste; icons need no arranging
+    default: break;  // no help file; nothing to cut or paste
   }
   changed();
 }
@@ -182,7 +207,7 @@ bool HeadlessLayer::highlightMenu(int number) {
 
 std::vector<std::string> HeadlessLayer::openDialogs() {
   std::lock_guard lock(mutex_);
-  return dialogs_;
+  return ui::openDialogs(dialogs_);
 }
 
 std::optional<ui::MessageBoxInfo> HeadlessLayer::messageBox() {
@@ -253,6 +278,7 @@ bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
   if (list == nullptr || line < 1 || line > list->feed.count()) return false;
   list->selected = line;
   find(window)->focus = control;
+  activate(window);
   changed();
   return true;
 }

@@ -89,6 +89,7 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
     statusFeed_ = ui::StatusFeed(sources.status);
     showStatus();
   }
+  activate(id);  // in memory a window is shown as it opens
   changed();
   return id;
 }
@@ -97,12 +98,13 @@ void HeadlessLayer::destroy(ui::WindowId window) {
   std::lock_guard lock(mutex_);
   for (const ui::WindowId going : windows_.closingOrder(window)) {
     if (going == windows_.frame()) {
-      dialogs_.clear();
+      dialogs_ = {};
       status_.clear();
       statusFeed_ = ui::StatusFeed();
     }
     boxes_.release(going);
     windows_.erase(going);
+    active_.deactivate(going);
     changed();
   }
   refresh();
@@ -128,7 +130,14 @@ void HeadlessLayer::redisplay(ui::WindowId) {}
 
 void HeadlessLayer::select(ui::WindowId window, int control) {
   std::lock_guard lock(mutex_);
-  if (Record* record = find(window)) record->focus = control;
+  if (Record* record = find(window)) {
+    record->focus = control;
+    activate(window);
+  }
+}
+
+void HeadlessLayer::activate(ui::WindowId window) {
+  if (active_.activate(window)) find(window)->events->post(ui::kEventGainFocus, 0);
 }
 
 ui::BoxId HeadlessLayer::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,

@@ -9,9 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "ui/active_window.h"
 #include "ui/automation.h"
 #include "ui/box_table.h"
 #include "ui/column_format.h"
+#include "ui/frame_dialogs.h"
 #include "ui/list_feed.h"
 #include "ui/size_report.h"
 #include "ui/window_layer.h"
@@ -101,6 +103,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   void changed();                                  // with mutex_ held
   void standardAction(ui::StandardAction action);  // with mutex_ held
   std::vector<Record*> arranged();                 // with mutex_ held
+  void arrangeIcons();                             // with mutex_ held
+  void activate(ui::WindowId window);              // with mutex_ held
   void place(Record& record, const ui::Geometry& geometry);
 
   std::mutex mutex_;
@@ -110,7 +114,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   ui::BoxTable<Box> boxes_;
   std::vector<ui::ZoneText> status_;  // the frame's zones: menu help, then the live texts
   ui::StatusFeed statusFeed_;
-  std::vector<std::string> dialogs_;
+  ui::FrameDialogs dialogs_;
+  ui::ActiveWindow active_;
   std::string clipboard_;
   bool fullWindowDrag_ = true;
 };

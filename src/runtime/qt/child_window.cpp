@@ -7,10 +7,9 @@
 
 namespace rt::qt {
 
-ChildWindow::ChildWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, QMdiArea& area, const ui::WindowSources& sources,
-                         bool fullWindowDrag)
-    : LayerWindow(definition, events, changes), area_(area), sub_(new QMdiSubWindow) {
+ChildWindow::ChildWindow(const ui::WindowDefinition& definition, const Ties& ties, QMdiArea& area,
+                         const ui::WindowSources& sources, bool fullWindowDrag)
+    : LayerWindow(definition, ties), area_(area), sub_(new QMdiSubWindow) {
   auto* client = new QWidget;
   buildClient(*client, sources);
   sub_->setWidget(client);
@@ -20,8 +19,8 @@ ChildWindow::ChildWindow(const ui::WindowDefinition& definition, ui::WindowEvent
   setFullWindowDrag(fullWindowDrag);
   connect(sub_, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates before, Qt::WindowStates now) {
-            if ((now & Qt::WindowActive) != 0 && (before & Qt::WindowActive) == 0)
-              reportActivated();
+            if ((now & Qt::WindowActive) != (before & Qt::WindowActive))
+              reportActivation((now & Qt::WindowActive) != 0);
           });
   watch(*client);
   sub_->show();  // the sub-window knows its frame margins once shown

@@ -15,9 +15,8 @@ class ChildWindow final : public LayerWindow {
   Q_OBJECT
 
  public:
-  ChildWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, QMdiArea& area, const ui::WindowSources& sources,
-              bool fullWindowDrag);
+  ChildWindow(const ui::WindowDefinition& definition, const Ties& ties, QMdiArea& area,
+              const ui::WindowSources& sources, bool fullWindowDrag);
   ~ChildWindow() override;
 
   QWidget& window() const override { return *sub_; }

@@ -14,6 +14,7 @@
 #include "runtime/qt/plain_text.h"
 #include "ui/button_keys.h"
 #include "ui/icon_file.h"
+#include "ui/keyboard_focus.h"
 #include "ui/list_binding.h"
 
 namespace rt::qt {
@@ -127,9 +128,14 @@ std::vector<ui::ControlInfo> Controls::info() const {
 }
 
 bool Controls::press(int number) {
-  const Entry* found = entry(number);
-  if (found == nullptr || found->definition.kind != ui::ControlKind::Button) return false;
-  static_cast<QPushButton*>(found->widget)->click();
+  if (!isButton(number)) return false;
+  const int focus = ui::focusAfterClick(definitions_, number, 0);
+  if (QWidget* taking = widget(focus)) taking->setFocus(Qt::MouseFocusReason);
+  return click(*entry(number));
+}
+
+bool Controls::click(const Entry& button) {
+  static_cast<QPushButton*>(button.widget)->click();
   return true;
 }
 
@@ -152,7 +158,12 @@ bool Controls::pressedByKey(QEvent* event) {
     return false;
   const QString name = QKeySequence(typed->key()).toString(QKeySequence::PortableText);
   const int button = ui::buttonForKey(definitions_, stdText(name));
-  return button != 0 && press(button);
+  return isButton(button) && click(*entry(button));
+}
+
+bool Controls::isButton(int number) const {
+  const Entry* found = entry(number);
+  return found != nullptr && found->definition.kind == ui::ControlKind::Button;
 }
 
 QWidget* Controls::widget(int number) const {

@@ -32,10 +32,13 @@ class Controls final : public QObject {
            std::function<void(int)> accepted);
 
   std::vector<ui::ControlInfo> info() const;
-  bool press(int number);  // false: no such push button
+  // Clicks push button number, which takes the focus (ui/keyboard_focus.h);
+  // false: no such push button.
+  bool press(int number);
   // Sends key to the control holding the focus (else the first one), as
   // the keyboard does; false when no button has that key.
   bool typeKey(const std::string& key);
+  bool isButton(int number) const;
   QWidget* widget(int number) const;
   ListControl* list(int number) const;
   LanesControl* lanes() const;  // the window's lanes control, if it has one
@@ -61,6 +64,7 @@ class Controls final : public QObject {
   void layout();
   const Entry* entry(int number) const;
   bool pressedByKey(QEvent* event);
+  bool click(const Entry& button);
 
   QWidget& client_;
   const std::vector<ui::Control> definitions_;

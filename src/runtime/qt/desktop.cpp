@@ -21,27 +21,28 @@ Desktop::~Desktop() {
 
 ui::WindowId Desktop::open(const ui::WindowDefinition& definition, ui::WindowId parent,
                            ui::WindowEvents& events, const ui::WindowSources& sources) {
-  std::unique_ptr<LayerWindow> made;
   LayerWindow* owner = window(parent);
+  auto* frame = dynamic_cast<FrameWindow*>(owner);
+  if (definition.kind == ui::WindowKind::Child && frame == nullptr) return 0;
+  if (definition.kind == ui::WindowKind::Frame || owner == nullptr) parent = 0;
+  // The window takes its row first, so that it knows its id while it is
+  // made: a window may become active as soon as it is shown.
+  const ui::WindowId id = windows_.add(definition.kind, parent, nullptr);
+  const LayerWindow::Ties ties{id, events, changes_, active_};
+  std::unique_ptr<LayerWindow>& made = windows_.find(id)->entry;
   switch (definition.kind) {
     case ui::WindowKind::Frame:
-      made = std::make_unique<FrameWindow>(definition, events, changes_, focus_, sources.status);
-      parent = 0;
+      made = std::make_unique<FrameWindow>(definition, ties, focus_, sources.status);
       break;
-    case ui::WindowKind::Child: {
-      auto* frame = dynamic_cast<FrameWindow*>(owner);
-      if (frame == nullptr) return 0;
-      made = std::make_unique<ChildWindow>(definition, events, changes_, frame->area(), sources,
-                                           fullWindowDrag_);
+    case ui::WindowKind::Child:
+      made =
+          std::make_unique<ChildWindow>(definition, ties, frame->area(), sources, fullWindowDrag_);
       break;
-    }
     case ui::WindowKind::Owned:
-      made = std::make_unique<OwnedWindow>(definition, events, changes_,
+      made = std::make_unique<OwnedWindow>(definition, ties,
                                            owner != nullptr ? &owner->window() : nullptr, sources);
-      if (owner == nullptr) parent = 0;
       break;
   }
-  const ui::WindowId id = windows_.add(definition.kind, parent, std::move(made));
   if (definition.kind == ui::WindowKind::Child) updateWindowList(parent);
   changes_.bump();
   return id;
@@ -54,6 +55,7 @@ void Desktop::destroy(ui::WindowId window) {
     const ui::WindowId parent = row->parent;
     const bool child = row->kind == ui::WindowKind::Child;
     windows_.erase(going);
+    active_.deactivate(going);
     if (child) updateWindowList(parent);
     changes_.bump();
   }

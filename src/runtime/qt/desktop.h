@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/qt/focus_tracker.h"
+#include "ui/active_window.h"
 #include "ui/automation.h"
 #include "ui/box_table.h"
 #include "ui/window_layer.h"
@@ -63,6 +64,7 @@ class Desktop {
 
   ChangeCounter& changes_;
   FocusTracker focus_;
+  ui::ActiveWindow active_;
   ui::WindowTable<std::unique_ptr<LayerWindow>> windows_;
   ui::BoxTable<Box> boxes_;
   bool fullWindowDrag_ = true;

@@ -13,10 +13,9 @@
 
 namespace rt::qt {
 
-FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, const FocusTracker& focus,
-                         ui::StatusSource* status)
-    : LayerWindow(definition, events, changes),
+FrameWindow::FrameWindow(const ui::WindowDefinition& definition, const Ties& ties,
+                         const FocusTracker& focus, ui::StatusSource* status)
+    : LayerWindow(definition, ties),
       main_(new QMainWindow(nullptr, windowFlags(definition, Qt::Window))),
       area_(new QMdiArea),
       fixedSize_(!rt::qt::userResizable(definition)) {
@@ -31,7 +30,7 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvent
     status_.emplace(*main_->statusBar(), *definition.statusBar, status, [this] { changed(); });
     if (!topLevelPositionsKnown()) status_->setText(0, qtText(kPositionsUnknownStatus));
   }
-  actions_ = new StandardActions(*this, *area_, focus, changes);
+  actions_ = new StandardActions(*this, *area_, focus, ties.changes);
   watch(*main_);
   // The menu bar's height, which is not part of the client area, is known
   // once the layout has run; it can change with the width, hence twice.

@@ -23,8 +23,8 @@ class FrameWindow final : public LayerWindow {
   Q_OBJECT
 
  public:
-  FrameWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, const FocusTracker& focus, ui::StatusSource* status);
+  FrameWindow(const ui::WindowDefinition& definition, const Ties& ties, const FocusTracker& focus,
+              ui::StatusSource* status);
   ~FrameWindow() override;
 
   QWidget& window() const override { return *main_; }

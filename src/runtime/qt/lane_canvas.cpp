@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QStaticText>
 
-#include "runtime/qt/lane_painting.h"
+#include "runtime/basics/contract.h"
 #include "runtime/qt/plain_text.h"
 
 namespace rt::qt {
@@ -32,7 +32,7 @@ class LaneRow final : public QWidget {
 
   // Draws the lane where the row stands, with the board's painter: one
   // painter for all the rows costs far less than one each.
-  void paint(QPainter& painter) const {
+  void paint(QPainter& painter, const LaneBrushes& brushes) const {
     painter.save();
     painter.translate(pos());
     const int nameWidth = static_cast<int>(width() * kNameShare);
@@ -45,8 +45,11 @@ class LaneRow final : public QWidget {
     for (const ui::LaneSegment& segment : lane_.segments) {
       const int left = strip.left() + static_cast<int>(segment.from * strip.width());
       const int right = strip.left() + static_cast<int>(segment.to * strip.width());
+      expects(segment.style >= 0 && static_cast<std::size_t>(segment.style) < brushes.size(),
+              "LaneCanvas: a segment's style is one of its source's legend");
       if (right > left)
-        paintStyled(painter, QRect(left, strip.top(), right - left, strip.height()), segment.style);
+        painter.fillRect(QRect(left, strip.top(), right - left, strip.height()),
+                         brushes[static_cast<std::size_t>(segment.style)]);
     }
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(strip.adjusted(0, 0, -1, -1));
@@ -64,7 +67,8 @@ class LaneRow final : public QWidget {
 
 }  // namespace
 
-LaneCanvas::LaneCanvas(QWidget* parent) : QWidget(parent) {}
+LaneCanvas::LaneCanvas(LaneBrushes brushes, QWidget* parent)
+    : QWidget(parent), brushes_(std::move(brushes)) {}
 
 void LaneCanvas::display(const std::vector<ui::Lane>& lanes) {
   const bool recounted = rows_.size() != lanes.size();
@@ -98,7 +102,8 @@ void LaneCanvas::placeRows() {
 void LaneCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   for (const QWidget* row : rows_)
-    if (event->rect().intersects(row->geometry())) static_cast<const LaneRow*>(row)->paint(painter);
+    if (event->rect().intersects(row->geometry()))
+      static_cast<const LaneRow*>(row)->paint(painter, brushes_);
 }
 
 void LaneCanvas::resizeEvent(QResizeEvent*) {

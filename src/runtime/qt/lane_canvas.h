@@ -9,13 +9,15 @@
 #include <QWidget>
 #include <vector>
 
+#include "runtime/qt/lane_painting.h"
 #include "ui/lane_source.h"
 
 namespace rt::qt {
 
 class LaneCanvas final : public QWidget {
  public:
-  explicit LaneCanvas(QWidget* parent);
+  // Segments of style n are filled with brushes[n].
+  LaneCanvas(LaneBrushes brushes, QWidget* parent);
 
   // Shows these lanes, a row each; draws the board again if any changed.
   void display(const std::vector<ui::Lane>& lanes);
@@ -32,6 +34,7 @@ class LaneCanvas final : public QWidget {
  private:
   void placeRows();
 
+  LaneBrushes brushes_;
   std::vector<QWidget*> rows_;
   int rowHeight_ = 1;
 };

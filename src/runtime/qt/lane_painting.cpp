@@ -1,10 +1,7 @@
 #include "runtime/qt/lane_painting.h"
 
-#include <QBrush>
 #include <QImage>
-#include <array>
-
-#include "ui/lane_styles.h"
+#include <QPainter>
 
 namespace rt::qt {
 namespace {
@@ -20,29 +17,25 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
   return Qt::SolidPattern;
 }
 
-// A style's fill, drawn once into a tile as wide as the patterns repeat, so
-// that a segment costs one fill however often the lanes are drawn.
-const QBrush& styledBrush(int style) {
+}  // namespace
+
+QBrush styledBrush(const ui::LaneStyle& style) {
   constexpr int kPatternPeriod = 8;
-  static std::array<QBrush, ui::kLaneStyles> brushes;
-  QBrush& brush = brushes[static_cast<std::size_t>(style % ui::kLaneStyles)];
-  if (brush.style() == Qt::NoBrush) {
-    const ui::LaneStyle s = ui::laneStyle(style);
-    const QColor colour(s.colour.red, s.colour.green, s.colour.blue);
-    QImage tile(kPatternPeriod, kPatternPeriod, QImage::Format_RGB32);
-    tile.fill(colour.lighter(170));
-    QPainter painter(&tile);
-    painter.fillRect(tile.rect(), QBrush(colour, brushStyle(s.pattern)));
-    painter.end();
-    brush.setTextureImage(tile);
-  }
+  const QColor colour(style.colour.red, style.colour.green, style.colour.blue);
+  QImage tile(kPatternPeriod, kPatternPeriod, QImage::Format_RGB32);
+  tile.fill(colour.lighter(170));
+  QPainter painter(&tile);
+  painter.fillRect(tile.rect(), QBrush(colour, brushStyle(style.pattern)));
+  painter.end();
+  QBrush brush;
+  brush.setTextureImage(tile);
   return brush;
 }
 
-}  // namespace
-
-void paintStyled(QPainter& painter, const QRect& rect, int style) {
-  painter.fillRect(rect, styledBrush(style));
+LaneBrushes legendBrushes(const std::vector<ui::LaneKey>& legend) {
+  LaneBrushes brushes;
+  for (const ui::LaneKey& key : legend) brushes.push_back(styledBrush(key.style));
+  return brushes;
 }
 
 }  // namespace rt::qt

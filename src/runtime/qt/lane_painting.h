@@ -1,17 +1,25 @@
 #pragma once
-// How the lanes control draws a state's style (ui/lane_styles.h): its pattern
-// in its colour on a pale ground of the same colour, so that both tell the
-// style, and the space around its texts.
+// How the lanes control draws a style (ui/lane_styles.h): its pattern in its
+// colour on a pale ground of the same colour, so that both tell the style,
+// and the space around its texts.
 
-#include <QPainter>
-#include <QRect>
+#include <QBrush>
+#include <vector>
+
+#include "ui/lane_source.h"
 
 namespace rt::qt {
 
 // Space around a lane's or a legend entry's text, in pixels.
 inline constexpr int kLanePadding = 2;
 
-// Fills rect in style's colour and pattern. Display thread only.
-void paintStyled(QPainter& painter, const QRect& rect, int style);
+// A style's fill, drawn once into a tile as wide as the patterns repeat, so
+// that a segment costs one fill however often the lanes are drawn.
+QBrush styledBrush(const ui::LaneStyle& style);
+
+// The fills of a legend's styles, in its order: segment n's style is
+// brushes[n]. Display thread only.
+using LaneBrushes = std::vector<QBrush>;
+LaneBrushes legendBrushes(const std::vector<ui::LaneKey>& legend);
 
 }  // namespace rt::qt

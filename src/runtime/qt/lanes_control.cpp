@@ -7,7 +7,6 @@
 #include "runtime/qt/lane_canvas.h"
 #include "runtime/qt/lane_painting.h"
 #include "runtime/qt/plain_text.h"
-#include "ui/lane_styles.h"
 
 namespace rt::qt {
 namespace {
@@ -19,10 +18,10 @@ constexpr int kMostLinesARow = 2;
 
 class LegendEntry final : public QWidget {
  public:
-  LegendEntry(const std::string& text, int style, QWidget* parent)
-      : QWidget(parent), text_(qtText(text)), style_(style) {
+  LegendEntry(const ui::LaneKey& key, QBrush brush, QWidget* parent)
+      : QWidget(parent), text_(qtText(key.text)), brush_(std::move(brush)) {
     setAccessibleName(text_);
-    setAccessibleDescription(qtText(std::string(ui::laneStyle(style).patternName)));
+    setAccessibleDescription(qtText(std::string(key.style.patternName)));
   }
   int naturalWidth() const {
     return fontMetrics().height() * kSwatchHeights + 3 * kLanePadding +
@@ -33,8 +32,8 @@ class LegendEntry final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const int swatch = fontMetrics().height() * kSwatchHeights;
-    paintStyled(painter, QRect(kLanePadding, kLanePadding, swatch, height() - 2 * kLanePadding),
-                style_);
+    painter.fillRect(QRect(kLanePadding, kLanePadding, swatch, height() - 2 * kLanePadding),
+                     brush_);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(swatch + 2 * kLanePadding, 0, width(), height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text_);
@@ -42,7 +41,7 @@ class LegendEntry final : public QWidget {
 
  private:
   QString text_;
-  int style_;
+  QBrush brush_;
 };
 
 }  // namespace
@@ -50,8 +49,9 @@ class LegendEntry final : public QWidget {
 LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
     : QWidget(parent),
       source_(source),
+      legend_(source != nullptr ? source->legend() : std::vector<ui::LaneKey>{}),
       scroll_(new QScrollArea(this)),
-      board_(new LaneCanvas(scroll_)),
+      board_(new LaneCanvas(legendBrushes(legend_), scroll_)),
       paced_(std::chrono::duration_cast<ui::ShowPacer::Clock::duration>(std::chrono::seconds(1)) /
                  kMaxRedrawsPerSecond,
              [this] { return showLatest(); }) {
@@ -60,9 +60,8 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
   scroll_->setWidgetResizable(true);
   scroll_->setWidget(board_);
   if (source_ != nullptr) {
-    const std::vector<std::string> legend = source_->legend();
-    for (std::size_t i = 0; i < legend.size(); ++i)
-      legend_.push_back(new LegendEntry(legend[i], static_cast<int>(i), this));
+    for (const ui::LaneKey& key : legend_)
+      keys_.push_back(new LegendEntry(key, styledBrush(key.style), this));
     seen_ = source_->changeCount();
     showLatest();
   }
@@ -94,7 +93,7 @@ void LanesControl::layoutRows() {
   // The legend fills lines as wide as the control, at its bottom.
   std::vector<QRect> places;
   int x = 0, line = 0;
-  for (QWidget* entry : legend_) {
+  for (QWidget* entry : keys_) {
     const int w = static_cast<LegendEntry*>(entry)->naturalWidth();
     if (x > 0 && x + w > width()) {
       ++line;
@@ -104,8 +103,8 @@ void LanesControl::layoutRows() {
     x += w + kLanePadding;
   }
   const int legendTop = std::max(height() - (line + 1) * lineHeight, 0);
-  for (std::size_t i = 0; i < legend_.size(); ++i)
-    legend_[i]->setGeometry(places[i].translated(0, legendTop));
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    keys_[i]->setGeometry(places[i].translated(0, legendTop));
   scroll_->setGeometry(0, 0, width(), legendTop);
   // Rows fill the space when they can, a line of text high at least.
   const int rows = std::max(board_->rows(), 1);

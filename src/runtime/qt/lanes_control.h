@@ -45,12 +45,13 @@ class LanesControl final : public QWidget {
   void layoutRows();
 
   const ui::LaneSource* source_;
+  const std::vector<ui::LaneKey> legend_;  // the source's, read once
   std::uint64_t seen_ = 0;
   int redraws_ = 0;
   QScrollArea* scroll_;
   LaneCanvas* board_;
-  std::vector<QWidget*> legend_;
-  PacedShow paced_;  // last, so that it goes first: its timer shows the lanes
+  std::vector<QWidget*> keys_;  // the legend's entries
+  PacedShow paced_;             // last, so that it goes first: its timer shows the lanes
 };
 
 }  // namespace rt::qt

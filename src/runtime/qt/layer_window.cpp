@@ -9,15 +9,17 @@
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/top_level_placement.h"
 #include "runtime/qt/window_flags.h"
+#include "ui/active_window.h"
 #include "ui/events.h"
 
 namespace rt::qt {
 
-LayerWindow::LayerWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes)
+LayerWindow::LayerWindow(const ui::WindowDefinition& definition, const Ties& ties)
     : definition_(definition),
-      events_(events),
-      changes_(changes),
+      id_(ties.id),
+      events_(ties.events),
+      changes_(ties.changes),
+      active_(ties.active),
       units_(windowFont(definition.font)) {}
 
 bool LayerWindow::userResizable() const {
@@ -64,7 +66,12 @@ void LayerWindow::unwatch() {
   sizeSource_ = nullptr;
 }
 
-void LayerWindow::reportActivated() {
+void LayerWindow::reportActivation(bool active) {
+  if (!active) {
+    active_.deactivate(id_);
+    return;
+  }
+  if (!active_.activate(id_)) return;
   events_.post(ui::kEventGainFocus, 0);
   changed();
 }
@@ -85,7 +92,8 @@ bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {
         events_.post(ui::kEventCloseWindow, 0);
         return true;
       case QEvent::WindowActivate:
-        if (window().isWindow()) reportActivated();
+      case QEvent::WindowDeactivate:
+        if (window().isWindow()) reportActivation(event->type() == QEvent::WindowActivate);
         break;
       case QEvent::Move:
       case QEvent::Resize:
@@ -188,6 +196,12 @@ void LayerWindow::select(int control) {
   activate();
   QWidget* target = controls_ != nullptr ? controls_->widget(control) : nullptr;
   if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+}
+
+bool LayerWindow::press(int control) {
+  if (controls_ == nullptr || !controls_->isButton(control)) return false;
+  activate();
+  return controls_->press(control);
 }
 
 void LayerWindow::redisplay() {

@@ -22,6 +22,10 @@
 
 class QWidget;
 
+namespace rt::ui {
+class ActiveWindow;
+}
+
 namespace rt::qt {
 
 class ChangeCounter;
@@ -31,8 +35,16 @@ class LayerWindow : public QObject {
   Q_OBJECT
 
  public:
-  LayerWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes);
+  // What ties a window to its layer: its id, the program's events for it,
+  // the counter of changes on screen, and the layer's active window.
+  struct Ties {
+    ui::WindowId id = 0;
+    ui::WindowEvents& events;
+    ChangeCounter& changes;
+    ui::ActiveWindow& active;
+  };
+
+  LayerWindow(const ui::WindowDefinition& definition, const Ties& ties);
 
   ui::WindowKind kind() const { return definition_.kind; }
   const std::string& caption() const { return definition_.caption; }
@@ -51,6 +63,9 @@ class LayerWindow : public QObject {
   void setState(const ui::WindowState& state);
 
   void select(int control);  // activates the window and focuses the control
+  // Clicks push button control, as the user would: the window becomes
+  // active and the button takes the focus. False: no such push button.
+  bool press(int control);
   void redisplay();
   void pressCloseBox();  // as the user would: the window only reports it
 
@@ -69,7 +84,9 @@ class LayerWindow : public QObject {
   void placeAsDefined();
   void watch(QWidget& sizeSource);
   void unwatch();  // before the widgets go
-  void reportActivated();
+  // The window system made the window active, or turned to another: the
+  // window that becomes active gains the focus (ui/active_window.h).
+  void reportActivation(bool active);
   void post(int code, int control);
   void changed();
 
@@ -81,8 +98,10 @@ class LayerWindow : public QObject {
   bool inNormalState() const;
   void applyPendingNormal();
 
+  const ui::WindowId id_;
   ui::WindowEvents& events_;
   ChangeCounter& changes_;
+  ui::ActiveWindow& active_;
   const DialogUnits units_;
   Controls* controls_ = nullptr;  // owned by the client widget
   QWidget* sizeSource_ = nullptr;

@@ -8,9 +8,9 @@
 
 namespace rt::qt {
 
-OwnedWindow::OwnedWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-                         ChangeCounter& changes, QWidget* owner, const ui::WindowSources& sources)
-    : LayerWindow(definition, events, changes),
+OwnedWindow::OwnedWindow(const ui::WindowDefinition& definition, const Ties& ties, QWidget* owner,
+                         const ui::WindowSources& sources)
+    : LayerWindow(definition, ties),
       widget_(new QWidget(owner, windowFlags(definition, Qt::Window))),
       fixedSize_(!rt::qt::userResizable(definition)) {
   widget_->setWindowTitle(qtText(definition.caption));

@@ -12,8 +12,8 @@ class OwnedWindow final : public LayerWindow {
 
  public:
   // owner: the frame's widget, or null for a window owned by nothing.
-  OwnedWindow(const ui::WindowDefinition& definition, ui::WindowEvents& events,
-              ChangeCounter& changes, QWidget* owner, const ui::WindowSources& sources);
+  OwnedWindow(const ui::WindowDefinition& definition, const Ties& ties, QWidget* owner,
+              const ui::WindowSources& sources);
   ~OwnedWindow() override;
 
   QWidget& window() const override { return *widget_; }

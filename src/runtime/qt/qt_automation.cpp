@@ -36,9 +36,8 @@ std::vector<ui::ControlInfo> QtWindowLayer::controls(ui::WindowId window) {
 }
 
 bool QtWindowLayer::press(ui::WindowId window, int control) {
-  return withWindow(queue_, *desktop_, window, false, [&](const LayerWindow& found) {
-    return found.controls() != nullptr && found.controls()->press(control);
-  });
+  return withWindow(queue_, *desktop_, window, false,
+                    [&](LayerWindow& found) { return found.press(control); });
 }
 
 bool QtWindowLayer::pressKey(ui::WindowId window, const std::string& key) {
@@ -133,7 +132,7 @@ int QtWindowLayer::listRedraws(ui::WindowId window, int control) {
 
 std::vector<ui::Lane> QtWindowLayer::readLanes(ui::WindowId window) {
   return withWindow(queue_, *desktop_, window, std::vector<ui::Lane>{}, [](LayerWindow& found) {
-    const LanesControl* lanes = found.controls()->lanes();
+    const LanesControl* lanes = found.controls() != nullptr ? found.controls()->lanes() : nullptr;
     return lanes != nullptr ? lanes->lanes() : std::vector<ui::Lane>{};
   });
 }

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <algorithm>
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/dialog_units.h"
@@ -16,6 +15,7 @@
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
+#include "ui/frame_dialogs.h"
 #include "ui/tiling.h"
 
 namespace rt::qt {
@@ -58,20 +58,18 @@ void StandardActions::run(ui::StandardAction action) {
 }
 
 std::vector<std::string> StandardActions::openDialogs() const {
-  std::vector<std::string> open;
-  if (help_ != nullptr && help_->isVisible()) open.emplace_back("help");
-  if (printSetup_ != nullptr && printSetup_->isVisible()) open.emplace_back("print setup");
-  return open;
+  return ui::openDialogs({.help = help_ != nullptr && help_->isVisible(),
+                          .printSetup = printSetup_ != nullptr && printSetup_->isVisible()});
 }
 
-// The child windows Tile and Cascade move, in opening order, maximised ones
-// restored first.
+// The child windows Tile and Cascade move, in opening order (ui/tiling.h).
 std::vector<QMdiSubWindow*> StandardActions::arranged() const {
   std::vector<QMdiSubWindow*> moved;
   for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder)) {
     const ui::WindowState state{sub->isMaximized(), sub->isMinimized()};
-    if (!ui::movedByArranging(state, sub->isVisible())) continue;
-    if (sub->isMaximized()) sub->showNormal();
+    const ui::Arranging arranging = ui::arranging(state, sub->isVisible());
+    if (arranging == ui::Arranging::Stays) continue;
+    if (arranging == ui::Arranging::RestoredAndMoves) sub->showNormal();
     moved.push_back(sub);
   }
   return moved;
@@ -101,25 +99,19 @@ void StandardActions::cascade() {
   }
 }
 
-// Minimised child windows in rows along the bottom of the area, left to
-// right, further rows above.
+// Minimised child windows in rows along the bottom of the area (ui/tiling.h).
 void StandardActions::arrangeIcons() {
-  const QRect space = area_.viewport()->rect();
-  int x = 0;
-  int bottom = space.bottom() + 1;
-  int rowHeight = 0;
+  std::vector<QMdiSubWindow*> icons;
+  std::vector<ui::Geometry> sizes;
   for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::CreationOrder)) {
     if (!sub->isMinimized() || !sub->isVisible()) continue;
-    const QSize size = sub->size();
-    if (x > 0 && x + size.width() > space.width()) {
-      bottom -= rowHeight;
-      x = 0;
-      rowHeight = 0;
-    }
-    sub->move(x, bottom - size.height());
-    x += size.width();
-    rowHeight = std::max(rowHeight, size.height());
+    icons.push_back(sub);
+    sizes.push_back({0, 0, sub->width(), sub->height()});
   }
+  const QRect space = area_.viewport()->rect();
+  const std::vector<ui::Corner> corners =
+      ui::iconCorners({space.x(), space.y(), space.width(), space.height()}, sizes);
+  for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->move(corners[i].x, corners[i].y);
 }
 
 void StandardActions::showHelpOnHelp() {
