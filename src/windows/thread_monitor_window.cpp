@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "runtime/basics/contract.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/windowing/message.h"
 #include "runtime/windowing/window.h"
 #include "shared_state/queue_lock.h"
 #include "thread_monitor/thread_monitor_board.h"
+#include "ui/column_format.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
@@ -28,6 +30,24 @@ constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40
 constexpr const char* kTableFormat =
     "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
     "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@36R(2)|M~Perdidos~@s12@";
+
+// The monitor's controls stand this far from its edges, in dialog units.
+constexpr int kMonitorMargin = 4;
+// The room a list's vertical scroll bar takes, in dialog units, with some to
+// spare: a table with more threads than it shows still shows its last
+// column whole.
+constexpr int kScrollBarRoom = 16;
+
+// As wide as the table's columns and a scroll bar beside them; the lanes
+// and the lock's line are as wide.
+int monitorTableWidth() {
+  const auto columns = rt::ui::parseColumnFormat(kTableFormat);
+  const auto* parsed = std::get_if<std::vector<rt::ui::Column>>(&columns);
+  rt::expects(parsed != nullptr, "the monitor's table has a column format that parses");
+  int width = kScrollBarRoom;
+  for (const rt::ui::Column& column : *parsed) width += column.width;
+  return width;
+}
 
 // The figures of the monitor that runs on the calling thread. They live as
 // long as the thread, so they outlive the window whose controls read them
@@ -95,34 +115,35 @@ class MonitorWindow final : public ProcedureWindow {
 }  // namespace
 
 rt::ui::WindowDefinition monitorDeHilosDefinition() {
-  rt::ui::WindowDefinition d =
-      testWindowLook(rt::ui::WindowKind::Owned, "Monitor de Hilos", 334, 262);
+  const int width = monitorTableWidth();
+  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Owned, "Monitor de Hilos",
+                                              width + 2 * kMonitorMargin, 262);
   d.attributes.timer = kRefresh.count();
   d.controls = {
       {.kind = rt::ui::ControlKind::Lanes,
        .label = "?LANES",
-       .x = 4,
+       .x = kMonitorMargin,
        .y = 4,
-       .width = 326,
+       .width = width,
        .height = 128},
       {.kind = rt::ui::ControlKind::List,
        .label = "?LOCK",
-       .x = 4,
+       .x = kMonitorMargin,
        .y = 136,
-       .width = 326,
+       .width = width,
        .height = 24,
        .format = kLockFormat},
       {.kind = rt::ui::ControlKind::List,
        .label = "?THREADS",
-       .x = 4,
+       .x = kMonitorMargin,
        .y = 164,
-       .width = 326,
+       .width = width,
        .height = 76,
        .format = kTableFormat},
       {.kind = rt::ui::ControlKind::Button,
        .label = "?SAVETRACE",
        .text = "Guardar Traza...",
-       .x = 4,
+       .x = kMonitorMargin,
        .y = 244,
        .width = 80,
        .height = 14},

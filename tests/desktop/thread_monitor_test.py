@@ -13,6 +13,8 @@ from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
 PASSES = 5  # a writer's passes before its figures are read, within the 10 s shown
+MANY_WRITERS = 8  # with the program's own threads, more lines than the table shows
+NARROWEST_SCROLL_BAR = 10  # pixels: narrower than any style draws one
 STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight")
 
 
@@ -24,6 +26,26 @@ def table_rows(monitor):
         columns = table.queryTable().nColumns
         rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
     return rows
+
+
+def last_column_fits(monitor):
+    """Whether the thread table's last column ends clear of the vertical
+    scroll bar a table with more rows than it shows has at its right edge;
+    None while the rows still fit."""
+    for table in (a for a in walk(monitor, limit=4) if a.getRoleName() in ("tree", "table")):
+        if table.queryTable().nColumns != 8:
+            continue
+        area = table.queryComponent().getExtents(0)
+        headers = [a for a in table if a.getRoleName() == "table column header"]
+        cells = [a for a in table if a.getRoleName() == "table cell"]
+        if not headers or not cells:
+            return None
+        row = cells[0].queryComponent().getExtents(0).height
+        header = headers[-1].queryComponent().getExtents(0)
+        if table.queryTable().nRows * row <= area.height - header.height:
+            return None
+        return header.x + header.width <= area.x + area.width - NARROWEST_SCROLL_BAR
+    return None
 
 
 def figure(text):
@@ -60,6 +82,16 @@ class ThreadMonitor(DesktopTest):
             (lane for lane in lanes(monitor) if lane[0] == row[0]), None))
         for state in STATES:
             self.assertIn(state + " ", description)
+
+        # More writers than the table shows lines: it scrolls, and its last
+        # column still stands whole beside the scroll bar.
+        for n in range(2, MANY_WRITERS + 2):
+            lumo.press(launcher, "Acceso Seguro")  # a press shows for a moment: one at a time
+            wait_for("writer %d" % n,
+                     lambda: len(lumo.child_windows("Modificando Global Queue")) == n)
+        self.assertTrue(wait_for("the table's scroll bar",
+                                 lambda: last_column_fits(monitor) is not None))
+        self.assertTrue(last_column_fits(monitor), "the last column beside the scroll bar")
 
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)

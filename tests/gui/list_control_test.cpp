@@ -15,6 +15,7 @@
 #include "ui/automation.h"
 #include "ui/line_tones.h"
 #include "ui/picture.h"
+#include "windows/thread_monitor_window.h"
 
 namespace {
 
@@ -302,5 +303,22 @@ TEST(QtListControl, MarkedLinesAreDrawnInTheirToneAndDescribed) {
         drawn.pixel(QPoint(cell.right() - 4, cell.center().y()) * drawn.devicePixelRatio()));
     const rt::ui::Rgb alert = rt::ui::toneColours(rt::ui::LineTone::Alert, true)->background;
     EXPECT_NE(selected, QColor(alert.red, alert.green, alert.blue));
+  });
+}
+
+// With more threads than its table shows, the monitor's table has a
+// vertical scroll bar, and its columns still fit beside it: the last one is
+// seen whole, with no horizontal scrolling.
+TEST(QtListControl, TheMonitorsTableShowsItsLastColumnBesideItsScrollBar) {
+  constexpr int kManyThreads = 100;
+  gui::RowSource lock(1), threads(kManyThreads);
+  gui::OpenWindow monitor(lumo::monitorDeHilosDefinition(), 0, {&lock, &threads});
+  gui::layer().onDisplay([&] {
+    QTreeView* table = listWidget(monitor.id(), 2);
+    ASSERT_NE(table, nullptr);
+    const int beside =
+        table->width() - 2 * table->frameWidth() - table->verticalScrollBar()->sizeHint().width();
+    EXPECT_LE(table->header()->length(), beside)
+        << "the columns take " << table->header()->length() << " pixels of " << beside;
   });
 }
