@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "runtime/basics/descriptor.h"
 #include "runtime/files/own_directory.h"
