@@ -1,8 +1,10 @@
 """lumo's life on a user's desktop, read and answered as a screen reader user
 does: the start-up boxes by their texts, a second copy refused while the
-first runs, and "E&xit" with writers, a viewer and the semaphore's waiting
-thread at work, the process ending with code 0."""
+first runs, "E&xit" with writers, a viewer and the semaphore's waiting
+thread at work, the process ending with code 0, and the configuration folder
+written whatever its group may do, or named once when others can change it."""
 
+import os
 import unittest
 
 from lumo_desktop import (TEXTS, DesktopTest, Lumo, XWindow, desktop_from_arguments, has_focus,
@@ -123,6 +125,44 @@ class Session(DesktopTest):
             lumo.find(launcher, "push button", "Acceso Inseguro")))
         keys("alt+f", "x")
         self.assertEqual(lumo.wait(), 0)
+
+    def _move_frame_and_exit(self, lumo, to):
+        lumo.start_normally()
+        frame = XWindow.named(DESKTOP, lumo.pid, "Application")
+        frame.move_by_hand(*to)
+        wait_for("the frame to move", lambda: frame.client()[:2] == to)
+        wait_for("lumo to see the frame moved", lambda: DESKTOP.on_screen(
+            lumo.frame())[:2] == frame.client()[:2])
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+
+    def test_a_group_writable_folder_keeps_placements_and_one_others_can_change_is_named(self):
+        folder = DESKTOP.config_dir
+        file = os.path.join(folder, "lumo.INI")
+        before = open(file, encoding="latin-1").read() if os.path.exists(file) else None
+        DESKTOP.write_ini("[Main]\nXPos=40\nYPos=30\n")
+        try:
+            os.chmod(folder, 0o775)  # as made under a umask of 002
+            lumo = Lumo(DESKTOP, LUMO, read_errors=True)
+            self._move_frame_and_exit(lumo, (200, 150))
+            kept = DESKTOP.ini()
+            self.assertNotEqual((kept["Main"]["XPos"], kept["Main"]["YPos"]), ("40", "30"))
+            self.assertIn("__Dont_Touch_Me__", kept)
+            self.assertEqual(lumo.error_lines(), [])
+
+            os.chmod(folder, 0o777)
+            lumo = Lumo(DESKTOP, LUMO, read_errors=True)
+            self._move_frame_and_exit(lumo, (260, 190))
+            self.assertEqual(DESKTOP.ini(), kept)
+            self.assertEqual(lumo.error_lines(), [
+                "lumo: no escribe en la carpeta %s: cualquier usuario puede cambiarla "
+                "(permisos 0777)" % folder])
+        finally:
+            os.chmod(folder, 0o700)
+            if before is None:
+                os.remove(file)
+            else:
+                DESKTOP.write_ini(before)
 
 
 if __name__ == "__main__":

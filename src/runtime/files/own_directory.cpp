@@ -8,26 +8,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
 
 namespace rt {
 namespace {
 
 constexpr mode_t kNewDirectoryMode = 0700;
-constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
-constexpr mode_t kOthersAnything = S_IRWXG | S_IRWXO;
+constexpr mode_t kAnyWrite = S_IWGRP | S_IWOTH;
+constexpr mode_t kAnyAccess = S_IRWXG | S_IRWXO;
+constexpr mode_t kPermissionBits = 07777;
 constexpr uid_t kSystemUser = 0;
 
 // How far a parent can be trusted with the directory lumo keeps in it.
 enum class ParentTrust {
-  kOurs,    // only the user or the system can change its entries
-  kSticky,  // others may add entries, but never rename or remove the user's
-  kNone,    // others may replace any entry
+  kOurs,        // only the user, the system or the user's chosen group can change its entries
+  kSticky,      // others may add entries, but never rename or remove the user's
+  kOtherOwner,  // its owner, someone else, may replace any entry
+  kOpen,        // others may replace any entry
 };
 
+// The group's write bit is the owner's choice: trusted on a parent of the
+// user's own, as on the directory itself, but not on one of the system's.
 ParentTrust trustOf(const struct stat& parent) {
-  const bool othersOwn = parent.st_uid != ::geteuid() && parent.st_uid != kSystemUser;
-  if (!othersOwn && (parent.st_mode & kOthersWrite) == 0) return ParentTrust::kOurs;
-  return (parent.st_mode & S_ISVTX) != 0 ? ParentTrust::kSticky : ParentTrust::kNone;
+  if (!madeByUserOrSystem(parent.st_uid)) return ParentTrust::kOtherOwner;
+  const mode_t othersWrite = parent.st_uid == ::geteuid() ? S_IWOTH : kAnyWrite;
+  if ((parent.st_mode & othersWrite) == 0) return ParentTrust::kOurs;
+  return (parent.st_mode & S_ISVTX) != 0 ? ParentTrust::kSticky : ParentTrust::kOpen;
+}
+
+mode_t forbiddenFor(OthersMay others) {
+  switch (others) {
+    case OthersMay::kNothing: return kAnyAccess;
+    case OthersMay::kRead: return kAnyWrite;
+    case OthersMay::kGroupWrite: return S_IWOTH;
+  }
+  return kAnyAccess;
 }
 
 struct Place {
@@ -43,50 +62,132 @@ Place placeOf(std::string path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Why an entry could not be opened as a directory: a symbolic link (which
-// the kernel reports as "not a directory" when it is not to be followed)
-// gives ELOOP, anything else ENOTDIR.
-int kindOfNonDirectory(int parent, const std::string& name) {
+bool isLink(int parent, const std::string& name) {
   struct stat info {};
-  const bool link =
-      ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
-  return link ? ELOOP : ENOTDIR;
+  return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
 }
 
-Descriptor fail(int& error, int code) {
-  error = code;
+OwnDirectory refuse(OwnDirectory outcome, Refusal refusal, const std::string& atFault, int error) {
+  outcome.descriptor = {};
+  outcome.refusal = refusal;
+  outcome.atFault = atFault;
+  outcome.error = error;
+  return outcome;
+}
+
+OwnDirectory refuseOn(OwnDirectory outcome, Refusal refusal, const std::string& atFault,
+                      const struct stat& info) {
+  outcome.owner = info.st_uid;
+  outcome.mode = info.st_mode & kPermissionBits;
+  return refuse(std::move(outcome), refusal, atFault, EACCES);
+}
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+std::string whyOpen(mode_t mode) {
+  if ((mode & S_IWOTH) != 0) return "cualquier usuario puede cambiarla";
+  if ((mode & S_IWGRP) != 0) return "su grupo puede cambiarla";
+  return "otros usuarios pueden entrar en ella";
+}
+
+std::string why(const OwnDirectory& o) {
+  const std::string owner = "otro usuario (uid " + std::to_string(o.owner) + ")";
+  const std::string permissions = " (permisos " + octal(o.mode) + ")";
+  switch (o.refusal) {
+    case Refusal::kNone: return {};
+    case Refusal::kOtherOwner: return "es de " + owner;
+    case Refusal::kOpenToOthers: return whyOpen(o.mode) + permissions;
+    case Refusal::kParentOtherOwner:
+      return "la carpeta que la contiene, " + o.atFault + ", es de " + owner +
+             ", que puede reemplazarla";
+    case Refusal::kParentOpenToOthers:
+      return "la carpeta que la contiene, " + o.atFault + ", deja a otros usuarios reemplazarla" +
+             permissions;
+    case Refusal::kLinkInSharedParent:
+      return "es un enlace en " + o.atFault + ", donde cualquiera puede poner enlaces";
+    case Refusal::kSystem:
+      return (o.atFault == o.directory ? "" : o.atFault + ": ") +
+             std::generic_category().message(o.error);
+  }
   return {};
 }
 
 }  // namespace
 
-Descriptor openOwnDirectory(const std::string& path, OthersMay others, Missing missing,
-                            int& error) {
-  error = 0;
+bool madeByUserOrSystem(uid_t owner) {
+  return owner == ::geteuid() || owner == kSystemUser;
+}
+
+OwnDirectory checkOwnDirectory(const std::string& path, OthersMay others, Missing missing) {
+  OwnDirectory outcome;
+  outcome.directory = path;
   const Place place = placeOf(path);
   Descriptor parent(::open(place.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.valid()) {
-    if (errno != ENOENT || missing != Missing::kCreateWithParents) return fail(error, errno);
-    parent = openOwnDirectory(place.parent, OthersMay::kRead, missing, error);
-    if (!parent.valid()) return {};
+    if (errno != ENOENT || missing != Missing::kCreateWithParents)
+      return refuse(std::move(outcome), Refusal::kSystem, place.parent, errno);
+    OwnDirectory above = checkOwnDirectory(place.parent, OthersMay::kGroupWrite, missing);
+    if (above.refusal != Refusal::kNone) {
+      above.directory = path;
+      return above;
+    }
+    parent = std::move(above.descriptor);
   }
   struct stat info {};
-  if (::fstat(parent.get(), &info) != 0) return fail(error, errno);
+  if (::fstat(parent.get(), &info) != 0)
+    return refuse(std::move(outcome), Refusal::kSystem, place.parent, errno);
   const ParentTrust trust = trustOf(info);
-  if (trust == ParentTrust::kNone) return fail(error, EACCES);
+  if (trust == ParentTrust::kOtherOwner)
+    return refuseOn(std::move(outcome), Refusal::kParentOtherOwner, place.parent, info);
+  if (trust == ParentTrust::kOpen)
+    return refuseOn(std::move(outcome), Refusal::kParentOpenToOthers, place.parent, info);
   if (missing != Missing::kFail &&
       ::mkdirat(parent.get(), place.name.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST)
-    return fail(error, errno);
-  const int follow = trust == ParentTrust::kSticky ? O_NOFOLLOW : 0;
-  Descriptor directory(
-      ::openat(parent.get(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
-  if (!directory.valid())
-    return fail(error, errno == ENOTDIR ? kindOfNonDirectory(parent.get(), place.name) : errno);
-  const mode_t forbidden = others == OthersMay::kNothing ? kOthersAnything : kOthersWrite;
-  if (::fstat(directory.get(), &info) != 0) return fail(error, errno);
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & forbidden) != 0)
-    return fail(error, EACCES);
-  return directory;
+    return refuse(std::move(outcome), Refusal::kSystem, path, errno);
+  const bool sticky = trust == ParentTrust::kSticky;
+  Descriptor directory(::openat(parent.get(), place.name.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC | (sticky ? O_NOFOLLOW : 0)));
+  if (!directory.valid()) {
+    // A link not to be followed is reported as "not a directory".
+    if (errno == ENOTDIR && sticky && isLink(parent.get(), place.name))
+      return refuse(std::move(outcome), Refusal::kLinkInSharedParent, place.parent, ELOOP);
+    return refuse(std::move(outcome), Refusal::kSystem, path, errno);
+  }
+  if (::fstat(directory.get(), &info) != 0)
+    return refuse(std::move(outcome), Refusal::kSystem, path, errno);
+  if (info.st_uid != ::geteuid())
+    return refuseOn(std::move(outcome), Refusal::kOtherOwner, path, info);
+  if ((info.st_mode & forbiddenFor(others)) != 0)
+    return refuseOn(std::move(outcome), Refusal::kOpenToOthers, path, info);
+  outcome.descriptor = std::move(directory);
+  return outcome;
+}
+
+Descriptor openOwnDirectory(const std::string& path, OthersMay others, Missing missing,
+                            int& error) {
+  OwnDirectory outcome = checkOwnDirectory(path, others, missing);
+  error = outcome.error;
+  return std::move(outcome.descriptor);
+}
+
+std::string refusalLine(const OwnDirectory& outcome) {
+  if (outcome.refusal == Refusal::kNone) return {};
+  return "lumo: no escribe en la carpeta " + outcome.directory + ": " + why(outcome);
+}
+
+void reportRefusalOnce(const OwnDirectory& outcome) {
+  if (outcome.refusal == Refusal::kNone) return;
+  static std::mutex lock;
+  static std::set<std::string> said;
+  const std::string line = refusalLine(outcome) + "\n";
+  std::lock_guard guard(lock);
+  if (!said.insert(line).second) return;
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace rt

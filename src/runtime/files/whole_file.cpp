@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <utility>
 
 #include "runtime/basics/descriptor.h"
 #include "runtime/files/own_directory.h"
@@ -45,36 +48,108 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file path leads to once every symbolic link on the way is followed;
-// a link to a file that does not exist yet leads to where it would be.
-std::string followLinks(std::string path) {
+// A file named relative to an open directory.
+struct FileIn {
+  Descriptor directory;
+  std::string name;
+};
+
+std::optional<std::string> linkTarget(int directory, const std::string& name, off_t size) {
+  std::string target(static_cast<std::size_t>(size) + 1, '\0');
+  const ssize_t length = ::readlinkat(directory, name.c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
+// The file that name in directory leads to once every symbolic link on the
+// way is followed, each relative to the directory it lies in; a link to a
+// file that does not exist yet leads to where it would be. Only links the
+// user or the system made are followed: nothing when another's is met.
+std::optional<FileIn> followOwnLinks(FileIn file) {
   constexpr int kMostLinks = 40;  // as the kernel allows in one lookup
   for (int links = 0; links < kMostLinks; ++links) {
+    if (file.name.empty() || !file.directory.valid()) return std::nullopt;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
-    target.resize(static_cast<std::size_t>(length));
-    path = target.starts_with('/') ? target : directoryOf(path) + "/" + target;
+    if (::fstatat(file.directory.get(), file.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(info.st_mode))
+      return file;
+    if (!madeByUserOrSystem(info.st_uid)) return std::nullopt;
+    const std::optional<std::string> target =
+        linkTarget(file.directory.get(), file.name, info.st_size);
+    if (!target) return std::nullopt;
+    file.name = baseNameOf(*target);
+    if (target->find('/') == std::string::npos) continue;
+    // An absolute target ignores the directory; a relative one starts there.
+    file.directory = Descriptor(::openat(file.directory.get(), directoryOf(*target).c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  return path;
+  return std::nullopt;
+}
+
+std::optional<FileIn> fileAt(const std::string& path) {
+  Descriptor directory(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) return std::nullopt;
+  return followOwnLinks({std::move(directory), baseNameOf(path)});
 }
 
 // Temporary files of replaceFile: "." + the file's name + this + six
-// characters of mkostemp.
+// characters drawn from kUniqueLetters.
 constexpr std::string_view kTemporaryInfix = ".write-";
 constexpr std::size_t kTemporaryUnique = 6;
+constexpr std::string_view kUniqueLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kTemporaryAttempts = 100;  // names already taken before giving up
+constexpr mode_t kNewFileMode = 0600;
 
-std::string temporaryPrefix(const std::string& target) {
-  return "." + baseNameOf(target) + std::string(kTemporaryInfix);
+std::string temporaryPrefix(const std::string& name) {
+  return "." + name + std::string(kTemporaryInfix);
+}
+
+std::string temporaryName(const std::string& name) {
+  std::random_device draw;
+  std::uint64_t bits = (std::uint64_t{draw()} << 32) | draw();
+  std::string result = temporaryPrefix(name);
+  for (std::size_t i = 0; i < kTemporaryUnique; ++i) {
+    result += kUniqueLetters[bits % kUniqueLetters.size()];
+    bits /= kUniqueLetters.size();
+  }
+  return result;
+}
+
+// Creates a temporary file of a name not yet taken beside name.
+Descriptor createTemporary(int directory, const std::string& name, std::string& temporary) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporary = temporaryName(name);
+    Descriptor file(::openat(directory, temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (file.valid() || errno != EEXIST) return file;
+  }
+  return {};
 }
 
 // Makes the temporary file's contents and permission bits final.
-bool fillTemporary(int fd, const std::string& path, std::string_view text) {
+bool fillTemporary(int fd, int directory, const std::string& name, std::string_view text) {
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) return false;
+  if (::fstatat(directory, name.c_str(), &old, 0) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+    return false;
   return writeAll(fd, text) && syncFile(fd);
+}
+
+bool replaceIn(const FileIn& file, std::string_view text) {
+  const int directory = file.directory.get();
+  std::string temporary;
+  Descriptor written = createTemporary(directory, file.name, temporary);
+  if (!written.valid()) return false;
+  const bool filled = fillTemporary(written.get(), directory, file.name, text);
+  if (!written.close() || !filled ||
+      ::renameat(directory, temporary.c_str(), directory, file.name.c_str()) != 0) {
+    ::unlinkat(directory, temporary.c_str(), 0);
+    return false;
+  }
+  // The rename itself reaches the disk only with its directory.
+  syncFile(directory);
+  return true;
 }
 
 }  // namespace
@@ -107,43 +182,47 @@ FileText readWholeFile(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, std::string_view text) {
-  const std::string target = followLinks(path);
-  const std::string directory = directoryOf(target);
-  std::string temporary =
-      directory + "/" + temporaryPrefix(target) + std::string(kTemporaryUnique, 'X');
-  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!file.valid()) return false;
-  bool filled = fillTemporary(file.get(), target, text);
-  if (!file.close() || !filled || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  const std::optional<FileIn> file = fileAt(path);
+  return file && replaceIn(*file, text);
+}
+
+bool replaceFileInOwnDirectory(const std::string& path, std::string_view text) {
+  OwnDirectory own =
+      checkOwnDirectory(directoryOf(path), OthersMay::kGroupWrite, Missing::kCreateWithParents);
+  if (!own.descriptor.valid()) {
+    reportRefusalOnce(own);
     return false;
   }
-  // The rename itself reaches the disk only with its directory.
-  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) syncFile(dir.get());
-  return true;
+  const std::optional<FileIn> file = followOwnLinks({std::move(own.descriptor), baseNameOf(path)});
+  return file && replaceIn(*file, text);
 }
 
 void removeInterruptedReplacements(const std::string& path) {
-  const std::string target = followLinks(path);
-  const std::string directory = directoryOf(target);
-  const std::string prefix = temporaryPrefix(target);
-  DIR* listing = ::opendir(directory.c_str());
+  const std::optional<FileIn> file = fileAt(path);
+  if (!file) return;
+  const int directory = file->directory.get();
+  Descriptor listed(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listed.valid()) return;
+  DIR* listing = ::fdopendir(listed.get());
   if (listing == nullptr) return;
+  listed.release();  // closedir closes it
+  const std::string prefix = temporaryPrefix(file->name);
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (!name.starts_with(prefix) || name.size() != prefix.size() + kTemporaryUnique) continue;
-    const std::string leftover = directory + "/" + std::string(name);
     struct stat info {};
-    if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
-      ::unlink(leftover.c_str());
+    if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlinkat(directory, entry->d_name, 0);
   }
   ::closedir(listing);
 }
 
 bool makeDirectories(const std::string& directory) {
-  int error = 0;
-  return openOwnDirectory(directory, OthersMay::kRead, Missing::kCreateWithParents, error).valid();
+  const OwnDirectory own =
+      checkOwnDirectory(directory, OthersMay::kGroupWrite, Missing::kCreateWithParents);
+  reportRefusalOnce(own);
+  return own.descriptor.valid();
 }
 
 }  // namespace rt
