@@ -19,7 +19,7 @@ class LaneRow final : public QWidget {
 
   // Each change told to a screen reader costs it a round trip: only what
   // changed is told. True when the lane changed.
-  bool display(const ui::Lane& lane) {
+  bool setLane(const ui::Lane& lane) {
     if (lane == lane_) return false;
     if (lane.name != lane_.name) {
       setAccessibleName(qtText(lane.name));
@@ -30,7 +30,7 @@ class LaneRow final : public QWidget {
     return true;
   }
 
-  // Draws the lane where the row stands, with the board's painter: one
+  // Draws the lane where the row stands, with the canvas's painter: one
   // painter for all the rows costs far less than one each.
   void paint(QPainter& painter, const LaneBrushes& brushes) const {
     painter.save();
@@ -57,7 +57,7 @@ class LaneRow final : public QWidget {
   }
 
  protected:
-  // The row itself draws nothing: the board draws it (paint above).
+  // The row itself draws nothing: the canvas draws it (paint above).
   void paintEvent(QPaintEvent*) override {}
 
  private:
@@ -70,7 +70,7 @@ class LaneRow final : public QWidget {
 LaneCanvas::LaneCanvas(LaneBrushes brushes, QWidget* parent)
     : QWidget(parent), brushes_(std::move(brushes)) {}
 
-void LaneCanvas::display(const std::vector<ui::Lane>& lanes) {
+void LaneCanvas::setLanes(const std::vector<ui::Lane>& lanes) {
   const bool recounted = rows_.size() != lanes.size();
   while (rows_.size() > lanes.size()) {
     delete rows_.back();
@@ -82,7 +82,7 @@ void LaneCanvas::display(const std::vector<ui::Lane>& lanes) {
   }
   bool changed = recounted;
   for (std::size_t i = 0; i < lanes.size(); ++i)
-    changed = static_cast<LaneRow*>(rows_[i])->display(lanes[i]) || changed;
+    changed = static_cast<LaneRow*>(rows_[i])->setLane(lanes[i]) || changed;
   if (recounted) placeRows();
   if (changed) update();
 }

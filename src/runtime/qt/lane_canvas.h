@@ -3,7 +3,7 @@
 // lane, each at least a line of text high, so that many lanes scroll rather
 // than shrink out of sight. Each row is a widget of its own whose accessible
 // name and description are the lane's, so a screen reader reads the lanes as
-// text and finds each where it stands; the board draws all the rows in one
+// text and finds each where it stands; the canvas draws all the rows in one
 // pass, and only those in view.
 
 #include <QWidget>
@@ -19,9 +19,9 @@ class LaneCanvas final : public QWidget {
   // Segments of style n are filled with brushes[n].
   LaneCanvas(LaneBrushes brushes, QWidget* parent);
 
-  // Shows these lanes, a row each; draws the board again if any changed.
-  void display(const std::vector<ui::Lane>& lanes);
-  // The rows' height, in pixels: the board is as high as its rows.
+  // Shows these lanes, a row each; draws the canvas again if any changed.
+  void setLanes(const std::vector<ui::Lane>& lanes);
+  // The rows' height, in pixels: the canvas is as high as its rows.
   void setRowHeight(int height);
   // The lanes as a screen reader reads them: names and descriptions.
   std::vector<ui::Lane> lanes() const;

@@ -51,14 +51,14 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
       source_(source),
       legend_(source != nullptr ? source->legend() : std::vector<ui::LaneKey>{}),
       scroll_(new QScrollArea(this)),
-      board_(new LaneCanvas(legendBrushes(legend_), scroll_)),
+      canvas_(new LaneCanvas(legendBrushes(legend_), scroll_)),
       paced_(std::chrono::duration_cast<ui::ShowPacer::Clock::duration>(std::chrono::seconds(1)) /
                  kMaxRedrawsPerSecond,
              [this] { return showLatest(); }) {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setWidgetResizable(true);
-  scroll_->setWidget(board_);
+  scroll_->setWidget(canvas_);
   if (source_ != nullptr) {
     for (const ui::LaneKey& key : legend_)
       keys_.push_back(new LegendEntry(key, styledBrush(key.style), this));
@@ -78,9 +78,9 @@ bool LanesControl::refresh() {
 
 bool LanesControl::showLatest() {
   ++redraws_;
-  const int rows = board_->rows();
-  board_->display(*source_->lanes());
-  if (board_->rows() != rows) layoutRows();
+  const int rows = canvas_->rows();
+  canvas_->setLanes(*source_->lanes());
+  if (canvas_->rows() != rows) layoutRows();
   return true;
 }
 
@@ -107,12 +107,12 @@ void LanesControl::layoutRows() {
     keys_[i]->setGeometry(places[i].translated(0, legendTop));
   scroll_->setGeometry(0, 0, width(), legendTop);
   // Rows fill the space when they can, a line of text high at least.
-  const int rows = std::max(board_->rows(), 1);
-  board_->setRowHeight(std::clamp(legendTop / rows, lineHeight, kMostLinesARow * lineHeight));
+  const int rows = std::max(canvas_->rows(), 1);
+  canvas_->setRowHeight(std::clamp(legendTop / rows, lineHeight, kMostLinesARow * lineHeight));
 }
 
 std::vector<ui::Lane> LanesControl::lanes() const {
-  return board_->lanes();
+  return canvas_->lanes();
 }
 
 }  // namespace rt::qt

@@ -49,7 +49,7 @@ class LanesControl final : public QWidget {
   std::uint64_t seen_ = 0;
   int redraws_ = 0;
   QScrollArea* scroll_;
-  LaneCanvas* board_;
+  LaneCanvas* canvas_;
   std::vector<QWidget*> keys_;  // the legend's entries
   PacedShow paced_;             // last, so that it goes first: its timer shows the lanes
 };
