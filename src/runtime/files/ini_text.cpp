@@ -1,8 +1,9 @@
-// Lookup and single-key edits on the text of an INI file held in memory.
+// Lookup and key edits on the text of an INI file held in memory.
 
 #include "runtime/files/ini_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rt::ini {
 namespace {
@@ -148,19 +149,36 @@ std::vector<Line> splitLines(std::string_view text) {
   return lines;
 }
 
-std::optional<std::string_view> lookup(std::string_view text, std::string_view section,
-                                       std::string_view key) {
+std::string foldedName(std::string_view name) {
+  std::string folded(trim(name));
+  std::transform(folded.begin(), folded.end(), folded.begin(), lower);
+  return folded;
+}
+
+std::optional<std::vector<Entry>> entries(std::string_view text, std::string_view section) {
   section = trim(section);
-  key = trim(key);
-  if (section.empty() || key.empty()) return std::nullopt;
+  if (section.empty()) return std::nullopt;
   std::vector<Line> lines = splitLines(text);
   std::size_t header = findSection(lines, section);
   if (header == lines.size()) return std::nullopt;
+  std::vector<Entry> found;
   std::size_t end = sectionEnd(lines, header);
   for (std::size_t i = header + 1; i < end; ++i) {
-    if (lines[i].kind == LineKind::kKey && sameName(lines[i].name, key)) return lines[i].value;
+    if (lines[i].kind == LineKind::kKey) found.push_back({lines[i].name, lines[i].value});
   }
-  return std::nullopt;
+  return found;
+}
+
+std::optional<std::string_view> lookup(std::string_view text, std::string_view section,
+                                       std::string_view key) {
+  key = trim(key);
+  if (key.empty()) return std::nullopt;
+  std::optional<std::vector<Entry>> keys = entries(text, section);
+  if (!keys) return std::nullopt;
+  auto found = std::find_if(keys->begin(), keys->end(),
+                            [&](const Entry& entry) { return sameName(entry.key, key); });
+  if (found == keys->end()) return std::nullopt;
+  return found->value;
 }
 
 bool edit(std::string& text, std::string_view section, std::string_view key,
@@ -184,6 +202,15 @@ bool edit(std::string& text, std::string_view section, std::string_view key,
   added.append("[").append(section).append("]").append(lineEnd);
   added.append(key).append("=").append(*value).append(lineEnd);
   text += added;
+  return true;
+}
+
+bool edit(std::string& text, std::string_view section, std::span<const KeyEdit> edits) {
+  std::string edited = text;
+  for (const KeyEdit& one : edits) {
+    if (!edit(edited, section, one.key, one.value)) return false;
+  }
+  text = std::move(edited);
   return true;
 }
 
