@@ -1,6 +1,7 @@
 // Arbitrary bytes as a profile file, then one key written or removed: the
 // edit must take (the key reads back as written, or is gone), every other key
-// must read as before, and every other line must survive unchanged.
+// must read as before, and every other line must survive unchanged. Then a
+// few edits of one section at once must give what they give one by one.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -110,9 +111,39 @@ std::string pickName(FuzzedDataProvider& in, std::string_view text, LineKind kin
 
 }  // namespace
 
+// Edits of one section made at once and one by one: the same text, or both
+// refused with the text untouched.
+void checkSectionEdits(FuzzedDataProvider& in, const std::string& before) {
+  const std::string section = pickName(in, before, LineKind::kSection);
+  std::vector<std::string> keys, values;
+  std::vector<bool> removals;
+  for (int n = in.ConsumeIntegralInRange(0, 6); n > 0; --n) {
+    keys.push_back(pickName(in, before, LineKind::kKey));
+    removals.push_back(in.ConsumeBool());
+    values.push_back(in.ConsumeRandomLengthString(20));
+  }
+  std::vector<rt::ini::KeyEdit> edits;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::optional<std::string_view> value;
+    if (!removals[i]) value = values[i];
+    edits.push_back({keys[i], value});
+  }
+  std::string atOnce = before, oneByOne = before;
+  bool tookAtOnce = rt::ini::edit(atOnce, section, edits);
+  bool tookOneByOne = true;
+  for (const rt::ini::KeyEdit& edit : edits)
+    tookOneByOne = tookOneByOne && rt::ini::edit(oneByOne, section, edit.key, edit.value);
+  check(tookAtOnce == tookOneByOne);
+  check(tookAtOnce ? atOnce == oneByOne : atOnce == before);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string before = in.ConsumeRandomLengthString(size);
+  if (in.ConsumeBool()) {
+    checkSectionEdits(in, before);
+    return 0;
+  }
   const bool remove = in.ConsumeBool();
   const std::string section = pickName(in, before, LineKind::kSection);
   const std::string key = pickName(in, before, LineKind::kKey);

@@ -34,25 +34,72 @@ std::int64_t leadingNumber(std::string_view text) {
 
 // A position or size as stored; numbers beyond the 32-bit range are clamped
 // to it, and a missing key reads as not set.
-std::int32_t readCoordinate(PositionStore& store, std::string_view section, std::string_view key) {
-  std::int64_t number = leadingNumber(store.readValue(section, key, std::to_string(kNotGiven)));
+std::int32_t coordinate(const rt::ProfileSection& section, std::string_view key) {
+  std::int64_t number = leadingNumber(section.value(key, std::to_string(kNotGiven)));
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(number, INT32_MIN, INT32_MAX));
 }
 
-void writeCoordinate(PositionStore& store, std::string_view section, std::string_view key,
-                     std::int32_t value) {
-  if (value == kNotGiven) {
-    store.deleteKey(section, key);
-  } else {
-    store.writeValue(section, key, std::to_string(value));
+// A position or size to store: its value, or the removal of a key not set.
+rt::ProfileEdit coordinateEdit(std::string_view key, std::int32_t value) {
+  if (value == kNotGiven) return {std::string(key), std::nullopt};
+  return {std::string(key), std::to_string(value)};
+}
+
+// The record a window section holds. Unless "Maximize" says exactly "Yes" or
+// "No", the section is not usable and nothing else of it is read.
+PositionRecord recordFrom(const rt::ProfileSection& section) {
+  PositionRecord record;
+  const std::string maximize = section.value("Maximize", "");
+  if (maximize != "No" && maximize != "Yes") return record;
+  record.placement.state = {maximize == "Yes", section.value("Minimize", "") == "Yes"};
+  record.placement.geometry = {coordinate(section, "XPos"), coordinate(section, "YPos"),
+                               coordinate(section, "Width"), coordinate(section, "Height")};
+  record.got = true;
+  return record;
+}
+
+// The record of a window as it stands: the position of a window in its
+// normal state, and its size too when the user can resize it.
+PositionRecord recordOf(const rt::ui::PlacedWindow& window) {
+  PositionRecord record;
+  const rt::ui::Placement now = window.placement();
+  record.placement.state = now.state;
+  if (!now.state.maximized && !now.state.minimized) {
+    rt::ui::Geometry& geometry = record.placement.geometry;
+    geometry.positionKnown = now.geometry.positionKnown;
+    geometry.x = now.geometry.x;
+    geometry.y = now.geometry.y;
+    if (window.resizable()) {
+      geometry.width = now.geometry.width;
+      geometry.height = now.geometry.height;
+    }
   }
+  return record;
+}
+
+// The keys of a window section, in the order they are written.
+std::vector<rt::ProfileEdit> sectionEdits(const PositionRecord& record) {
+  const rt::ui::Placement& placement = record.placement;
+  std::vector<rt::ProfileEdit> edits{
+      {"Maximize", placement.state.maximized ? "Yes" : "No"},
+      {"Minimize", placement.state.minimized ? "Yes" : "No"},
+  };
+  // Where the window system keeps a window's position to itself, the
+  // position saved before is kept, not overwritten with what is not known.
+  if (placement.geometry.positionKnown) {
+    edits.push_back(coordinateEdit("XPos", placement.geometry.x));
+    edits.push_back(coordinateEdit("YPos", placement.geometry.y));
+  }
+  edits.push_back(coordinateEdit("Width", placement.geometry.width));
+  edits.push_back(coordinateEdit("Height", placement.geometry.height));
+  return edits;
 }
 
 std::string entryKey(std::size_t n) {
   return std::string(kCountKey) + "_" + std::to_string(n);
 }
 
-// Splits "FAMILY,ITEM,TYPE"; TYPE ends at a third comma. The parts a text
+// Splits "family,item,type"; the type ends at a third comma. The parts a text
 // lacks (as "---Unknown---" lacks two) are empty.
 SectorEntry parseEntry(std::string_view text) {
   std::string_view parts[3];
@@ -68,88 +115,58 @@ SectorEntry parseEntry(std::string_view text) {
 // The stored placement as one value: the positions given, the sizes too for
 // a window the user can resize, over the normal geometry, then the state.
 void apply(const PositionRecord& record, rt::ui::PlacedWindow& window) {
-  rt::ui::Placement placement;
-  placement.geometry = {record.X, record.Y, kNotGiven, kNotGiven};
-  if (window.resizable()) {
-    placement.geometry.width = record.W;
-    placement.geometry.height = record.H;
+  rt::ui::Placement placement = record.placement;
+  if (!window.resizable()) {
+    placement.geometry.width = kNotGiven;
+    placement.geometry.height = kNotGiven;
   }
-  placement.state = {record.MAXIMIZED != 0, record.MINIMIZED != 0};
   window.place(placement);
 }
 
 }  // namespace
 
 void PositionStore::open(std::string_view fileName) {
-  fileName_ = std::string(fileName.substr(0, kFileNameLimit));
-  SectorList list;
   std::lock_guard hold(lock_);
+  fileName_ = std::string(fileName.substr(0, kFileNameLimit));
   // Only one copy of the program gets this far, so no write of the file can
   // be under way: a temporary file is what a killed run left.
   rt::removeInterruptedProfileWrites(fileName_);
+  const rt::ProfileSection stored = rt::readProfileSection(kListSection, fileName_);
   // A count outside 0..65535 means the list section is damaged: it is taken
   // as empty rather than as thousands of unknown entries.
-  std::int64_t count = leadingNumber(readValue(kListSection, kCountKey, ""));
+  std::int64_t count = leadingNumber(stored.value(kCountKey, ""));
   if (count < 0 || count > kCountLimit) count = 0;
+  SectorList list;
   for (std::int64_t n = 1; n <= count; ++n)
-    list.push_back(
-        parseEntry(readValue(kListSection, entryKey(static_cast<std::size_t>(n)), kUnknownEntry)));
+    list.push_back(parseEntry(stored.value(entryKey(static_cast<std::size_t>(n)), kUnknownEntry)));
   sectorList_ = std::move(list);
 }
 
 void PositionStore::fetch(std::string_view procedure, rt::ui::PlacedWindow& window) {
-  PositionRecord record;
+  rt::ProfileSection stored;
   {
     std::lock_guard hold(lock_);
-    std::string maximize = readValue(procedure, "Maximize", "");
-    if (maximize != "No" && maximize != "Yes") return;  // GOT stays 0: nothing is applied
-    record.MAXIMIZED = maximize == "Yes";
-    record.MINIMIZED = readValue(procedure, "Minimize", "") == "Yes";
-    record.X = readCoordinate(*this, procedure, "XPos");
-    record.Y = readCoordinate(*this, procedure, "YPos");
-    record.W = readCoordinate(*this, procedure, "Width");
-    record.H = readCoordinate(*this, procedure, "Height");
-    record.GOT = 1;
+    stored = rt::readProfileSection(procedure, fileName_);
   }
-  apply(record, window);
+  const PositionRecord record = recordFrom(stored);
+  if (record.got) apply(record, window);
 }
 
 void PositionStore::update(std::string_view procedure, rt::ui::PlacedWindow& window) {
-  PositionRecord record;
-  const rt::ui::Placement placement = window.placement();
-  record.MAXIMIZED = placement.state.maximized;
-  record.MINIMIZED = placement.state.minimized;
-  bool positionKnown = true;
-  if (!record.MAXIMIZED && !record.MINIMIZED) {
-    const rt::ui::Geometry& geometry = placement.geometry;
-    positionKnown = geometry.positionKnown;
-    record.X = geometry.x;
-    record.Y = geometry.y;
-    if (window.resizable()) {
-      record.W = geometry.width;
-      record.H = geometry.height;
-    }
-  }
+  const std::vector<rt::ProfileEdit> edits = sectionEdits(recordOf(window));
   std::lock_guard hold(lock_);
-  writeValue(procedure, "Maximize", record.MAXIMIZED ? "Yes" : "No");
-  writeValue(procedure, "Minimize", record.MINIMIZED ? "Yes" : "No");
-  // Where the window system keeps a window's position to itself, the
-  // position saved before is kept, not overwritten with what is not known.
-  if (positionKnown) {
-    writeCoordinate(*this, procedure, "XPos", record.X);
-    writeCoordinate(*this, procedure, "YPos", record.Y);
-  }
-  writeCoordinate(*this, procedure, "Width", record.W);
-  writeCoordinate(*this, procedure, "Height", record.H);
+  rt::writeProfileSection(procedure, edits, fileName_);
 }
 
 void PositionStore::close() {
+  std::vector<rt::ProfileEdit> edits;
   std::lock_guard hold(lock_);
-  writeValue(kListSection, kCountKey, std::to_string(sectorList_.size()));
+  edits.push_back({std::string(kCountKey), std::to_string(sectorList_.size())});
   for (std::size_t n = 1; n <= sectorList_.size(); ++n) {
     const SectorEntry& entry = sectorList_[n - 1];
-    writeValue(kListSection, entryKey(n), entry.FAMILY + "," + entry.ITEM + "," + entry.TYPE);
+    edits.push_back({entryKey(n), entry.family + "," + entry.item + "," + entry.type});
   }
+  rt::writeProfileSection(kListSection, edits, fileName_);
   sectorList_.clear();
 }
 

@@ -15,22 +15,18 @@ namespace lumo {
 
 using rt::ui::kNotGiven;  // a position or size not set: never written, never applied
 
-// The working record of one fetch or update.
+// The working record of one fetch or update: the placement as the file holds
+// it, positions and sizes not set left kNotGiven.
 struct PositionRecord {
-  std::int32_t X = kNotGiven;
-  std::int32_t Y = kNotGiven;
-  std::int32_t W = kNotGiven;
-  std::int32_t H = kNotGiven;
-  std::uint8_t MAXIMIZED = 0;
-  std::uint8_t MINIMIZED = 0;
-  std::uint8_t GOT = 0;
+  rt::ui::Placement placement{{kNotGiven, kNotGiven, kNotGiven, kNotGiven}, {}};
+  bool got = false;  // fetch found a usable section
 };
 
 // One entry of the list section; each text holds at most 99 characters.
 struct SectorEntry {
-  std::string FAMILY;
-  std::string ITEM;
-  std::string TYPE;
+  std::string family;
+  std::string item;
+  std::string type;
   bool operator==(const SectorEntry&) const = default;
 };
 
@@ -42,12 +38,15 @@ class PositionStore {
   // earlier run left beside the file, and loads the list section.
   void open(std::string_view fileName);
   // Applies the placement saved for procedure to window, if there is a usable
-  // one. Call on the thread that owns the window.
+  // one, read in one read of the file. Call on the thread that owns the
+  // window.
   void fetch(std::string_view procedure, rt::ui::PlacedWindow& window);
-  // Saves window's current placement as that of procedure. Call on the thread
-  // that owns the window, while it is still open.
+  // Saves window's current placement as that of procedure, the whole section
+  // in one atomic replacement of the file. Call on the thread that owns the
+  // window, while it is still open.
   void update(std::string_view procedure, rt::ui::PlacedWindow& window);
-  // Writes the list section back and discards the list.
+  // Writes the list section back, in one replacement of the file, and
+  // discards the list.
   void close();
 
   // The inner steps: each takes the lock and goes straight to the file.
@@ -60,7 +59,8 @@ class PositionStore {
   SectorList sectors() const;
 
  private:
-  mutable std::recursive_mutex lock_;
+  // Held only while the file is read or written, by one public call at a time.
+  mutable std::mutex lock_;
   std::string fileName_;
   SectorList sectorList_;
 };

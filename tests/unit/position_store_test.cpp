@@ -1,10 +1,12 @@
 // The window-position file: what update writes, what fetch applies and in
-// which order, the list section's trip through a run, and where the lock is
-// (and is not) held.
+// which order, how often each goes to the file, the list section's trip
+// through a run, and where the lock is (and is not) held.
 
 #include "positions/position_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -174,6 +176,99 @@ TEST(PositionStoreUpdateOrder, NewSectionHoldsKeysInUpdateOrder) {
                                 std::to_string(window.normal.x) +
                                 "\nYPos=" + std::to_string(window.normal.y) + "\n");
 }
+
+// What the kernel saw done to one file in a directory: how often it was
+// opened (each read, and the read before each write) and how often another
+// file was renamed over it (each atomic replacement).
+class FileAccesses {
+ public:
+  struct Counts {
+    int opens = 0;
+    int replacements = 0;
+    bool operator==(const Counts&) const = default;
+  };
+
+  FileAccesses(const std::filesystem::path& directory, std::string name)
+      : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+    EXPECT_GE(watch_, 0);
+    EXPECT_GE(::inotify_add_watch(watch_, directory.c_str(), IN_OPEN | IN_MOVED_TO), 0);
+  }
+  ~FileAccesses() { ::close(watch_); }
+  FileAccesses(const FileAccesses&) = delete;
+  FileAccesses& operator=(const FileAccesses&) = delete;
+
+  // What happened since the watch began or since the last call. The kernel
+  // queues an event before the call that caused it returns.
+  Counts take() {
+    Counts counts;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(watch_, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && event->name == name_) {
+          counts.opens += (event->mask & IN_OPEN) != 0;
+          counts.replacements += (event->mask & IN_MOVED_TO) != 0;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return counts;
+  }
+
+ private:
+  int watch_;
+  std::string name_;
+};
+
+void PrintTo(const FileAccesses::Counts& counts, std::ostream* out) {
+  *out << counts.opens << " opens, " << counts.replacements << " replacements";
+}
+
+struct AccessCase {
+  const char* name;
+  bool maximized, minimized;
+  bool positionKnown;
+};
+
+class PositionStoreFileAccess : public testing::TestWithParam<AccessCase> {};
+
+// However many keys a placement has, and whether they are written, rewritten
+// or removed, update replaces the file once and fetch reads it once. A second
+// update of the same placement changes nothing and leaves the file alone.
+TEST_P(PositionStoreFileAccess, OneReadPerFetchOneReplacementPerUpdate) {
+  Home home;
+  const AccessCase& c = GetParam();
+  Home::put(home.profileDir() / kFile,
+            "[Main]\nk=v\n[W]\nHeight=1\nWidth=1\nYPos=1\nXPos=1\nMinimize=?\nMaximize=?\n");
+  const std::string before = fileText(home);
+  PositionStore store;
+  store.open(kFile);
+  FileAccesses accesses(home.profileDir(), kFile);
+  FakeWindow window;
+  window.normal = {-30, -5, 200, 90, c.positionKnown};
+  window.isMaximized = c.maximized;
+  window.isMinimized = c.minimized;
+  store.update("W", window);
+  EXPECT_EQ(accesses.take(), (FileAccesses::Counts{1, 1}));
+  EXPECT_NE(fileText(home), before);
+  accesses.take();  // that read was the test's own
+  store.update("W", window);
+  EXPECT_EQ(accesses.take(), (FileAccesses::Counts{1, 0}));
+  FakeWindow opening;
+  store.fetch("W", opening);
+  EXPECT_EQ(opening.changes.size(), 1u);
+  EXPECT_EQ(accesses.take(), (FileAccesses::Counts{1, 0}));
+  store.close();
+  EXPECT_EQ(accesses.take(), (FileAccesses::Counts{1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionStoreFileAccess,
+                         testing::Values(AccessCase{"Normal", false, false, true},
+                                         AccessCase{"Maximized", true, false, true},
+                                         AccessCase{"Minimized", false, true, true},
+                                         AccessCase{"PositionNotKnown", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FetchCase {
   const char* name;

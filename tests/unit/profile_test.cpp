@@ -221,6 +221,70 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"SectionWithBracketRefused", kRich, "a]b", "k", "1", kRich}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SectionWriteCase {
+  const char* name;
+  std::optional<std::string> before;   // no file when empty
+  std::vector<rt::ProfileEdit> edits;  // all made in section "Main"
+  std::optional<std::string> after;    // no file when empty
+};
+
+class ProfileSectionWrite : public testing::TestWithParam<SectionWriteCase> {};
+
+// The edits land as so many single writes in their order would land them,
+// and the rest of the file stays byte for byte; one edit that cannot stand
+// in the file stops them all.
+TEST_P(ProfileSectionWrite, MakesAllEditsOrNone) {
+  Home home;
+  const SectionWriteCase& c = GetParam();
+  fs::path file = home.profileDir() / kFile;
+  if (c.before) Home::put(file, *c.before);
+  rt::writeProfileSection("Main", c.edits, kFile);
+  EXPECT_EQ(Home::contents(file), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileSectionWrite,
+    testing::Values(SectionWriteCase{"NewSectionAtEndInEditOrder",
+                                     "[Other]\r\nA=1",
+                                     {{"B", "1"}, {"A", "2"}},
+                                     "[Other]\r\nA=1\r\n[Main]\r\nB=1\r\nA=2\r\n"},
+                    SectionWriteCase{"CreatesFileAndSection",
+                                     std::nullopt,
+                                     {{"Gone", std::nullopt}, {"B", "1"}, {"A", "2"}, {"B", "3"}},
+                                     "[Main]\nB=3\nA=2\n"},
+                    SectionWriteCase{
+                        "RewritesAddsAndRemoves",
+                        kRich,
+                        {{"MAXIMIZE", "Yes"}, {"XPos", "-3 "}, {"unknown", std::nullopt}},
+                        "; lumo settings\n[Main]\nMaximize = Yes\nXPos=-3\n\n[Other]\n"
+                        "odd line\nA=1\n"},
+                    SectionWriteCase{"RemovingWhatIsMissingChangesNothing",
+                                     std::nullopt,
+                                     {{"A", std::nullopt}, {"B", std::nullopt}},
+                                     std::nullopt},
+                    SectionWriteCase{"OneRefusedEditStopsAll",
+                                     kRich,
+                                     {{"Maximize", "Yes"}, {"bad", "a\nb"}, {"XPos", "1"}},
+                                     kRich}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileSectionRead, GivesTheKeysOfOneReadAsSingleReadsWould) {
+  Home home;
+  Home::put(home.profileDir() / kFile, "[Other]\nA=0\n[mAiN]\n a = 1 \nA=2\n=empty key\nLong=" +
+                                           kLongValue + "\n[Main]\nB=3\n");
+  const rt::ProfileSection section = rt::readProfileSection("MAIN \t", kFile);
+  for (const auto& [key, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"A", "1"},
+                                                        {"  a\t", "1"},
+                                                        {"B", "dflt"},
+                                                        {"", "dflt"},
+                                                        {"Long", kLongValue.substr(0, 1023)}}) {
+    EXPECT_EQ(section.value(key, "dflt"), expected) << key;
+    EXPECT_EQ(rt::readProfileString("Main", key, "dflt", kFile), expected) << key;
+  }
+  EXPECT_EQ(rt::readProfileSection("Main", "missing.INI").value("A", "dflt "), "dflt");
+}
+
 TEST(ProfileRoundTrip, WrittenValueReadsBack) {
   Home home;
   struct {

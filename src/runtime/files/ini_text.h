@@ -1,10 +1,11 @@
 #pragma once
-// Lookup and single-key edits on the text of an INI file held in memory.
-// An edit touches only the line of the one key it writes or removes, or adds
-// lines; every other line is kept byte for byte with its own line end.
+// Lookup and key edits on the text of an INI file held in memory. An edit
+// touches only the lines of the keys it writes or removes, or adds lines;
+// every other line is kept byte for byte with its own line end.
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,19 @@ struct Line {
 
 std::vector<Line> splitLines(std::string_view text);
 
+// The form in which a name is compared: without the blanks around it, its
+// ASCII letters in lower case.
+std::string foldedName(std::string_view name);
+
+struct Entry {
+  std::string_view key;    // blanks trimmed
+  std::string_view value;  // blanks trimmed
+};
+
+// Every key line of section in file order, duplicates included, or nothing
+// when the section is missing.
+std::optional<std::vector<Entry>> entries(std::string_view text, std::string_view section);
+
 // The value of key in section, or nothing when either is missing.
 std::optional<std::string_view> lookup(std::string_view text, std::string_view section,
                                        std::string_view key);
@@ -53,5 +67,15 @@ std::optional<std::string_view> lookup(std::string_view text, std::string_view s
 // or ";", "]" in a section name.
 bool edit(std::string& text, std::string_view section, std::string_view key,
           std::optional<std::string_view> value);
+
+struct KeyEdit {
+  std::string_view key;
+  std::optional<std::string_view> value;  // nothing removes the key
+};
+
+// The edits of one section, made in their order as edit makes each. Returns
+// false, leaving text as it was, when any of them cannot stand in an INI
+// file: text then holds all of them or none.
+bool edit(std::string& text, std::string_view section, std::span<const KeyEdit> edits);
 
 }  // namespace rt::ini

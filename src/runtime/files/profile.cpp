@@ -1,10 +1,12 @@
 // The private-profile service: names are cleaned, the file is found, read
-// whole, edited in memory and replaced atomically, all under one lock.
+// whole, edited in memory and replaced atomically, all under one lock. A key
+// is read and written as a section of one key.
 
 #include "runtime/files/profile.h"
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "runtime/files/ini_text.h"
 #include "runtime/files/whole_file.h"
@@ -54,35 +56,61 @@ std::string profileDirectory() {
   return base + "/lumo";
 }
 
-std::string readProfileString(std::string_view section, std::string_view key,
-                              std::string_view defaultValue, std::string_view fileName) {
-  std::string fallback(clean(defaultValue, kProfileValueLimit));
-  Location location = locate(fileName);
-  if (location.path.empty()) return fallback;
-  std::lock_guard lock(profileLock);
-  FileText file = readWholeFile(location.path);
-  if (file.status != ReadStatus::kRead) return fallback;
-  std::optional<std::string_view> value =
-      ini::lookup(file.text, clean(section, kProfileNameLimit), clean(key, kProfileNameLimit));
-  return value ? std::string(clean(*value, kProfileValueLimit)) : fallback;
+std::string ProfileSection::value(std::string_view key, std::string_view defaultValue) const {
+  const std::string folded = ini::foldedName(clean(key, kProfileNameLimit));
+  auto found = folded.empty() ? values_.end() : values_.find(folded);
+  if (found == values_.end()) return std::string(clean(defaultValue, kProfileValueLimit));
+  return found->second;
 }
 
-void writeProfileString(std::string_view section, std::string_view key,
-                        std::optional<std::string_view> value, std::string_view fileName) {
+ProfileSection readProfileSection(std::string_view section, std::string_view fileName) {
+  ProfileSection read;
+  Location location = locate(fileName);
+  if (location.path.empty()) return read;
+  std::lock_guard lock(profileLock);
+  FileText file = readWholeFile(location.path);
+  if (file.status != ReadStatus::kRead) return read;
+  std::optional<std::vector<ini::Entry>> keys =
+      ini::entries(file.text, clean(section, kProfileNameLimit));
+  if (!keys) return read;
+  for (const ini::Entry& entry : *keys)
+    read.values_.emplace(ini::foldedName(entry.key), clean(entry.value, kProfileValueLimit));
+  return read;
+}
+
+std::string readProfileString(std::string_view section, std::string_view key,
+                              std::string_view defaultValue, std::string_view fileName) {
+  return readProfileSection(section, fileName).value(key, defaultValue);
+}
+
+void writeProfileSection(std::string_view section, std::span<const ProfileEdit> edits,
+                         std::string_view fileName) {
   Location location = locate(fileName);
   if (location.path.empty()) return;
-  if (value) value = clean(*value, kProfileValueLimit);
+  std::vector<ini::KeyEdit> cleaned;
+  cleaned.reserve(edits.size());
+  for (const ProfileEdit& edit : edits) {
+    std::optional<std::string_view> value;
+    if (edit.value) value = clean(*edit.value, kProfileValueLimit);
+    cleaned.push_back({clean(edit.key, kProfileNameLimit), value});
+  }
   std::lock_guard lock(profileLock);
   FileText file = readWholeFile(location.path);
   if (file.status == ReadStatus::kFailed) return;  // never replace what could not be read
   std::string text = file.text;
-  if (!ini::edit(text, clean(section, kProfileNameLimit), clean(key, kProfileNameLimit), value))
-    return;
-  if (text == file.text) return;  // nothing changed, or a removal from a missing file
+  if (!ini::edit(text, clean(section, kProfileNameLimit), cleaned)) return;
+  if (text == file.text) return;  // nothing changed, or removals from a missing file
   // The profile directory is made, or checked to be the user's own, before
   // every write: a file is never written into a directory others can change.
   if (!location.directory.empty() && !makeDirectories(location.directory)) return;
   replaceFile(location.path, text);
+}
+
+void writeProfileString(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value, std::string_view fileName) {
+  const ProfileEdit edit{std::string(key),
+                         value ? std::optional<std::string>(*value) : std::nullopt};
+  writeProfileSection(section, {&edit, 1}, fileName);
 }
 
 void removeInterruptedProfileWrites(std::string_view fileName) {
