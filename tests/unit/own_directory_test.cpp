@@ -17,7 +17,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <tuple>
 
 #include "runtime/files/whole_file.h"
 #include "unit/file_tree.h"
@@ -100,24 +99,6 @@ std::string refused(const Places& p, const std::string& why) {
   return "lumo: no escribe en la carpeta " + p.folder.string() + ": " + why + "\n";
 }
 
-// How a placement reaches the file: in one step, or as the profile service
-// does it (the folder made or checked, then the file replaced).
-struct Way {
-  const char* name;
-  bool (*write)(const std::string& path, std::string_view text);
-};
-
-void PrintTo(const Way& way, std::ostream* out) {
-  *out << way.name;
-}
-
-bool checkThenReplace(const std::string& path, std::string_view text) {
-  return rt::makeDirectories(fs::path(path).parent_path()) && rt::replaceFile(path, text);
-}
-
-const Way kWays[] = {{"InOneStep", rt::replaceFileInOwnDirectory},
-                     {"CheckThenReplace", checkThenReplace}};
-
 struct Written {
   bool first = false;
   bool second = false;
@@ -125,7 +106,7 @@ struct Written {
 
 // Writes twice in a child process that runs as the user, under a umask of
 // 002, with its standard error in places.errors.
-std::optional<Written> writeTwiceAsTheUser(const Places& places, const Way& way) {
+std::optional<Written> writeTwiceAsTheUser(const Places& places) {
   const std::string path = (places.folder / kFile).string();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -135,8 +116,8 @@ std::optional<Written> writeTwiceAsTheUser(const Places& places, const Way& way)
         (::setgroups(0, nullptr) != 0 || ::setgid(kPlayedGroup) != 0 || ::setuid(kPlayedUser) != 0))
       ::_exit(kChildFailed);
     ::umask(kGroupUmask);
-    const bool first = way.write(path, kFirst);
-    const bool second = way.write(path, kSecond);
+    const bool first = rt::replaceFileInOwnDirectory(path, kFirst);
+    const bool second = rt::replaceFileInOwnDirectory(path, kSecond);
     ::_exit((first ? 1 : 0) | (second ? 2 : 0));
   }
   int status = 0;
@@ -159,16 +140,16 @@ void PrintTo(const FolderCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class OwnFolderWrite : public testing::TestWithParam<std::tuple<FolderCase, Way>> {};
+class OwnFolderWrite : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(OwnFolderWrite, WritesInTheUsersFolderAndSaysWhyNotOnceElsewhere) {
-  const auto& [c, way] = GetParam();
+  const FolderCase& c = GetParam();
   if (c.needsAnotherUser && !otherUser())
     GTEST_SKIP() << "only root can hand a folder to another user";
   Places places;
   c.arrange(places);
   const auto before = picture(places.sandbox.root());
-  const std::optional<Written> written = writeTwiceAsTheUser(places, way);
+  const std::optional<Written> written = writeTwiceAsTheUser(places);
   ASSERT_TRUE(written) << "the child could not write as the user";
   const std::optional<std::string> errors = ScratchConfigHome::contents(places.errors);
   if (!c.refusal) {
@@ -264,19 +245,13 @@ const FolderCase kFolders[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Folders, OwnFolderWrite,
-                         testing::Combine(testing::ValuesIn(kFolders), testing::ValuesIn(kWays)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  std::get<1>(info.param).name;
-                         });
-
-class OwnFolderWays : public testing::TestWithParam<Way> {};
+INSTANTIATE_TEST_SUITE_P(Folders, OwnFolderWrite, testing::ValuesIn(kFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Under a umask of 002 a folder lumo makes is still closed to everyone else.
-TEST_P(OwnFolderWays, MissingFolderIsMadePrivate) {
+TEST(OwnFolder, MissingFolderIsMadePrivate) {
   Places places;
-  const std::optional<Written> written = writeTwiceAsTheUser(places, GetParam());
+  const std::optional<Written> written = writeTwiceAsTheUser(places);
   ASSERT_TRUE(written) << "the child could not write as the user";
   EXPECT_TRUE(written->first && written->second);
   EXPECT_EQ(ScratchConfigHome::contents(places.folder / kFile), kSecond);
@@ -289,7 +264,7 @@ TEST_P(OwnFolderWays, MissingFolderIsMadePrivate) {
 
 // A link someone else put in the user's group-writable folder, in the
 // file's place, is never followed: what it leads to stays as it was.
-TEST_P(OwnFolderWays, ALinkOfAnotherUserInTheFolderIsNotFollowed) {
+TEST(OwnFolder, ALinkOfAnotherUserInTheFolderIsNotFollowed) {
   if (!otherUser()) GTEST_SKIP() << "only root can make a link as another user";
   Places places;
   Places::makeDirectory(places.folder, 0775, theUser());
@@ -299,13 +274,10 @@ TEST_P(OwnFolderWays, ALinkOfAnotherUserInTheFolderIsNotFollowed) {
   fs::create_symlink(places.others / "precious", places.folder / kFile);
   giveTo(places.folder / kFile, *otherUser());
   const auto before = picture(places.sandbox.root());
-  const std::optional<Written> written = writeTwiceAsTheUser(places, GetParam());
+  const std::optional<Written> written = writeTwiceAsTheUser(places);
   ASSERT_TRUE(written) << "the child could not write as the user";
   EXPECT_FALSE(written->first || written->second);
   EXPECT_EQ(picture(places.sandbox.root()), before);
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, OwnFolderWays, testing::ValuesIn(kWays),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

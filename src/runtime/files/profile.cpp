@@ -100,10 +100,13 @@ void writeProfileSection(std::string_view section, std::span<const ProfileEdit> 
   std::string text = file.text;
   if (!ini::edit(text, clean(section, kProfileNameLimit), cleaned)) return;
   if (text == file.text) return;  // nothing changed, or removals from a missing file
-  // The profile directory is made, or checked to be the user's own, before
-  // every write: a file is never written into a directory others can change.
-  if (!location.directory.empty() && !makeDirectories(location.directory)) return;
-  replaceFile(location.path, text);
+  // The profile directory is made, or checked to be the user's own, at
+  // every write, and the file is written through the directory checked: a
+  // file is never written into a directory others can change.
+  if (location.directory.empty())
+    replaceFile(location.path, text);
+  else
+    replaceFileInOwnDirectory(location.path, text);
 }
 
 void writeProfileString(std::string_view section, std::string_view key,

@@ -218,11 +218,4 @@ void removeInterruptedReplacements(const std::string& path) {
   ::closedir(listing);
 }
 
-bool makeDirectories(const std::string& directory) {
-  const OwnDirectory own =
-      checkOwnDirectory(directory, OthersMay::kGroupWrite, Missing::kCreateWithParents);
-  reportRefusalOnce(own);
-  return own.descriptor.valid();
-}
-
 }  // namespace rt

@@ -42,11 +42,4 @@ bool replaceFileInOwnDirectory(const std::string& path, std::string_view text);
 // the file path leads to, named as replaceFile names them. Nothing else.
 void removeInterruptedReplacements(const std::string& path);
 
-// Creates directory and any missing parents with mode 0700, never inside a
-// directory that others can change, and returns whether it is now a
-// directory of the user's own that no one but the user and its group can
-// write to. A directory refused is reported as replaceFileInOwnDirectory
-// reports it.
-bool makeDirectories(const std::string& directory);
-
 }  // namespace rt
