@@ -50,4 +50,13 @@ inline constexpr const char* kPlatformFailedMessage =
     "-platform)\n";
 inline constexpr int kNoDisplayStatus = 1;
 
+// What lumo prints, in one line, when its display goes away while it runs
+// (the X server or the Wayland compositor ends, an ssh -X session drops): it
+// closes its windows, ends every thread of the program and exits with the
+// status X11 and GTK programs end with when their display is lost.
+inline constexpr const char* kDisplayLostMessage =
+    "lumo: the display went away (its X server or Wayland compositor closed the connection); "
+    "lumo closes its windows and ends\n";
+inline constexpr int kDisplayLostStatus = 1;
+
 }  // namespace rt

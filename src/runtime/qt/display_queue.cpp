@@ -1,8 +1,11 @@
 #include "runtime/qt/display_queue.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace rt::qt {
@@ -65,6 +68,19 @@ void DisplayQueue::drain() {
     wakePending_ = again;
   }
   if (again) wake();
+}
+
+bool DisplayQueue::serveUntil(const std::function<bool()>& done,
+                              std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::milliseconds;
+  for (;;) {
+    drain();
+    if (done()) return true;
+    const auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= milliseconds::zero()) return false;
+    pollfd woken{wakeFd_, POLLIN, 0};
+    ::poll(&woken, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), INT_MAX)));
+  }
 }
 
 }  // namespace rt::qt

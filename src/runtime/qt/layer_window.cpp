@@ -82,7 +82,7 @@ bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Close:
         event->ignore();  // the program decides whether the window goes
-        events_.post(ui::kEventCloseWindow, 0);
+        reportCloseRequest();
         return true;
       case QEvent::WindowActivate:
         if (window().isWindow()) reportActivated();
@@ -197,6 +197,10 @@ void LayerWindow::redisplay() {
 
 void LayerWindow::pressCloseBox() {
   window().close();
+}
+
+void LayerWindow::reportCloseRequest() {
+  events_.post(ui::kEventCloseWindow, 0);
 }
 
 }  // namespace rt::qt
