@@ -6,6 +6,8 @@
 // Without an X server it runs natively on Wayland, and with neither it says
 // so in one line instead of letting the toolkit abort.
 
+#include <string>
+
 namespace rt {
 
 struct DisplaySession {
@@ -27,6 +29,8 @@ bool xDisplayReachable(const char* display);
 // socket: WAYLAND_DISPLAY as a path, or a name in the runtime directory
 // ("wayland-0" when not set, as Wayland clients assume).
 bool waylandDisplayReachable(const DisplaySession& session);
+// The path of that socket; empty when the session names none.
+std::string waylandSocketPath(const DisplaySession& session);
 
 enum class Platform {
   ToolkitChoice,  // the user chose one: the toolkit takes it

@@ -63,6 +63,7 @@ class DisplayQueue {
 
   void wake();
   void drain();
+  DisplayTask* takeFirst();  // nothing when the queue is empty
 
   const std::thread::id displayThread_;
   const int wakeFd_;              // an eventfd: readable while a wake-up is pending

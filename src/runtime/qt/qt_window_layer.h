@@ -88,6 +88,9 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   // program has asked to quit the display loop (true) or until deadline.
   bool serveWithoutDisplay(std::chrono::steady_clock::time_point deadline);
 
+  // Hands task to the display thread, from any thread; returns at once.
+  void postToDisplay(DisplayTask& task) { queue_.post(task); }
+
   // For checks of the Qt side itself: runs work on the display thread, and
   // (there) finds the widget that shows a window.
   template <typename F>
