@@ -152,22 +152,28 @@ class Desktop:
 
     def _start_compositor(self):
         """weston, headless; with XWayland its X display comes up at once."""
-        argv = ["weston", "--backend=headless-backend.so", "--socket=wayland-lumo",
-                "--idle-time=0", "--no-config"]
-        if self.xwayland:
-            argv.append("--xwayland")
-        log = open(os.path.join(self.work, "weston.log"), "w")
-        weston = _start_group(argv, self.env, stdout=log, stderr=subprocess.STDOUT)
-        self.groups.append(weston)
-        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-lumo")
-        wait_for("weston", lambda: os.path.exists(socket))
+        self.start_compositor("wayland-lumo", self.xwayland)
         self.env["WAYLAND_DISPLAY"] = "wayland-lumo"
         if self.xwayland:
             def x_display():
-                with open(os.path.join(self.work, "weston.log"), encoding="utf-8") as f:
+                with open(os.path.join(self.work, "wayland-lumo.log"), encoding="utf-8") as f:
                     found = re.search(r"xserver listening on display (:\d+)", f.read())
                 return found.group(1) if found else None
             self.env["DISPLAY"] = wait_for("XWayland", x_display)
+
+    def start_compositor(self, socket_name, xwayland=False):
+        """A headless weston on its own socket in the runtime directory, up
+        and listening; its process. Ended with the desktop, if not before."""
+        argv = ["weston", "--backend=headless-backend.so", "--socket=" + socket_name,
+                "--idle-time=0", "--no-config"]
+        if xwayland:
+            argv.append("--xwayland")
+        log = open(os.path.join(self.work, socket_name + ".log"), "w")
+        weston = _start_group(argv, self.env, stdout=log, stderr=subprocess.STDOUT)
+        self.groups.append(weston)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], socket_name)
+        wait_for("weston", lambda: os.path.exists(socket))
+        return weston
 
     def _start_buses(self):
         bus = _start_group(

@@ -5,6 +5,7 @@ it answers, where placements round-trip; and with no display at all, one
 line on standard error and the documented exit status."""
 
 import os
+import re
 import socket
 import unittest
 
@@ -13,6 +14,7 @@ from lumo_desktop import (TEXTS, DesktopTest, Lumo, desktop_from_arguments, setU
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 NO_DISPLAY_STATUS = 1
+DISPLAY_LOST_STATUS = 1
 X_SOCKET = "/tmp/.X11-unix/X%d"
 SAVED = ("[Main]\nMaximize=No\nMinimize=No\nXPos=40\nYPos=30\nWidth=300\nHeight=220\n"
          "[VERQ]\nMaximize=No\nMinimize=No\nXPos=500\nYPos=250\nWidth=279\nHeight=278\n"
@@ -66,6 +68,30 @@ class Wayland(DesktopTest):
         self.assertEqual(errors, [])
         self.assertEqual(first_zone, "")
         self.assertEqual(ini_bytes(), SAVED.encode())
+
+    @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")
+    def test_when_the_compositor_goes_one_line_the_documented_status_and_the_file_whole(self):
+        # A compositor of this test's own, so that the session's stays up.
+        compositor = DESKTOP.start_compositor("wayland-going")
+        DESKTOP.write_ini(SAVED)
+        saved = DESKTOP.ini()
+        lumo = Lumo(DESKTOP, LUMO, env=dict(DESKTOP.env, WAYLAND_DISPLAY="wayland-going"),
+                    read_errors=True)
+        lumo.start_normally()
+        compositor.kill()
+        self.assertEqual(lumo.wait(), DISPLAY_LOST_STATUS)
+        errors = lumo.error_lines()
+        self.assertEqual(len([e for e in errors if "display went away" in e]), 1, errors)
+        self.assertFalse([e for e in errors if re.search(
+            "terminate|abort|Wayland connection", e, re.IGNORECASE)], errors)
+        # Whole: every line a section, a key=value pair or empty. Where the
+        # desktop keeps positions to itself, the saved ones stay.
+        lines = ini_bytes().decode("latin-1").splitlines()
+        self.assertFalse([l for l in lines if not re.fullmatch(r"\[[^]]+\]|[^][=]+=.*|", l)])
+        sections = DESKTOP.ini()
+        self.assertEqual(sections["VERQ"], saved["VERQ"])
+        for key in ("XPos", "YPos"):
+            self.assertEqual(sections["Main"][key], saved["Main"][key])
 
     def test_with_no_display_at_all_one_line_and_the_documented_status(self):
         env = {k: v for k, v in DESKTOP.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

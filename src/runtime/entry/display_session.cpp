@@ -66,11 +66,16 @@ bool xDisplayReachable(const char* display) {
 }
 
 bool waylandDisplayReachable(const DisplaySession& session) {
+  const std::string path = waylandSocketPath(session);
+  return !path.empty() && socketAnswers(path, false);
+}
+
+std::string waylandSocketPath(const DisplaySession& session) {
   const std::string name =
       given(session.waylandDisplay) ? session.waylandDisplay : kDefaultWaylandDisplay;
-  if (name.front() == '/') return socketAnswers(name, false);
-  if (!given(session.runtimeDirectory)) return false;
-  return socketAnswers(std::string(session.runtimeDirectory) + "/" + name, false);
+  if (name.front() == '/') return name;
+  if (!given(session.runtimeDirectory)) return {};
+  return std::string(session.runtimeDirectory) + "/" + name;
 }
 
 Platform choosePlatform(const DisplaySession& session, bool xAnswers, bool waylandAnswers) {

@@ -6,6 +6,8 @@
 // Without an X server it runs natively on Wayland, and with neither it says
 // so in one line instead of letting the toolkit abort.
 
+#include <string>
+
 namespace rt {
 
 struct DisplaySession {
@@ -27,6 +29,8 @@ bool xDisplayReachable(const char* display);
 // socket: WAYLAND_DISPLAY as a path, or a name in the runtime directory
 // ("wayland-0" when not set, as Wayland clients assume).
 bool waylandDisplayReachable(const DisplaySession& session);
+// The path of that socket; empty when the session names none.
+std::string waylandSocketPath(const DisplaySession& session);
 
 enum class Platform {
   ToolkitChoice,  // the user chose one: the toolkit takes it
@@ -49,5 +53,14 @@ inline constexpr const char* kPlatformFailedMessage =
     "lumo: the toolkit cannot start the window system it was given (QT_QPA_PLATFORM or "
     "-platform)\n";
 inline constexpr int kNoDisplayStatus = 1;
+
+// What lumo prints, in one line, when its display goes away while it runs
+// (the X server or the Wayland compositor ends, an ssh -X session drops): it
+// closes its windows, ends every thread of the program and exits with the
+// status X11 and GTK programs end with when their display is lost.
+inline constexpr const char* kDisplayLostMessage =
+    "lumo: the display went away (its X server or Wayland compositor closed the connection); "
+    "lumo closes its windows and ends\n";
+inline constexpr int kDisplayLostStatus = 1;
 
 }  // namespace rt

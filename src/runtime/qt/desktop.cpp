@@ -146,6 +146,20 @@ bool Desktop::dismissMessageBox() {
   return !boxes_.contains(id);
 }
 
+std::map<ui::WindowId, ui::Placement> Desktop::placements() const {
+  std::map<ui::WindowId, ui::Placement> result;
+  for (const auto& [id, row] : windows_) result.emplace(id, row.entry->placement());
+  return result;
+}
+
+std::vector<std::function<void(int)>> Desktop::takeBoxAnswers() {
+  std::vector<ui::BoxId> ids;
+  for (const auto& [id, row] : boxes_) ids.push_back(id);
+  std::vector<std::function<void(int)>> answers;
+  for (const ui::BoxId id : ids) answers.push_back(std::move(boxes_.take(id)->entry.answered));
+  return answers;
+}
+
 void Desktop::refresh() {
   for (const auto& [id, row] : windows_) {
     Controls* controls = row.entry->controls();

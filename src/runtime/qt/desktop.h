@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,13 @@ class Desktop {
   std::optional<ui::MessageBoxInfo> messageBox() const;  // the newest
   bool answerMessageBox(int button);
   bool dismissMessageBox();  // true when the box went away
+
+  // Once the display has gone: the placement of every window as its
+  // widgets last held it, and the answers of the boxes on screen, taken off
+  // the table without touching their dialogs (nothing can be shown or hidden
+  // any more).
+  std::map<ui::WindowId, ui::Placement> placements() const;
+  std::vector<std::function<void(int)>> takeBoxAnswers();
 
   void refresh();  // lists, lanes and status zones whose sources changed
   void setFullWindowDrag(bool on);

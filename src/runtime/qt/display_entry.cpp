@@ -1,7 +1,8 @@
 // The Qt backend's entry: the process's first thread becomes the display
 // thread, running Qt; the program runs on threads of its own and ends the
-// display loop once everything it started has ended. The command line is
-// read first, so "--help" and "--version" start nothing.
+// display loop once everything it started has ended, or ends it in order
+// when the display goes away. The command line is read first, so "--help"
+// and "--version" start nothing.
 
 #include <QApplication>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "runtime/entry/display.h"
 #include "runtime/entry/display_session.h"
 #include "runtime/qt/command_line.h"
+#include "runtime/qt/display_loss.h"
 #include "runtime/qt/qt_window_layer.h"
 #include "runtime/qt/top_level_placement.h"
 
@@ -53,6 +55,7 @@ int runOnDisplay(int argc, char** argv, Program program) {
   QApplication::setQuitOnLastWindowClosed(false);
   qt::QtWindowLayer layer;
   ProgramRun run(layer, std::move(program), [&layer] { layer.quitDisplayLoop(); });
+  const qt::DisplayLoss lossWatch(layer, run);  // a display that goes ends the run in order
   QApplication::exec();
   return 0;
 }

@@ -1,8 +1,11 @@
 #include "runtime/qt/display_queue.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace rt::qt {
@@ -43,20 +46,23 @@ void DisplayQueue::wake() {
 }
 
 // Runs the tasks queued so far. Tasks queued meanwhile get a fresh wake-up,
-// so a steady stream of work never keeps the display from painting.
+// so a steady stream of work never keeps the display from painting. Each
+// task is taken off the queue only when its turn comes, so a task that
+// never returns (the display went: the program is ended from inside it)
+// leaves the ones after it to be run by whoever drains next.
 void DisplayQueue::drain() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t consumed = read(wakeFd_, &count, sizeof count);
-  DisplayTask* batch = nullptr;
+  DisplayTask* last = nullptr;
   {
     std::lock_guard lock(mutex_);
-    batch = head_;
-    head_ = tail_ = nullptr;
+    last = tail_;
   }
-  while (batch != nullptr) {
-    DisplayTask* const next = batch->next_;  // the task may be gone once it has run
-    batch->run();
-    batch = next;
+  for (DisplayTask* task = last != nullptr ? takeFirst() : nullptr; task != nullptr;
+       task = takeFirst()) {
+    const bool wasLast = task == last;  // the task may be gone once it has run
+    task->run();
+    if (wasLast) break;
   }
   bool again = false;
   {
@@ -65,6 +71,28 @@ void DisplayQueue::drain() {
     wakePending_ = again;
   }
   if (again) wake();
+}
+
+DisplayTask* DisplayQueue::takeFirst() {
+  std::lock_guard lock(mutex_);
+  DisplayTask* const first = head_;
+  if (first == nullptr) return nullptr;
+  head_ = first->next_;
+  if (head_ == nullptr) tail_ = nullptr;
+  return first;
+}
+
+bool DisplayQueue::serveUntil(const std::function<bool()>& done,
+                              std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::milliseconds;
+  for (;;) {
+    drain();
+    if (done()) return true;
+    const auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= milliseconds::zero()) return false;
+    pollfd woken{wakeFd_, POLLIN, 0};
+    ::poll(&woken, 1, static_cast<int>(std::min<milliseconds::rep>(left.count(), INT_MAX)));
+  }
 }
 
 }  // namespace rt::qt

@@ -7,7 +7,9 @@
 // the display thread never waits.
 
 #include <QSocketNotifier>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -44,6 +46,12 @@ class DisplayQueue {
   // Queues task and wakes the display thread; returns at once.
   void post(DisplayTask& task);
 
+  // On the display thread, once the toolkit's loop no longer runs (the
+  // display has gone): runs the tasks queued, as they come, until done()
+  // holds (true) or deadline passes (false).
+  bool serveUntil(const std::function<bool()>& done,
+                  std::chrono::steady_clock::time_point deadline);
+
   // Runs work on the display thread and returns its result, blocking until
   // then. On the display thread itself it runs at once.
   template <typename F>
@@ -55,6 +63,7 @@ class DisplayQueue {
 
   void wake();
   void drain();
+  DisplayTask* takeFirst();  // nothing when the queue is empty
 
   const std::thread::id displayThread_;
   const int wakeFd_;              // an eventfd: readable while a wake-up is pending

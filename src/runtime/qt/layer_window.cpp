@@ -89,7 +89,7 @@ bool LayerWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Close:
         event->ignore();  // the program decides whether the window goes
-        events_.post(ui::kEventCloseWindow, 0);
+        reportCloseRequest();
         return true;
       case QEvent::WindowActivate:
       case QEvent::WindowDeactivate:
@@ -211,6 +211,10 @@ void LayerWindow::redisplay() {
 
 void LayerWindow::pressCloseBox() {
   window().close();
+}
+
+void LayerWindow::reportCloseRequest() {
+  events_.post(ui::kEventCloseWindow, 0);
 }
 
 }  // namespace rt::qt

@@ -61,6 +61,9 @@ class LayerWindow : public QObject {
   void setGeometry(const ui::Geometry& geometry);
   ui::WindowState state() const;
   void setState(const ui::WindowState& state);
+  // Both, as the window layer reads them; from what the widgets hold, so it
+  // asks the window system nothing.
+  ui::Placement placement() const { return {geometry(), state()}; }
 
   void select(int control);  // activates the window and focuses the control
   // Clicks push button control, as the user would: the window becomes
@@ -68,6 +71,9 @@ class LayerWindow : public QObject {
   bool press(int control);
   void redisplay();
   void pressCloseBox();  // as the user would: the window only reports it
+  // Tells the program its window is asked to close, as the close box does,
+  // without going through the window system.
+  void reportCloseRequest();
 
  protected:
   // The client area, in the coordinates the window is placed in: the MDI

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "runtime/basics/contract.h"
 #include "runtime/qt/application_icon.h"
 #include "runtime/qt/desktop.h"
-#include "runtime/qt/layer_lookup.h"
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/refresh_scheduler.h"
 
@@ -21,54 +21,67 @@ QtWindowLayer::~QtWindowLayer() = default;
 
 ui::WindowId QtWindowLayer::open(const ui::WindowDefinition& definition, ui::WindowId parent,
                                  ui::WindowEvents& events, const ui::WindowSources& sources) {
-  return queue_.call([&] { return desktop_->open(definition, parent, events, sources); });
+  return serve([&] { return desktop_->open(definition, parent, events, sources); },
+               [](LostDisplay&) { return ui::WindowId{0}; });
 }
 
 void QtWindowLayer::destroy(ui::WindowId window) {
-  queue_.call([&] { desktop_->destroy(window); });
+  serve([&] { desktop_->destroy(window); }, [&](LostDisplay& lost) { lost.forget(window); });
   refresh_->request();
 }
 
 void QtWindowLayer::show(ui::WindowId window) {
-  queue_.call([&] {
-    if (LayerWindow* found = desktop_->window(window)) found->show();
-  });
+  serve(
+      [&] {
+        if (LayerWindow* found = desktop_->window(window)) found->show();
+      },
+      [](LostDisplay&) {});
 }
 
 ui::Placement QtWindowLayer::placement(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, ui::Placement{}, [](const LayerWindow& found) {
-    return ui::Placement{found.geometry(), found.state()};
-  });
+  return serve(
+      [&] {
+        const LayerWindow* found = desktop_->window(window);
+        return found != nullptr ? found->placement() : ui::Placement{};
+      },
+      [&](const LostDisplay& lost) { return lost.placement(window); });
 }
 
 void QtWindowLayer::place(ui::WindowId window, const ui::Placement& placement) {
-  withWindow(queue_, *desktop_, window, false, [&](LayerWindow& found) {
-    found.setGeometry(placement.geometry);
-    found.setState(placement.state);
-    return true;
-  });
+  serve(
+      [&] {
+        if (LayerWindow* found = desktop_->window(window)) {
+          found->setGeometry(placement.geometry);
+          found->setState(placement.state);
+        }
+      },
+      [](LostDisplay&) {});
 }
 
 void QtWindowLayer::redisplay(ui::WindowId window) {
-  queue_.call([&] {
-    if (LayerWindow* found = desktop_->window(window)) found->redisplay();
-  });
+  serve(
+      [&] {
+        if (LayerWindow* found = desktop_->window(window)) found->redisplay();
+      },
+      [](LostDisplay&) {});
 }
 
 void QtWindowLayer::select(ui::WindowId window, int control) {
-  queue_.call([&] {
-    if (LayerWindow* found = desktop_->window(window)) found->select(control);
-  });
+  serve(
+      [&] {
+        if (LayerWindow* found = desktop_->window(window)) found->select(control);
+      },
+      [](LostDisplay&) {});
 }
 
 ui::BoxId QtWindowLayer::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
                                         std::function<void(int)> answered) {
-  return queue_.call(
-      [&] { return desktop_->showMessageBox(request, parent, std::move(answered)); });
+  return serve([&] { return desktop_->showMessageBox(request, parent, std::move(answered)); },
+               [&](LostDisplay& lost) { return lost.takeAway(answered); });
 }
 
 void QtWindowLayer::cancelMessageBox(ui::BoxId box) {
-  queue_.call([&] { desktop_->cancelMessageBox(box); });
+  serve([&] { desktop_->cancelMessageBox(box); }, [](LostDisplay&) {});
 }
 
 void QtWindowLayer::requestRefresh() {
@@ -76,7 +89,7 @@ void QtWindowLayer::requestRefresh() {
 }
 
 void QtWindowLayer::setFullWindowDrag(bool on) {
-  queue_.call([&] { desktop_->setFullWindowDrag(on); });
+  serve([&] { desktop_->setFullWindowDrag(on); }, [](LostDisplay&) {});
 }
 
 void QtWindowLayer::quitDisplayLoop() {
@@ -84,7 +97,20 @@ void QtWindowLayer::quitDisplayLoop() {
 }
 
 void QtWindowLayer::Quit::run() {
-  QCoreApplication::quit();
+  // Without a display the toolkit's loop is not running, and quitting it
+  // would try to close its windows.
+  if (!owner_.lost_) QCoreApplication::quit();
+}
+
+void QtWindowLayer::loseDisplay() {
+  expects(queue_.onDisplayThread() && !lost_,
+          "QtWindowLayer::loseDisplay() once, on the display thread");
+  lost_.emplace(*desktop_);
+}
+
+bool QtWindowLayer::serveWithoutDisplay(std::chrono::steady_clock::time_point deadline) {
+  expects(lost_.has_value(), "QtWindowLayer::serveWithoutDisplay() after loseDisplay()");
+  return queue_.serveUntil([this] { return quitting_.load(); }, deadline);
 }
 
 QWidget* QtWindowLayer::widget(ui::WindowId window) const {

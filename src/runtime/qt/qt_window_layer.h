@@ -5,10 +5,13 @@
 // there. The display thread never waits for them.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/display_queue.h"
+#include "runtime/qt/lost_display.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
 
@@ -77,6 +80,17 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   // has run. Any thread; the first call counts.
   void quitDisplayLoop();
 
+  // The display has gone, and the toolkit's loop will not run again. On the
+  // display thread: from now on the layer answers without the toolkit
+  // (lost_display.h), and asks the frame to close.
+  void loseDisplay();
+  // Then: answers the program's calls, without the toolkit, until the
+  // program has asked to quit the display loop (true) or until deadline.
+  bool serveWithoutDisplay(std::chrono::steady_clock::time_point deadline);
+
+  // Hands task to the display thread, from any thread; returns at once.
+  void postToDisplay(DisplayTask& task) { queue_.post(task); }
+
   // For checks of the Qt side itself: runs work on the display thread, and
   // (there) finds the widget that shows a window.
   template <typename F>
@@ -88,15 +102,27 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
  private:
   class Quit final : public DisplayTask {
    public:
+    explicit Quit(const QtWindowLayer& owner) : owner_(owner) {}
     void run() override;
+
+   private:
+    const QtWindowLayer& owner_;
   };
+
+  // Runs live on the display thread while the display is there, else lost
+  // with what is left of it; gives their answer.
+  template <typename Live, typename Lost>
+  auto serve(Live live, Lost lost) {
+    return queue_.call([&] { return lost_ ? lost(*lost_) : live(); });
+  }
 
   ChangeCounter changes_;
   DisplayQueue queue_;
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<RefreshScheduler> refresh_;
-  Quit quit_;
+  Quit quit_{*this};
   std::atomic<bool> quitting_{false};
+  std::optional<LostDisplay> lost_;  // display thread only
 };
 
 }  // namespace rt::qt

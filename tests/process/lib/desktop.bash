@@ -8,15 +8,11 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xc
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 mutex_file=$XDG_RUNTIME_DIR/MyApplicationLimiterMutex
-# Xvfb picks a free display number itself and writes it to the file, so
-# tests running side by side never share a display (and each other's keys).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+servers=()
 pids=()
 cleanup() {
   kill -9 "${pids[@]}" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  kill "${servers[@]}" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,17 +39,34 @@ answer_box() {
   xdotool key --clearmodifiers Return
   wait_for changed_from "$pid" "$before"
 }
-# Starts lumo and answers its two start-up boxes; sets $started.
-start_lumo() {
-  "$lumo" &
+# Starts lumo (its standard error to $lumo_errors when set); sets $started.
+launch_lumo() {
+  "$lumo" 2>"${lumo_errors:-/dev/stderr}" &
   started=$!
   pids+=("$started")
+}
+# Starts lumo and answers its two start-up boxes; sets $started.
+start_lumo() {
+  launch_lumo
   answer_box "$started"  # "Se va a pedir un Mutex ..."
   wait_for grep -q "$started" "$mutex_file"
   answer_box "$started"  # "El Mutex fue asignado ..."
 }
 
-wait_for grep -q . "$work/display"
-display=":$(head -n 1 "$work/display")"
-export DISPLAY=$display
-wait_for xdpyinfo -display "$display"
+# Starts a virtual display of its own and makes it DISPLAY; sets $xvfb.
+# Xvfb picks a free display number itself and writes it to the file, so
+# tests running side by side never share a display (and each other's keys).
+start_display() {
+  local number_file
+  number_file=$(mktemp -p "$work" display.XXXX)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$number_file" >/dev/null 2>&1 &
+  xvfb=$!
+  servers+=("$xvfb")
+  wait_for grep -q . "$number_file"
+  display=":$(head -n 1 "$number_file")"
+  export DISPLAY=$display
+  wait_for xdpyinfo -display "$display"
+}
+
+start_display
