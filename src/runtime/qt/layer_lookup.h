@@ -3,26 +3,26 @@
 // the window of an id, and gives a fallback when there is no such window.
 // What almost every call of the layer and of its automation does.
 
-#include "runtime/qt/desktop.h"
 #include "runtime/qt/display_queue.h"
 #include "runtime/qt/frame_window.h"
 #include "runtime/qt/layer_window.h"
+#include "runtime/qt/screen_windows.h"
 
 namespace rt::qt {
 
 template <typename R, typename Work>
-R withFrame(DisplayQueue& queue, const Desktop& desktop, R otherwise, Work work) {
+R withFrame(DisplayQueue& queue, const ScreenWindows& screen, R otherwise, Work work) {
   return queue.call([&]() -> R {
-    FrameWindow* frame = desktop.frame();
+    FrameWindow* frame = screen.frame();
     return frame != nullptr ? R(work(*frame)) : otherwise;
   });
 }
 
 template <typename R, typename Work>
-R withWindow(DisplayQueue& queue, const Desktop& desktop, ui::WindowId window, R otherwise,
+R withWindow(DisplayQueue& queue, const ScreenWindows& screen, ui::WindowId window, R otherwise,
              Work work) {
   return queue.call([&]() -> R {
-    LayerWindow* found = desktop.window(window);
+    LayerWindow* found = screen.window(window);
     return found != nullptr ? R(work(*found)) : otherwise;
   });
 }

@@ -3,7 +3,6 @@
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/controls.h"
-#include "runtime/qt/desktop.h"
 #include "runtime/qt/frame_window.h"
 #include "runtime/qt/lanes_control.h"
 #include "runtime/qt/layer_lookup.h"
@@ -11,12 +10,13 @@
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/qt_window_layer.h"
+#include "runtime/qt/screen_windows.h"
 
 namespace rt::qt {
 namespace {
 
-ListControl* findList(const Desktop& desktop, ui::WindowId window, int control) {
-  const LayerWindow* found = desktop.window(window);
+ListControl* findList(const ScreenWindows& screen, ui::WindowId window, int control) {
+  const LayerWindow* found = screen.window(window);
   if (found == nullptr || found->controls() == nullptr) return nullptr;
   return found->controls()->list(control);
 }
@@ -24,11 +24,11 @@ ListControl* findList(const Desktop& desktop, ui::WindowId window, int control) 
 }  // namespace
 
 std::vector<ui::WindowInfo> QtWindowLayer::windows() {
-  return queue_.call([&] { return desktop_->windows(); });
+  return queue_.call([&] { return screen_->windows(); });
 }
 
 std::vector<ui::ControlInfo> QtWindowLayer::controls(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, std::vector<ui::ControlInfo>{},
+  return withWindow(queue_, *screen_, window, std::vector<ui::ControlInfo>{},
                     [](const LayerWindow& found) {
                       return found.controls() != nullptr ? found.controls()->info()
                                                          : std::vector<ui::ControlInfo>{};
@@ -36,87 +36,87 @@ std::vector<ui::ControlInfo> QtWindowLayer::controls(ui::WindowId window) {
 }
 
 bool QtWindowLayer::press(ui::WindowId window, int control) {
-  return withWindow(queue_, *desktop_, window, false,
+  return withWindow(queue_, *screen_, window, false,
                     [&](LayerWindow& found) { return found.press(control); });
 }
 
 bool QtWindowLayer::pressKey(ui::WindowId window, const std::string& key) {
-  return withWindow(queue_, *desktop_, window, false, [&](const LayerWindow& found) {
+  return withWindow(queue_, *screen_, window, false, [&](const LayerWindow& found) {
     return found.controls() != nullptr && found.controls()->typeKey(key);
   });
 }
 
 bool QtWindowLayer::chooseMenu(int number) {
-  return withFrame(queue_, *desktop_, false,
+  return withFrame(queue_, *screen_, false,
                    [&](const FrameWindow& frame) { return frame.menus().choose(number); });
 }
 
 std::vector<std::string> QtWindowLayer::menuTitles() {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.menus().titles(); });
 }
 
 std::vector<std::string> QtWindowLayer::menuEntries(int menuIndex) {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.menus().entries(menuIndex); });
 }
 
 std::vector<std::string> QtWindowLayer::windowList() {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.menus().windowList(); });
 }
 
 std::vector<std::string> QtWindowLayer::statusZones() {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.statusZones(); });
 }
 
 std::vector<std::string> QtWindowLayer::statusDescriptions() {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.statusDescriptions(); });
 }
 
 bool QtWindowLayer::highlightMenu(int number) {
-  return withFrame(queue_, *desktop_, false,
+  return withFrame(queue_, *screen_, false,
                    [&](const FrameWindow& frame) { return frame.menus().highlight(number); });
 }
 
 std::vector<std::string> QtWindowLayer::openDialogs() {
-  return withFrame(queue_, *desktop_, std::vector<std::string>{},
+  return withFrame(queue_, *screen_, std::vector<std::string>{},
                    [&](const FrameWindow& frame) { return frame.openDialogs(); });
 }
 
 std::optional<ui::MessageBoxInfo> QtWindowLayer::messageBox() {
-  return queue_.call([&] { return desktop_->messageBox(); });
+  return queue_.call([&] { return screen_->messageBox(); });
 }
 
 bool QtWindowLayer::answer(int button) {
-  return queue_.call([&] { return desktop_->answerMessageBox(button); });
+  return queue_.call([&] { return screen_->answerMessageBox(button); });
 }
 
 bool QtWindowLayer::dismissMessageBox() {
-  return queue_.call([&] { return desktop_->dismissMessageBox(); });
+  return queue_.call([&] { return screen_->dismissMessageBox(); });
 }
 
 std::vector<ui::ListLine> QtWindowLayer::markedLines(ui::WindowId window, int control) {
   return queue_.call([&] {
-    const ListControl* list = findList(*desktop_, window, control);
+    const ListControl* list = findList(*screen_, window, control);
     return list != nullptr ? list->lines() : std::vector<ui::ListLine>{};
   });
 }
 
 std::vector<std::string> QtWindowLayer::listHeaders(ui::WindowId window, int control) {
   return queue_.call([&] {
-    const ListControl* list = findList(*desktop_, window, control);
+    const ListControl* list = findList(*screen_, window, control);
     return list != nullptr ? list->headers() : std::vector<std::string>{};
   });
 }
 
 bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
   return queue_.call([&] {
-    ListControl* list = findList(*desktop_, window, control);
+    ListControl* list = findList(*screen_, window, control);
     if (list == nullptr) return false;
-    desktop_->window(window)->activate();
+    screen_->window(window)->activate();
     if (!list->selectLine(line)) return false;
     changes_.bump();
     return true;
@@ -125,13 +125,13 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
 
 int QtWindowLayer::listRedraws(ui::WindowId window, int control) {
   return queue_.call([&] {
-    const ListControl* list = findList(*desktop_, window, control);
+    const ListControl* list = findList(*screen_, window, control);
     return list != nullptr ? list->redraws() : 0;
   });
 }
 
 std::vector<ui::Lane> QtWindowLayer::readLanes(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, std::vector<ui::Lane>{}, [](LayerWindow& found) {
+  return withWindow(queue_, *screen_, window, std::vector<ui::Lane>{}, [](LayerWindow& found) {
     const LanesControl* lanes = found.controls() != nullptr ? found.controls()->lanes() : nullptr;
     return lanes != nullptr ? lanes->lanes() : std::vector<ui::Lane>{};
   });
@@ -142,23 +142,23 @@ std::string QtWindowLayer::clipboard() {
 }
 
 std::optional<ui::Geometry> QtWindowLayer::windowGeometry(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, std::optional<ui::Geometry>{},
+  return withWindow(queue_, *screen_, window, std::optional<ui::Geometry>{},
                     [](const LayerWindow& found) { return found.geometry(); });
 }
 
 std::optional<ui::Geometry> QtWindowLayer::windowFrame(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, std::optional<ui::Geometry>{},
+  return withWindow(queue_, *screen_, window, std::optional<ui::Geometry>{},
                     [](const LayerWindow& found) { return found.frameGeometry(); });
 }
 
 std::optional<ui::WindowState> QtWindowLayer::windowState(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, std::optional<ui::WindowState>{},
+  return withWindow(queue_, *screen_, window, std::optional<ui::WindowState>{},
                     [](const LayerWindow& found) { return found.state(); });
 }
 
 bool QtWindowLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {
   return queue_.call([&] {
-    LayerWindow* found = desktop_->window(window);
+    LayerWindow* found = screen_->window(window);
     if (found == nullptr) return false;
     ui::Geometry wanted = geometry;
     if (!found->userResizable()) wanted.width = wanted.height = ui::kNotGiven;  // a fixed frame
@@ -168,21 +168,21 @@ bool QtWindowLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {
 }
 
 bool QtWindowLayer::setWindowState(ui::WindowId window, const ui::WindowState& state) {
-  return withWindow(queue_, *desktop_, window, false, [&](LayerWindow& found) {
+  return withWindow(queue_, *screen_, window, false, [&](LayerWindow& found) {
     found.setState(state);
     return true;
   });
 }
 
 bool QtWindowLayer::close(ui::WindowId window) {
-  return withWindow(queue_, *desktop_, window, false, [](LayerWindow& found) {
+  return withWindow(queue_, *screen_, window, false, [](LayerWindow& found) {
     found.pressCloseBox();
     return true;
   });
 }
 
 bool QtWindowLayer::fullWindowDrag() {
-  return queue_.call([&] { return desktop_->fullWindowDrag(); });
+  return queue_.call([&] { return screen_->fullWindowDrag(); });
 }
 
 std::uint64_t QtWindowLayer::version() {

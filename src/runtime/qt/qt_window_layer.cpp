@@ -5,15 +5,15 @@
 
 #include "runtime/basics/contract.h"
 #include "runtime/qt/application_icon.h"
-#include "runtime/qt/desktop.h"
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/refresh_scheduler.h"
+#include "runtime/qt/screen_windows.h"
 
 namespace rt::qt {
 
 QtWindowLayer::QtWindowLayer()
-    : desktop_(std::make_unique<Desktop>(changes_)),
-      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { desktop_->refresh(); })) {
+    : screen_(std::make_unique<ScreenWindows>(changes_)),
+      refresh_(std::make_unique<RefreshScheduler>(queue_, [this] { screen_->refresh(); })) {
   useApplicationIcon();
 }
 
@@ -21,67 +21,67 @@ QtWindowLayer::~QtWindowLayer() = default;
 
 ui::WindowId QtWindowLayer::open(const ui::WindowDefinition& definition, ui::WindowId parent,
                                  ui::WindowEvents& events, const ui::WindowSources& sources) {
-  return serve([&] { return desktop_->open(definition, parent, events, sources); },
-               [](LostDisplay&) { return ui::WindowId{0}; });
+  return serve([&] { return screen_->open(definition, parent, events, sources); },
+               [](StandInLayer&) { return ui::WindowId{0}; });
 }
 
 void QtWindowLayer::destroy(ui::WindowId window) {
-  serve([&] { desktop_->destroy(window); }, [&](LostDisplay& lost) { lost.forget(window); });
+  serve([&] { screen_->destroy(window); }, [&](StandInLayer& lost) { lost.forget(window); });
   refresh_->request();
 }
 
 void QtWindowLayer::show(ui::WindowId window) {
   serve(
       [&] {
-        if (LayerWindow* found = desktop_->window(window)) found->show();
+        if (LayerWindow* found = screen_->window(window)) found->show();
       },
-      [](LostDisplay&) {});
+      [](StandInLayer&) {});
 }
 
 ui::Placement QtWindowLayer::placement(ui::WindowId window) {
   return serve(
       [&] {
-        const LayerWindow* found = desktop_->window(window);
+        const LayerWindow* found = screen_->window(window);
         return found != nullptr ? found->placement() : ui::Placement{};
       },
-      [&](const LostDisplay& lost) { return lost.placement(window); });
+      [&](const StandInLayer& lost) { return lost.placement(window); });
 }
 
 void QtWindowLayer::place(ui::WindowId window, const ui::Placement& placement) {
   serve(
       [&] {
-        if (LayerWindow* found = desktop_->window(window)) {
+        if (LayerWindow* found = screen_->window(window)) {
           found->setGeometry(placement.geometry);
           found->setState(placement.state);
         }
       },
-      [](LostDisplay&) {});
+      [](StandInLayer&) {});
 }
 
 void QtWindowLayer::redisplay(ui::WindowId window) {
   serve(
       [&] {
-        if (LayerWindow* found = desktop_->window(window)) found->redisplay();
+        if (LayerWindow* found = screen_->window(window)) found->redisplay();
       },
-      [](LostDisplay&) {});
+      [](StandInLayer&) {});
 }
 
 void QtWindowLayer::select(ui::WindowId window, int control) {
   serve(
       [&] {
-        if (LayerWindow* found = desktop_->window(window)) found->select(control);
+        if (LayerWindow* found = screen_->window(window)) found->select(control);
       },
-      [](LostDisplay&) {});
+      [](StandInLayer&) {});
 }
 
 ui::BoxId QtWindowLayer::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
                                         std::function<void(int)> answered) {
-  return serve([&] { return desktop_->showMessageBox(request, parent, std::move(answered)); },
-               [&](LostDisplay& lost) { return lost.takeAway(answered); });
+  return serve([&] { return screen_->showMessageBox(request, parent, std::move(answered)); },
+               [&](StandInLayer& lost) { return lost.takeAway(answered); });
 }
 
 void QtWindowLayer::cancelMessageBox(ui::BoxId box) {
-  serve([&] { desktop_->cancelMessageBox(box); }, [](LostDisplay&) {});
+  serve([&] { screen_->cancelMessageBox(box); }, [](StandInLayer&) {});
 }
 
 void QtWindowLayer::requestRefresh() {
@@ -89,7 +89,7 @@ void QtWindowLayer::requestRefresh() {
 }
 
 void QtWindowLayer::setFullWindowDrag(bool on) {
-  serve([&] { desktop_->setFullWindowDrag(on); }, [](LostDisplay&) {});
+  serve([&] { screen_->setFullWindowDrag(on); }, [](StandInLayer&) {});
 }
 
 void QtWindowLayer::quitDisplayLoop() {
@@ -105,7 +105,7 @@ void QtWindowLayer::Quit::run() {
 void QtWindowLayer::loseDisplay() {
   expects(queue_.onDisplayThread() && !lost_,
           "QtWindowLayer::loseDisplay() once, on the display thread");
-  lost_.emplace(*desktop_);
+  lost_.emplace(*screen_);
 }
 
 bool QtWindowLayer::serveWithoutDisplay(std::chrono::steady_clock::time_point deadline) {
@@ -114,7 +114,7 @@ bool QtWindowLayer::serveWithoutDisplay(std::chrono::steady_clock::time_point de
 }
 
 QWidget* QtWindowLayer::widget(ui::WindowId window) const {
-  const LayerWindow* found = desktop_->window(window);
+  const LayerWindow* found = screen_->window(window);
   return found != nullptr ? &found->window() : nullptr;
 }
 

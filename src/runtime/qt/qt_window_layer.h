@@ -11,7 +11,7 @@
 
 #include "runtime/qt/change_counter.h"
 #include "runtime/qt/display_queue.h"
-#include "runtime/qt/lost_display.h"
+#include "runtime/qt/stand_in_layer.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
 
@@ -19,7 +19,7 @@ class QWidget;
 
 namespace rt::qt {
 
-class Desktop;
+class ScreenWindows;
 class RefreshScheduler;
 
 class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
@@ -82,7 +82,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
 
   // The display has gone, and the toolkit's loop will not run again. On the
   // display thread: from now on the layer answers without the toolkit
-  // (lost_display.h), and asks the frame to close.
+  // (stand_in_layer.h), and asks the frame to close.
   void loseDisplay();
   // Then: answers the program's calls, without the toolkit, until the
   // program has asked to quit the display loop (true) or until deadline.
@@ -118,11 +118,11 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
 
   ChangeCounter changes_;
   DisplayQueue queue_;
-  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<ScreenWindows> screen_;
   std::unique_ptr<RefreshScheduler> refresh_;
   Quit quit_{*this};
   std::atomic<bool> quitting_{false};
-  std::optional<LostDisplay> lost_;  // display thread only
+  std::optional<StandInLayer> lost_;  // display thread only
 };
 
 }  // namespace rt::qt

@@ -1,4 +1,4 @@
-#include "runtime/qt/desktop.h"
+#include "runtime/qt/screen_windows.h"
 
 #include <QMdiSubWindow>
 
@@ -11,16 +11,16 @@
 
 namespace rt::qt {
 
-Desktop::Desktop(ChangeCounter& changes) : changes_(changes) {}
+ScreenWindows::ScreenWindows(ChangeCounter& changes) : changes_(changes) {}
 
-Desktop::~Desktop() {
+ScreenWindows::~ScreenWindows() {
   for (auto& [id, box] : boxes_) delete box.entry.dialog;
   // Newest first, so windows go before the frame that owns them.
   while (!windows_.empty()) windows_.erase(windows_.newest());
 }
 
-ui::WindowId Desktop::open(const ui::WindowDefinition& definition, ui::WindowId parent,
-                           ui::WindowEvents& events, const ui::WindowSources& sources) {
+ui::WindowId ScreenWindows::open(const ui::WindowDefinition& definition, ui::WindowId parent,
+                                 ui::WindowEvents& events, const ui::WindowSources& sources) {
   LayerWindow* owner = window(parent);
   auto* frame = dynamic_cast<FrameWindow*>(owner);
   if (definition.kind == ui::WindowKind::Child && frame == nullptr) return 0;
@@ -48,7 +48,7 @@ ui::WindowId Desktop::open(const ui::WindowDefinition& definition, ui::WindowId 
   return id;
 }
 
-void Desktop::destroy(ui::WindowId window) {
+void ScreenWindows::destroy(ui::WindowId window) {
   for (const ui::WindowId going : windows_.closingOrder(window)) {
     releaseBoxesOf(going);
     const auto* row = windows_.find(going);
@@ -61,23 +61,23 @@ void Desktop::destroy(ui::WindowId window) {
   }
 }
 
-LayerWindow* Desktop::window(ui::WindowId window) const {
+LayerWindow* ScreenWindows::window(ui::WindowId window) const {
   const auto* row = windows_.find(window);
   return row != nullptr ? row->entry.get() : nullptr;
 }
 
-FrameWindow* Desktop::frame() const {
+FrameWindow* ScreenWindows::frame() const {
   return dynamic_cast<FrameWindow*>(window(windows_.frame()));
 }
 
-std::vector<ui::WindowInfo> Desktop::windows() const {
+std::vector<ui::WindowInfo> ScreenWindows::windows() const {
   std::vector<ui::WindowInfo> result;
   for (const auto& [id, row] : windows_)
     result.push_back(ui::WindowInfo{id, row.kind, row.entry->caption()});
   return result;
 }
 
-void Desktop::updateWindowList(ui::WindowId frameId) {
+void ScreenWindows::updateWindowList(ui::WindowId frameId) {
   auto* frame = dynamic_cast<FrameWindow*>(window(frameId));
   if (frame == nullptr) return;
   std::vector<FrameMenus::WindowChoice> choices;
@@ -91,8 +91,8 @@ void Desktop::updateWindowList(ui::WindowId frameId) {
   frame->menus().setWindowList(std::move(choices));
 }
 
-ui::BoxId Desktop::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
-                                  std::function<void(int)> answered) {
+ui::BoxId ScreenWindows::showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
+                                        std::function<void(int)> answered) {
   LayerWindow* owner = window(parent);
   const ui::BoxId id = boxes_.add(owner != nullptr ? parent : 0, Box{nullptr, std::move(answered)});
   Box& box = boxes_.newest().second->entry;
@@ -103,11 +103,11 @@ ui::BoxId Desktop::showMessageBox(const ui::MessageBoxRequest& request, ui::Wind
   return id;
 }
 
-void Desktop::cancelMessageBox(ui::BoxId box) {
+void ScreenWindows::cancelMessageBox(ui::BoxId box) {
   answer(box, 0);
 }
 
-void Desktop::answer(ui::BoxId id, int value) {
+void ScreenWindows::answer(ui::BoxId id, int value) {
   std::optional<ui::BoxTable<Box>::Row> row = boxes_.take(id);
   if (!row) return;  // answered already
   row->entry.dialog->hide();
@@ -116,7 +116,7 @@ void Desktop::answer(ui::BoxId id, int value) {
   changes_.bump();  // once the answer is on its way
 }
 
-void Desktop::releaseBoxesOf(ui::WindowId window) {
+void ScreenWindows::releaseBoxesOf(ui::WindowId window) {
   for (ui::BoxTable<Box>::Row* row : boxes_.release(window)) {
     MessageBoxDialog& dialog = *row->entry.dialog;
     dialog.hide();
@@ -125,7 +125,7 @@ void Desktop::releaseBoxesOf(ui::WindowId window) {
   }
 }
 
-std::optional<ui::MessageBoxInfo> Desktop::messageBox() const {
+std::optional<ui::MessageBoxInfo> ScreenWindows::messageBox() const {
   const auto [id, row] = boxes_.newest();
   if (row == nullptr) return std::nullopt;
   ui::MessageBoxInfo info = row->entry.dialog->info();
@@ -134,25 +134,25 @@ std::optional<ui::MessageBoxInfo> Desktop::messageBox() const {
   return info;
 }
 
-bool Desktop::answerMessageBox(int button) {
+bool ScreenWindows::answerMessageBox(int button) {
   const auto [id, row] = boxes_.newest();
   return row != nullptr && row->entry.dialog->press(button);
 }
 
-bool Desktop::dismissMessageBox() {
+bool ScreenWindows::dismissMessageBox() {
   const auto [id, row] = boxes_.newest();
   if (row == nullptr) return false;
   row->entry.dialog->dismiss();
   return !boxes_.contains(id);
 }
 
-std::map<ui::WindowId, ui::Placement> Desktop::placements() const {
+std::map<ui::WindowId, ui::Placement> ScreenWindows::placements() const {
   std::map<ui::WindowId, ui::Placement> result;
   for (const auto& [id, row] : windows_) result.emplace(id, row.entry->placement());
   return result;
 }
 
-std::vector<std::function<void(int)>> Desktop::takeBoxAnswers() {
+std::vector<std::function<void(int)>> ScreenWindows::takeBoxAnswers() {
   std::vector<ui::BoxId> ids;
   for (const auto& [id, row] : boxes_) ids.push_back(id);
   std::vector<std::function<void(int)>> answers;
@@ -160,7 +160,7 @@ std::vector<std::function<void(int)>> Desktop::takeBoxAnswers() {
   return answers;
 }
 
-void Desktop::refresh() {
+void ScreenWindows::refresh() {
   for (const auto& [id, row] : windows_) {
     Controls* controls = row.entry->controls();
     if (controls != nullptr && controls->refreshSources() > 0) changes_.bump();
@@ -168,7 +168,7 @@ void Desktop::refresh() {
   if (FrameWindow* shown = frame()) shown->refreshStatus();
 }
 
-void Desktop::setFullWindowDrag(bool on) {
+void ScreenWindows::setFullWindowDrag(bool on) {
   fullWindowDrag_ = on;
   for (const auto& [id, row] : windows_)
     if (auto* child = dynamic_cast<ChildWindow*>(row.entry.get())) child->setFullWindowDrag(on);

@@ -12,14 +12,14 @@
 
 namespace rt::qt {
 
-class Desktop;
+class ScreenWindows;
 
-class LostDisplay {
+class StandInLayer {
  public:
-  // Takes over from desktop: keeps its placements, answers the boxes on
+  // Takes over from screen: keeps its placements, answers the boxes on
   // screen and asks the frame to close, as its close box would, so that the
   // program closes its windows and ends as when the user closes it.
-  explicit LostDisplay(Desktop& desktop);
+  explicit StandInLayer(ScreenWindows& screen);
 
   // As the window stood when the display went; an empty placement for a
   // window the layer does not know, as the live layer gives.

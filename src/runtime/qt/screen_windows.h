@@ -25,12 +25,12 @@ class FrameWindow;
 class LayerWindow;
 class MessageBoxDialog;
 
-class Desktop {
+class ScreenWindows {
  public:
-  explicit Desktop(ChangeCounter& changes);
-  ~Desktop();
-  Desktop(const Desktop&) = delete;
-  Desktop& operator=(const Desktop&) = delete;
+  explicit ScreenWindows(ChangeCounter& changes);
+  ~ScreenWindows();
+  ScreenWindows(const ScreenWindows&) = delete;
+  ScreenWindows& operator=(const ScreenWindows&) = delete;
 
   // 0 when a child window has no frame to open in.
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
