@@ -6,14 +6,14 @@
 A trace cut short (a killed lumo, a full disk, the size limit) lacks the
 array's closing bracket and may end inside a record: that is said in the
 summary, and everything before the cut is checked. Every thread that has
-events has a thread_name; every slice is closed (a
-complete slice has a duration of zero or more and sits inside or beside the
-slices of its thread, never across one; every begin has its end); timestamps
-never go back on a thread; every flow arrow has its start and its end (in a trace cut short, an arrow
-may have lost the end that came after the cut). When the trace holds a whole
-run and ends normally, the slices and marks of each thread are as many as
-its capture counted (lumo_counters, written at the end), less what it
-counted as dropped.
+events has a thread_name; every slice is closed (a complete slice has a
+duration of zero or more and sits inside or beside the slices of its
+thread, never across one; every begin has its end); timestamps never go
+back on a thread; every flow arrow has its start and its end, but for ends
+lost to a cut or, at most one per event, to events the threads dropped.
+When the trace holds a whole run and ends normally, the slices and marks of
+each thread are as many as its capture counted (lumo_counters, written at
+the end), less what it counted as dropped.
 Prints one line per fault and exits with 1, or one summary line and 0.
 """
 
@@ -143,9 +143,13 @@ def check(events, cut_short=False):
                 faults.append(f"slice '{name}' on thread {tid} never ends")
     for tid in sorted(used - set(names)):
         faults.append(f"thread {tid} has no thread_name")
+    # An arrow may have lost one end to a cut, or to a thread that dropped
+    # its event.
+    dropped = sum(args.get("dropped", 0) for args in counters.values())
+    one_ended = [key for key, ends in flows.items() if ends["s"] + ends["f"] == 1]
+    excused = set(one_ended) if cut_short or len(one_ended) <= dropped else set()
     for (cat, fid), ends in flows.items():
-        lost_after_cut = cut_short and ends["s"] + ends["f"] == 1
-        if (ends["s"] != 1 or ends["f"] != 1) and not lost_after_cut:
+        if (ends["s"] != 1 or ends["f"] != 1) and (cat, fid) not in excused:
             faults.append(f"flow {cat}/{fid}: {ends['s']} start(s) and {ends['f']} end(s)")
     if whole and not cut_short:
         for tid, args in counters.items():

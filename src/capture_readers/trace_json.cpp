@@ -16,7 +16,7 @@ class RunTrace final : public rt::capture::TraceText {
     news.gaugeNames = history_.gaugeNames();
     news.samples = history_.samplesAfter(lastSample_);
     if (!news.samples.empty()) lastSample_ = news.samples.back().at;
-    return stream_.add(news, last ? kWriteEverything : news.to - kSettleNs);
+    return stream_.add(news, last);
   }
 
   std::string closing() override { return stream_.closing(); }
@@ -32,7 +32,7 @@ class RunTrace final : public rt::capture::TraceText {
 
 std::string traceJson(const rt::capture::Snapshot& snapshot) {
   TraceStream stream(snapshot.from, snapshot.whole);
-  return stream.opening() + stream.add(snapshot, kWriteEverything) + stream.closing();
+  return stream.opening() + stream.add(snapshot, true) + stream.closing();
 }
 
 std::unique_ptr<rt::capture::TraceText> runTrace(rt::capture::CaptureHistory& history) {

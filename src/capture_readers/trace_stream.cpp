@@ -210,7 +210,7 @@ void TraceStream::take(const Event& event) {
     pendingEnds_.insert(id);
 }
 
-std::string TraceStream::add(const rt::capture::Snapshot& news, std::int64_t until) {
+std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
   std::string out;
   for (const rt::capture::ThreadHistory& history : news.threads) {
     auto [known, added] = threads_.try_emplace(history.number);
@@ -223,7 +223,7 @@ std::string TraceStream::add(const rt::capture::Snapshot& news, std::int64_t unt
     for (const Event& event : history.events) take(event);
     thread.pending.insert(thread.pending.end(), history.events.begin(), history.events.end());
   }
-  for (auto& [tid, thread] : threads_) write(tid, thread.pending, ready(thread, until), out);
+  for (auto& [tid, thread] : threads_) write(tid, thread.pending, ready(thread, last), last, out);
   for (const rt::capture::GaugeSample& sample : news.samples) {
     if (sample.at <= lastSample_ || sample.at < from_) continue;
     lastSample_ = sample.at;
@@ -241,34 +241,31 @@ std::string TraceStream::add(const rt::capture::Snapshot& news, std::int64_t unt
   return out;
 }
 
-std::size_t TraceStream::ready(const Thread& thread, std::int64_t until) const {
+std::size_t TraceStream::ready(const Thread& thread, bool last) {
   const auto& pending = thread.pending;
-  std::size_t count = 0;
-  while (count < pending.size() && pending[count].end < until) ++count;
-  if (until == kWriteEverything) return count;
+  if (last) return pending.size();
   // Lock waits and hand-overs wait for the pass they belong to, which
   // encloses them and tells their holds.
-  std::size_t afterLastPass = count;
+  std::size_t afterLastPass = pending.size();
   while (afterLastPass > 0 && pending[afterLastPass - 1].kind != Kind::Pass) --afterLastPass;
-  const bool passUnfinished =
-      std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(afterLastPass),
-                  pending.begin() + static_cast<std::ptrdiff_t>(count), inLock);
-  return passUnfinished ? afterLastPass : count;
+  const bool passUnfinished = std::any_of(
+      pending.begin() + static_cast<std::ptrdiff_t>(afterLastPass), pending.end(), inLock);
+  return passUnfinished ? afterLastPass : pending.size();
 }
 
-bool TraceStream::drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds) {
+bool TraceStream::drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last) {
   const auto half = halfWritten_.find(id);
   if (half != halfWritten_.end()) {
     const bool drawn = half->second;
     halfWritten_.erase(half);
     return drawn;
   }
-  const bool drawn = otherEnds.contains(id);
+  const bool drawn = !last || otherEnds.contains(id);
   halfWritten_.emplace(id, drawn);
   return drawn;
 }
 
-void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_t count,
+void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_t count, bool last,
                         std::string& out) {
   ThreadRecords records(from_, tid);
   std::vector<const Event*> waits;
@@ -276,13 +273,13 @@ void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_
     const Event& event = events[i];
     if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_) {
       pendingStarts_.erase(id);
-      if (drawn(id, pendingEnds_))
+      if (drawn(id, pendingEnds_, last))
         records.flow("s", event.kind == Kind::HandOver ? kHandOverName : kReleaseName, id,
                      event.begin);
     }
     if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_) {
       pendingEnds_.erase(id);
-      if (drawn(id, pendingStarts_))
+      if (drawn(id, pendingStarts_, last))
         records.flow("f", event.kind == Kind::LockWait ? kHandOverName : kReleaseName, id,
                      event.end);
     }

@@ -6,17 +6,16 @@
 // record per line, and "\n]" at the end. Cut anywhere between two lines it
 // is still the array form trace viewers open without the closing bracket.
 //
-// A thread's events are written once the collector has held them for
-// kSettle, and a writer's lock waits and hand-overs only with the pass they
+// A writer's lock waits and hand-overs are written only with the pass they
 // belong to, so that each thread's records go forward in time from piece to
-// piece. An arrow is drawn when its first end is written only if its other
-// end has been collected by then: a trace that ends normally has both ends
-// of every arrow it shows. The threads' counters can only be known at the
-// end, and are written with the closing.
+// piece. An arrow's end is written as soon as its event is, since the other
+// end may still be on its way; in the last piece, only arrows whose other
+// end was collected. So a trace that ends normally has both ends of every
+// arrow, unless a thread dropped the event of one. The threads' counters can
+// only be known at the end, and are written with the closing.
 
 #include <cstdint>
 #include <deque>
-#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -25,10 +24,6 @@
 #include "runtime/capture/capture_history.h"
 
 namespace lumo {
-
-inline constexpr std::int64_t kSettleNs = 1'000'000'000;
-// An add's until that writes every event taken.
-inline constexpr std::int64_t kWriteEverything = std::numeric_limits<std::int64_t>::max();
 
 class TraceStream {
  public:
@@ -40,11 +35,10 @@ class TraceStream {
   std::string opening() const;
   // Takes news (each thread's events not given before, its name and its
   // counters) and the gauges' samples, and returns the records of what can
-  // be written of everything taken so far: the events that ended before
-  // until and the samples not written before.
-  std::string add(const rt::capture::Snapshot& news, std::int64_t until);
-  // Every thread's counters, and the array's closing. After the last add,
-  // whose until was past every event.
+  // be written of everything taken so far; last: nothing more will come,
+  // everything is written.
+  std::string add(const rt::capture::Snapshot& news, bool last);
+  // Every thread's counters, and the array's closing. After the last add.
   std::string closing() const;
 
  private:
@@ -53,12 +47,12 @@ class TraceStream {
     rt::capture::Counters counters;
     std::deque<rt::capture::Event> pending;
   };
-  // How many of the thread's pending events can be written before until.
-  std::size_t ready(const Thread& thread, std::int64_t until) const;
+  // How many of the thread's pending events can be written now.
+  static std::size_t ready(const Thread& thread, bool last);
   void write(std::uint32_t tid, std::deque<rt::capture::Event>& events, std::size_t count,
-             std::string& out);
+             bool last, std::string& out);
   // Whether the arrow with this id is drawn, asked at each of its ends.
-  bool drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds);
+  bool drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last);
   void take(const rt::capture::Event& event);
 
   const std::int64_t from_;

@@ -140,6 +140,12 @@ class CheckTraceTest(unittest.TestCase):
         args["passes"], args["dropped"] = 3, 2
         self.assertEqual(check_trace.check(trace)[0], [])
 
+    def test_arrows_may_lack_as_many_ends_as_were_dropped(self):
+        trace = copy.deepcopy(SOUND)
+        flow_without_end(trace)
+        find(trace, ph="M", name="lumo_counters", tid=2)["args"]["dropped"] = 1
+        self.assertEqual(check_trace.check(trace)[0], [])
+
     def test_part_of_a_run_is_not_counted(self):
         trace = copy.deepcopy(SOUND)
         find(trace, ph="M", name="lumo_trace")["args"]["whole"] = False

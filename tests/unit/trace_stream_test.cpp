@@ -1,12 +1,13 @@
 // The trace written a piece at a time: a writer's lock waits wait for their
-// pass, an arrow is drawn whole or not at all, and the pieces make one array
-// whose lines are whole records.
+// pass, an arrow has both ends unless one never comes, and the pieces make
+// one array whose lines are whole records.
 
 #include "capture_readers/trace_stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -16,7 +17,7 @@ using rt::capture::Kind;
 using rt::capture::Snapshot;
 
 constexpr std::uint64_t kHandOver = 7;
-constexpr std::int64_t kLater = 1'000'000;  // past every event below, short of everything
+constexpr bool kLast = true, kMore = false;
 
 // Writer 1 hands the lock over to writer 2 inside their passes, events in
 // the order each records them.
@@ -52,64 +53,62 @@ std::size_t arrowEnds(std::string_view text) {
 TEST(TraceStream, ALockWaitIsWrittenWithItsPassInTimeOrder) {
   lumo::TraceStream stream(0, true);
   const std::vector<Event> beforePass(kTaker.begin(), kTaker.end() - 1);
-  const std::string first = stream.add(news({{2, beforePass}}), kLater);
+  const std::string first = stream.add(news({{2, beforePass}}), kMore);
   EXPECT_EQ(count(first, "espera QueueLock"), 0u) << first;
-  const std::string second = stream.add(news({{2, {kTaker.back()}}}), kLater);
+  const std::string second = stream.add(news({{2, {kTaker.back()}}}), kMore);
   const auto pass = second.find("pasada"), wait = second.find("espera QueueLock");
   ASSERT_NE(wait, std::string::npos) << second;
   EXPECT_LT(pass, wait) << "the pass begins first";
   EXPECT_EQ(count(second, "dentro de QueueLock"), 2u) << "the holds around the wait";
 }
 
-TEST(TraceStream, EventsWaitUntilTheySettle) {
-  lumo::TraceStream stream(0, true);
-  EXPECT_EQ(count(stream.add(news({{1, kGiver}}), 500), "pasada"), 0u) << "ends at 500";
-  EXPECT_EQ(count(stream.add(news({}), 501), "pasada"), 1u);
-}
+using Piece = std::vector<std::pair<std::uint32_t, std::vector<Event>>>;
 
 struct ArrowCase {
   const char* name;
-  std::vector<std::vector<std::pair<std::uint32_t, std::vector<Event>>>> pieces;
-  std::vector<std::int64_t> until;  // each piece's
-  std::size_t ends;                 // arrow records written in all
+  std::vector<Piece> pieces;
+  std::vector<bool> last;  // each piece's
+  std::size_t ends;        // arrow records written in all
 };
 
 class TraceStreamArrows : public testing::TestWithParam<ArrowCase> {};
 
-TEST_P(TraceStreamArrows, AreDrawnWholeOrNotAtAll) {
+TEST_P(TraceStreamArrows, HaveBothEndsUnlessOneNeverCame) {
   lumo::TraceStream stream(0, true);
   std::string text;
   for (std::size_t i = 0; i < GetParam().pieces.size(); ++i)
-    text += stream.add(news(GetParam().pieces[i]), GetParam().until[i]);
+    text += stream.add(news(GetParam().pieces[i]), GetParam().last[i]);
   EXPECT_EQ(arrowEnds(text), GetParam().ends) << text;
 }
 
+// Only an event a thread dropped leaves an arrow with one end in a trace that
+// ended normally; the last piece draws only arrows whose both ends came.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, TraceStreamArrows,
-    testing::Values(
-        ArrowCase{"BothInOnePiece", {{{1, kGiver}, {2, kTaker}}}, {kLater}, 2},
-        ArrowCase{
-            "EndCollectedWhileTheStartSettles", {{{1, kGiver}}, {{2, kTaker}}}, {0, kLater}, 2},
-        ArrowCase{
-            "StartWrittenBeforeTheEndCame", {{{1, kGiver}}, {{2, kTaker}}}, {kLater, kLater}, 0},
-        ArrowCase{"EndNeverCame", {{{1, kGiver}}}, {lumo::kWriteEverything}, 0}),
+    testing::Values(ArrowCase{"BothInOnePiece", {{{1, kGiver}, {2, kTaker}}}, {kMore}, 2},
+                    ArrowCase{
+                        "EndCameAfterTheStart", {{{1, kGiver}}, {{2, kTaker}}}, {kMore, kLast}, 2},
+                    ArrowCase{"EndNeverCame", {{{1, kGiver}}, {}}, {kMore, kLast}, 1},
+                    ArrowCase{"EndNeverCameByTheLastPiece", {{{1, kGiver}}}, {kLast}, 0},
+                    ArrowCase{"StartNeverCameByTheLastPiece", {{{2, kTaker}}}, {kLast}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraceStream, PiecesMakeOneArrayOfWholeLines) {
   lumo::TraceStream stream(0, true);
   std::string text = stream.opening();
-  text += stream.add(news({{1, kGiver}}), kLater);
-  text += stream.add(news({{2, kTaker}}), lumo::kWriteEverything);
+  text += stream.add(news({{1, kGiver}}), kMore);
+  text += stream.add(news({{2, kTaker}}), kLast);
   text += stream.closing();
   EXPECT_THAT(text, testing::StartsWith("[{"));
   EXPECT_THAT(text, testing::EndsWith("}\n]\n"));
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
-    ++lines;
-    EXPECT_TRUE(text.compare(at + 1, 1, ",") == 0 || text.compare(at + 1, 1, "]") == 0)
-        << "a line after the first starts a record: " << text.substr(at + 1, 20);
+  // Every line but the first and the closing one is a record after a comma.
+  std::istringstream lines(text.substr(1, text.size() - 3));
+  std::size_t records = 0;
+  for (std::string line; std::getline(lines, line); ++records) {
+    if (records > 0) EXPECT_THAT(line, testing::StartsWith(",{")) << line;
+    EXPECT_THAT(line, testing::EndsWith("}")) << line;
   }
-  EXPECT_EQ(count(text, "{\"ph\""), lines) << "one record a line";
+  EXPECT_GE(records, 8u) << text;
   EXPECT_EQ(count(text, "lumo_counters"), 2u) << "with the closing";
 }
 
