@@ -1,7 +1,5 @@
 #include "capture_readers/trace_json.h"
 
-#include "capture_readers/trace_stream.h"
-
 namespace lumo {
 namespace {
 

@@ -15,14 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "capture_readers/trace_stream.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/capture/trace_writer.h"
 
 namespace lumo {
-
-// Slice and flow names, as a viewer shows them.
-inline constexpr const char* kHandOverName = "entrega QueueLock";
-inline constexpr const char* kReleaseName = "suelta GreenLight";
 
 // What a snapshot holds, as one closed array.
 std::string traceJson(const rt::capture::Snapshot& snapshot);

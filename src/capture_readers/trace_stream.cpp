@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "capture_readers/thread_states.h"
-#include "capture_readers/trace_json.h"
 
 namespace lumo {
 namespace {

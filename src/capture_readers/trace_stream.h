@@ -25,6 +25,10 @@
 
 namespace lumo {
 
+// Slice and flow names, as a viewer shows them.
+inline constexpr const char* kHandOverName = "entrega QueueLock";
+inline constexpr const char* kReleaseName = "suelta GreenLight";
+
 class TraceStream {
  public:
   // Times are written from from (nanoseconds from the epoch); whole: the

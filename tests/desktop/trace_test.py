@@ -40,8 +40,10 @@ class Trace(DesktopTest):
         frame = lumo.start_normally()
         lumo.choose("Test", "Secciones Criticas")
         launcher = lumo.child_window("Caption")
-        for _ in range(WRITERS):
+        for count in range(1, WRITERS + 1):
             lumo.press(launcher, "Acceso Seguro")
+            wait_for("writer %d" % count,
+                     lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
         return lumo, frame
 
     def exit_normally(self, lumo):
@@ -76,9 +78,8 @@ class Trace(DesktopTest):
         wait_for("the line on standard error", lambda: lumo.error_lines(), timeout=PATIENCE)
         wait_for("the status bar's word", lambda: zone(frame, 0) == status_text)
         stopped_at = size(trace)
-        launcher = lumo.child_window("Caption")
-        lumo.press(launcher, "Acceso Seguro")  # lumo goes on
-        wait_for("one more writer", lambda: len(lumo.child_windows("Modificando Global Queue")) > WRITERS)
+        self.assertIsNone(lumo.process.poll(), "lumo goes on")
+        self.assertEqual(zone(frame, 1), f"Seg. {WRITERS}  Inseg. 0", "the writers still open")
         self.exit_normally(lumo)
         self.assertEqual(len(lumo.error_lines()), 1, lumo.error_lines())
         self.assertIn(line, lumo.error_lines()[0])

@@ -105,7 +105,7 @@ TEST(TraceStream, PiecesMakeOneArrayOfWholeLines) {
   std::istringstream lines(text.substr(1, text.size() - 3));
   std::size_t records = 0;
   for (std::string line; std::getline(lines, line); ++records) {
-    if (records > 0) EXPECT_THAT(line, testing::StartsWith(",{")) << line;
+    EXPECT_THAT(line, testing::StartsWith(records == 0 ? "{" : ",{")) << line;
     EXPECT_THAT(line, testing::EndsWith("}")) << line;
   }
   EXPECT_GE(records, 8u) << text;

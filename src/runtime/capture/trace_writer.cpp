@@ -30,7 +30,7 @@ Writer& writer() {
 }
 
 // Says once why the file stopped: it stops once, and is never written again.
-void tellIfStopped(Writer& w) {
+void tellWhyStopped(Writer& w) {
   std::fputs(w.file->why().c_str(), stderr);
   std::fflush(stderr);
   std::lock_guard lock(w.mutex);
@@ -44,7 +44,7 @@ void writeAsTheRunGoes(Writer& w) {
     if (w.finishing) break;
     lock.unlock();
     const bool goesOn = w.file->append(w.text->records(false));
-    if (!goesOn) tellIfStopped(w);
+    if (!goesOn) tellWhyStopped(w);
     lock.lock();
     if (!goesOn) return;
   }
@@ -63,7 +63,7 @@ void startTraceWriter(const std::string& path, std::uint64_t limitBytes,
   }
   w.file.emplace(path, limitBytes);
   w.text = std::move(text);
-  if (!w.file->append(w.text->opening())) return tellIfStopped(w);
+  if (!w.file->append(w.text->opening())) return tellWhyStopped(w);
   w.thread = std::thread([&w] { writeAsTheRunGoes(w); });
 }
 
@@ -80,7 +80,7 @@ void finishTraceWriter() {
   }
   if (!w.file->stopped() &&
       (!w.file->append(w.text->records(true)) || !w.file->append(w.text->closing())))
-    tellIfStopped(w);
+    tellWhyStopped(w);
   w.file.reset();
   w.text.reset();
 }
