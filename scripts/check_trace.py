@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Checks the structure of a trace lumo wrote (trace-event JSON).
+"""Checks the structure of a trace lumo wrote (trace-event JSON, array form).
 
     scripts/check_trace.py TRACE.json
 
-Every thread that has events has a thread_name; every slice is closed (a
-complete slice has a duration of zero or more and sits inside or beside the
-slices of its thread, never across one; every begin has its end); timestamps
-never go back on a thread; every flow arrow has its start and its end. When
-the trace holds a whole run, the slices and marks of each thread are as many
-as its capture counted (lumo_counters), less what it counted as dropped.
+A trace cut short (a killed lumo, a full disk, the size limit) lacks the
+array's closing bracket and may end inside a record: that is said in the
+summary, and everything before the cut is checked. Every thread that has
+events has a thread_name; every slice is closed (a complete slice has a
+duration of zero or more and sits inside or beside the slices of its
+thread, never across one; every begin has its end); timestamps never go
+back on a thread; every flow arrow has its start and its end, but for ends
+lost to a cut or, at most one per event, to events the threads dropped.
+When the trace holds a whole run and ends normally, the slices and marks of
+each thread are as many as its capture counted (lumo_counters, written at
+the end), less what it counted as dropped.
 Prints one line per fault and exits with 1, or one summary line and 0.
 """
 
@@ -28,13 +33,53 @@ COUNTED = {
 PROCESS_TRACK = 0
 
 
-def check(trace):
+def read_records(text):
+    """The records of an array-form trace, and whether it was cut short.
+
+    Raises ValueError when the text is not such a trace, or when a record
+    other than the last one is broken (a cut leaves only the last one so)."""
+    decoder = json.JSONDecoder()
+    at = skip_space(text, 0)
+    if not text.startswith("[", at):
+        raise ValueError("not a JSON array of records")
+    at = skip_space(text, at + 1)
+    records = []
+    if text.startswith("]", at):
+        return records, ended_after(text, at)
+    while at < len(text):
+        try:
+            record, at = decoder.raw_decode(text, at)
+        except ValueError:
+            if "\n" in text[at:].rstrip():
+                raise ValueError(f"record {len(records)} is not JSON") from None
+            break  # the last record, cut inside
+        if not isinstance(record, dict):
+            raise ValueError(f"record {len(records)} is not an object")
+        records.append(record)
+        at = skip_space(text, at)
+        if text.startswith("]", at):
+            return records, ended_after(text, at)
+        if at < len(text) and text[at] != ",":
+            raise ValueError(f"no comma after record {len(records) - 1}")
+        at = skip_space(text, at + 1)
+    return records, True
+
+
+def skip_space(text, at):
+    while at < len(text) and text[at] in " \t\r\n":
+        at += 1
+    return at
+
+
+def ended_after(text, bracket):
+    """False (not cut short) when nothing follows the closing bracket."""
+    if text[bracket + 1:].strip():
+        raise ValueError("text after the closing bracket")
+    return False
+
+
+def check(events, cut_short=False):
     faults = []
-    if not isinstance(trace, dict) or not isinstance(trace.get("traceEvents"), list):
-        return ["no traceEvents list"], ""
-    if "displayTimeUnit" not in trace:
-        faults.append("no displayTimeUnit")
-    events = trace["traceEvents"]
     names, counters, whole = {}, {}, False
     last_ts = {}
     stacks = defaultdict(list)  # open slices per thread: (name, end or None)
@@ -98,10 +143,15 @@ def check(trace):
                 faults.append(f"slice '{name}' on thread {tid} never ends")
     for tid in sorted(used - set(names)):
         faults.append(f"thread {tid} has no thread_name")
+    # An arrow may have lost one end to a cut, or to a thread that dropped
+    # its event.
+    dropped = sum(args.get("dropped", 0) for args in counters.values())
+    one_ended = [key for key, ends in flows.items() if ends["s"] + ends["f"] == 1]
+    excused = set(one_ended) if cut_short or len(one_ended) <= dropped else set()
     for (cat, fid), ends in flows.items():
-        if ends["s"] != 1 or ends["f"] != 1:
+        if (ends["s"] != 1 or ends["f"] != 1) and (cat, fid) not in excused:
             faults.append(f"flow {cat}/{fid}: {ends['s']} start(s) and {ends['f']} end(s)")
-    if whole:
+    if whole and not cut_short:
         for tid, args in counters.items():
             dropped = args.get("dropped", 0)
             for counter, record in COUNTED.items():
@@ -112,6 +162,8 @@ def check(trace):
                         f"for {want} counted, {dropped} dropped")
     summary = (f"{len(events)} records, {len(names)} threads, {len(flows)} flows, "
                f"{'whole run' if whole else 'part of a run'}")
+    if cut_short:
+        summary += ", cut short (no closing bracket): checked up to the cut"
     return faults, summary
 
 
@@ -121,11 +173,11 @@ def main(argv):
         return 2
     try:
         with open(argv[1], encoding="utf-8") as f:
-            trace = json.load(f)
+            events, cut_short = read_records(f.read())
     except (OSError, ValueError) as error:
         print(f"{argv[1]}: {error}")
         return 1
-    faults, summary = check(trace)
+    faults, summary = check(events, cut_short)
     for fault in faults:
         print(f"{argv[1]}: {fault}")
     if faults:

@@ -14,12 +14,13 @@ namespace lumo {
 namespace {
 
 // What the capture samples beside the threads' events: the threads queued
-// for QueueLock and the damaged rows of GlobalQueue.
+// for QueueLock and the damaged rows of GlobalQueue; and the trace the
+// command line asked for, written from the first collection on.
 void startCapture() {
-  keepWholeRunForTrace();
   rt::capture::CaptureHistory& history = rt::capture::history();
   history.addGauge("hilos esperando QueueLock", [] { return QueueLock.queued(); });
   history.addGauge("filas alteradas o rotas", [] { return countDamage(GlobalQueue).damaged(); });
+  startRequestedTrace();
   rt::capture::startCollector();
 }
 
@@ -38,6 +39,7 @@ void moduleInit() {
 
 void moduleTerm() {
   rt::capture::stopCollector();
+  finishRequestedTrace();
   destroyPositionStore();
   GreenLight.destroy();
   GlobalQueue.freeEntries();

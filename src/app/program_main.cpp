@@ -6,7 +6,6 @@
 #include "runtime/windowing/desktop_settings.h"
 #include "runtime/windowing/message.h"
 #include "windows/main_frame.h"
-#include "windows/trace_saving.h"
 
 namespace lumo {
 
@@ -53,7 +52,6 @@ void programMain() {
                              rt::kUpdateIniFile | rt::kSendChange);
 
   Main();
-  saveRequestedTrace();
 
   InstanceMutex->release();
   delete InstanceMutex;

@@ -2,13 +2,15 @@
 // The frame's live race counters: a status source that, whenever the queue
 // or the writers changed, counts the writers by kind and the damaged rows of
 // GlobalQueue, and remembers how long after the last refill the first damage
-// was seen. It reads the queue as a viewer does, word by word into memory of
+// was seen; its notice is the trace writer's word on a trace that stopped.
+// It reads the queue as a viewer does, word by word into memory of
 // its own, never taking QueueLock and never writing, so it cannot hide or
 // cause a race.
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frame_status/race_status.h"
@@ -26,10 +28,13 @@ class RaceCounters final : public rt::ui::StatusSource {
   std::uint64_t changeCount() const override;
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
+  // What the trace writer says when the trace has stopped.
+  std::string notice() const override { return notice_; }
 
  private:
   RefillRecord refill_;
   RaceCounts counts_;
+  std::string notice_;
 };
 
 }  // namespace lumo

@@ -31,6 +31,9 @@ class StatusSource {
   // The texts of the status bar's second zone onwards, in order, as of the
   // last sample.
   virtual std::vector<ZoneText> texts() const = 0;
+  // What the first zone says while it shows no menu help, as of the last
+  // sample: something the user is to know until the frame closes.
+  virtual std::string notice() const { return {}; }
 };
 
 // A window layer's hold on a frame's status source, so that both layers
@@ -44,6 +47,7 @@ class StatusFeed {
   // Samples the source when its change count moved; true when it did.
   bool sampleIfChanged();
   std::vector<ZoneText> texts() const;  // as of the last sample; none without a source
+  std::string notice() const;           // as of the last sample; empty without a source
 
  private:
   StatusSource* source_ = nullptr;

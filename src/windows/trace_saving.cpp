@@ -1,7 +1,9 @@
 #include "windows/trace_saving.h"
 
 #include "capture_readers/trace_json.h"
+#include "runtime/capture/trace_file.h"
 #include "runtime/capture/trace_request.h"
+#include "runtime/capture/trace_writer.h"
 #include "runtime/files/whole_file.h"
 #include "runtime/windowing/message.h"
 
@@ -32,16 +34,15 @@ bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
   return false;
 }
 
-void keepWholeRunForTrace() {
-  if (rt::requestedTrace()) rt::capture::history().keepEverything();
+void startRequestedTrace() {
+  const std::optional<rt::TraceRequest> request = rt::requestedTrace();
+  if (!request) return;
+  rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
+                                runTrace(rt::capture::history()));
 }
 
-void saveRequestedTrace() {
-  const std::optional<std::string> path = rt::requestedTrace();
-  if (!path) return;
-  rt::capture::CaptureHistory& history = rt::capture::history();
-  history.collect(rt::capture::sinceEpoch(rt::capture::Clock::now()));
-  saveTrace(*path, history.snapshot(0));
+void finishRequestedTrace() {
+  rt::capture::finishTraceWriter();
 }
 
 }  // namespace lumo

@@ -1,8 +1,8 @@
 #pragma once
-// Saving a trace of the captured threads: the whole run at the end, when the
-// command line asked for it, or the last seconds from the thread monitor. A
-// file that cannot be written whole is left as it was, with nothing partial
-// beside it, and the user is told in a box that names it; the program goes on.
+// Saving a trace of the captured threads: the last seconds from the thread
+// monitor, written whole or not at all (the user is told in a box that names
+// the file, and the program goes on); or the whole run, written as it goes
+// when the command line asked for it.
 
 #include <string>
 
@@ -20,9 +20,10 @@ rt::ui::MessageBoxRequest traceSavedBox(const std::string& path);
 // failure shows traceNotSavedBox(path) and returns false.
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot);
 
-// Records the whole run from now on when the command line asked for a trace.
-void keepWholeRunForTrace();
-// Saves the whole run to the file the command line named, if it named one.
-void saveRequestedTrace();
+// Starts writing the whole run to the file the command line named, if it
+// named one; before the capture is first collected.
+void startRequestedTrace();
+// Ends that file, after the capture's last collection.
+void finishRequestedTrace();
 
 }  // namespace lumo

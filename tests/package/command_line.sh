@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # lumo's command line: --help and --version answer without starting the
 # toolkit or touching the lock and the profile; unknown options and stray
-# arguments, and "--trace" without a file, are refused with one line and
-# status 2; toolkit options work.
+# arguments, "--trace" without a file, and a "--trace-limit" that is not a
+# whole number of megabytes or comes without "--trace", are refused with one
+# line and status 2; toolkit options work.
 # Arguments: the lumo binary and the version it must report.
 source "$(dirname "$0")/lib.bash"
 lumo=$1 version=$2
@@ -51,9 +52,15 @@ expect_refusal "lumo: Unknown option 'nope'." -style fusion --nope
 expect_refusal "lumo: Unknown option 'help-all'." --help-all
 expect_refusal "lumo: Missing value after '--trace'." --trace
 expect_refusal "lumo: Missing file name after '--trace'." --trace=
+expect_refusal "lumo: '--trace-limit' needs '--trace FILE'." --trace-limit 5
+for size in 0 -3 1.5 x; do
+  expect_refusal "lumo: Invalid size '$size' after '--trace-limit': give whole megabytes." \
+    --trace "$scratch/run.json" --trace-limit "$size"
+done
 
 expect_first_box "$lumo"
 expect_first_box "$lumo" -style fusion
 expect_first_box "$lumo" -reverse
 expect_first_box "$lumo" --trace "$scratch/run.json"
+expect_first_box "$lumo" --trace "$scratch/run.json" --trace-limit 5
 echo "command line: answers, refusals and toolkit options as expected"

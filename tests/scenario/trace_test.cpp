@@ -1,7 +1,8 @@
-// "--trace FILE": the whole run is written at exit as a trace holding every
-// writer's thread; a file that cannot be written (no such directory, a disk
-// that fills up) is reported in a box naming it, nothing partial is left
-// behind, and the program still ends normally.
+// "--trace FILE": the run is written as it goes, a JSON array that is whole
+// up to its last line at every moment and closed at exit. A file that stops
+// (no such directory, a disk that fills up) is said once on standard error
+// and in the frame's first status zone, keeps what was written, and the
+// program goes on and ends normally.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,9 +21,17 @@
 namespace {
 
 constexpr int kSafe = 1;
-// Below a trace of a writer's kPasses passes, above the position file.
+// Above the position file, below a trace of a writer's first passes.
 constexpr rlim_t kSmallDisk = 2 * 1024;
 constexpr std::uint64_t kPasses = 10;
+constexpr std::size_t kHelpZone = 0;
+
+std::string textOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class TraceRun : public testing::Test {
  protected:
@@ -35,9 +44,8 @@ class TraceRun : public testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  // Runs a locked writer until it has made kPasses passes, then chooses
-  // "E&xit".
-  void runWriterAndExit(Session& session) {
+  // Opens a locked writer and waits until it has made kPasses passes.
+  void runWriter(Session& session) {
     const auto launcher = session.openLauncher();
     ASSERT_TRUE(session.ui().press(launcher, kSafe));
     ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
@@ -47,47 +55,47 @@ class TraceRun : public testing::Test {
                capture->counters().passes >= kPasses;
       });
     }));
-    ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
-  }
-
-  std::vector<std::string> filesLeft() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      names.push_back(entry.path().filename().string());
-    return names;
   }
 
   std::filesystem::path dir_;
 };
 
-TEST_F(TraceRun, TheWholeRunIsWrittenAtExit) {
+TEST_F(TraceRun, IsAnArrayWhileTheRunGoesAndClosedAtExit) {
   const auto file = dir_ / "run.json";
-  rt::requestTrace(file.string());
+  rt::requestTrace(rt::TraceRequest{.path = file.string()});
   Session session;
-  runWriterAndExit(session);
-  ASSERT_TRUE(session.waitEnded());
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_THAT(text.str(), testing::StartsWith(R"({"displayTimeUnit":"ms","traceEvents":[)"));
-  EXPECT_THAT(text.str(), testing::HasSubstr(R"("name":"thread_name")"));
-  EXPECT_THAT(text.str(),
+  runWriter(session);
+  // Written by the trace's own thread while the writer goes on.
+  ASSERT_TRUE(rt::ui::waitUntil(
+      session.ui(), [&] { return textOf(file).find(R"("name":"pasada")") != std::string::npos; }));
+  const std::string running = textOf(file);
+  EXPECT_THAT(running, testing::StartsWith(R"([{"ph":"M","name":"process_name")"));
+  EXPECT_THAT(running, testing::Not(testing::HasSubstr("]\n")));
+  EXPECT_THAT(running,
               testing::MatchesRegex(R"((.|\n)*"args":\{"name":"AccesoSeguro [0-9]+"\}(.|\n)*)"));
-  EXPECT_THAT(text.str(), testing::HasSubstr(R"("ph":"X","name":"pasada")"));
-  EXPECT_THAT(text.str(),
-              testing::HasSubstr(R"("lumo_trace","pid":1,"tid":0,"args":{"whole":true)"));
+  EXPECT_THAT(running, testing::Not(testing::HasSubstr("lumo_counters"))) << "known at the end";
+
+  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
+  ASSERT_TRUE(session.waitEnded());
+  const std::string ended = textOf(file);
+  EXPECT_THAT(ended, testing::StartsWith(running));
+  EXPECT_THAT(ended, testing::HasSubstr(R"("lumo_trace","pid":1,"tid":0,"args":{"whole":true)"));
+  EXPECT_THAT(ended, testing::HasSubstr(R"("name":"lumo_counters")"));
+  EXPECT_THAT(ended, testing::EndsWith("}\n]\n"));
 }
 
 struct Fault {
   const char* name;
   bool fillsTheDisk;  // else the file is in a directory that does not exist
+  const char* line;   // how the line on standard error starts
+  const char* status;
 };
 
 class TraceFault : public TraceRun, public testing::WithParamInterface<Fault> {};
 
-TEST_P(TraceFault, IsToldInABoxNamingTheFileAndLeavesNothingBehind) {
+TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
   const auto file = GetParam().fillsTheDisk ? dir_ / "run.json" : dir_ / "missing" / "run.json";
-  rt::requestTrace(file.string());
+  rt::requestTrace(rt::TraceRequest{.path = file.string()});
   rlimit previous{};
   getrlimit(RLIMIT_FSIZE, &previous);
   const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -95,23 +103,33 @@ TEST_P(TraceFault, IsToldInABoxNamingTheFileAndLeavesNothingBehind) {
     const rlimit small{kSmallDisk, previous.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
   }
+  testing::internal::CaptureStderr();
   Session session;
-  runWriterAndExit(session);
-  const rt::ui::MessageBoxInfo box = session.nextBox();
+  runWriter(session);
+  const bool told = rt::ui::waitUntil(
+      session.ui(), [&] { return session.ui().statusZones().at(kHelpZone) == GetParam().status; });
+  ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
+  const bool ended = session.waitEnded();
+  const std::string errors = testing::internal::GetCapturedStderr();
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousSignal);
-  EXPECT_EQ(box.caption, "Monitor de Hilos");
-  EXPECT_THAT(box.lines,
-              testing::ElementsAre("No pudo guardarse la traza en el archivo", file.string()));
-  EXPECT_THAT(box.buttons, testing::ElementsAre(rt::ui::kOk));
-  session.answer(rt::ui::kOk);
-  EXPECT_TRUE(session.waitEnded());
-  EXPECT_THAT(filesLeft(), testing::IsEmpty());
+  EXPECT_TRUE(told) << "status: " << session.ui().statusZones().at(kHelpZone);
+  EXPECT_TRUE(ended);
+  EXPECT_THAT(errors, testing::StartsWith(GetParam().line));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_THAT(errors, testing::HasSubstr(file.string()));
+  if (GetParam().fillsTheDisk) {
+    EXPECT_EQ(std::filesystem::file_size(file), kSmallDisk) << "what fitted is kept";
+    EXPECT_THAT(textOf(file), testing::StartsWith(R"([{"ph":"M","name":"process_name")"));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TraceFault,
-                         testing::Values(Fault{"NoSuchDirectory", false},
-                                         Fault{"DiskFillsUp", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TraceFault,
+    testing::Values(Fault{"NoSuchDirectory", false, "lumo: the trace cannot be written to ",
+                          "Sin traza: no pudo crearse el archivo"},
+                    Fault{"DiskFillsUp", true, "lumo: the trace could not be written further (",
+                          "Traza detenida: disco lleno"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The trace checker finds each fault it is there to find, in a small trace
-that is sound until one thing is broken, and passes the sound one."""
+that is sound until one thing is broken, and passes the sound one; cut
+short anywhere, the sound trace still passes, said to be cut short, and a
+fault before the cut is still found."""
 
 import copy
+import json
 import importlib.util
 import pathlib
 import sys
@@ -23,41 +26,39 @@ def counters(**counts):
 
 # Two locked writers: writer 1 hands the lock over to writer 2, whose wait
 # ends the arrow.
-SOUND = {
-    "displayTimeUnit": "ms",
-    "traceEvents": [
-        {"ph": "M", "name": "lumo_trace", "pid": 1, "tid": 0, "args": {"whole": True}},
-        {"ph": "M", "name": "thread_name", "pid": 1, "tid": 1, "args": {"name": "AccesoSeguro 1"}},
-        {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 1,
-         "args": counters(passes=1, handOversGiven=1, semaphoreReleases=1)},
-        {"ph": "M", "name": "thread_name", "pid": 1, "tid": 2, "args": {"name": "AccesoSeguro 2"}},
-        {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 2,
-         "args": counters(passes=1, contendedEntries=1, handOversReceived=1)},
-        {"ph": "X", "name": "pasada", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
-        {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
-        {"ph": "i", "s": "t", "name": "suelta GreenLight", "pid": 1, "tid": 1, "ts": 5.0},
-        {"ph": "s", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1, "tid": 1, "ts": 5.0},
-        {"ph": "X", "name": "pasada", "pid": 1, "tid": 2, "ts": 1.0, "dur": 12.123},
-        {"ph": "X", "name": "espera QueueLock", "pid": 1, "tid": 2, "ts": 1.0, "dur": 5.1},
-        {"ph": "f", "bp": "e", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1,
-         "tid": 2, "ts": 6.1},
-        {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 2, "ts": 6.1, "dur": 7.023},
-        {"ph": "C", "name": "hilos esperando QueueLock", "pid": 1, "tid": 0, "ts": 3.0,
-         "args": {"valor": 1}},
-    ],
-}
+SOUND = [
+    {"ph": "M", "name": "lumo_trace", "pid": 1, "tid": 0, "args": {"whole": True}},
+    {"ph": "M", "name": "thread_name", "pid": 1, "tid": 1, "args": {"name": "AccesoSeguro 1"}},
+    {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 1,
+     "args": counters(passes=1, handOversGiven=1, semaphoreReleases=1)},
+    {"ph": "M", "name": "thread_name", "pid": 1, "tid": 2, "args": {"name": "AccesoSeguro 2"}},
+    {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 2,
+     "args": counters(passes=1, contendedEntries=1, handOversReceived=1)},
+    {"ph": "X", "name": "pasada", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
+    {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
+    {"ph": "i", "s": "t", "name": "suelta GreenLight", "pid": 1, "tid": 1, "ts": 5.0},
+    {"ph": "s", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1, "tid": 1, "ts": 5.0},
+    {"ph": "X", "name": "pasada", "pid": 1, "tid": 2, "ts": 1.0, "dur": 12.123},
+    {"ph": "X", "name": "espera QueueLock", "pid": 1, "tid": 2, "ts": 1.0, "dur": 5.1},
+    {"ph": "f", "bp": "e", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1,
+     "tid": 2, "ts": 6.1},
+    {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 2, "ts": 6.1, "dur": 7.023},
+    {"ph": "C", "name": "hilos esperando QueueLock", "pid": 1, "tid": 0, "ts": 3.0,
+     "args": {"valor": 1}},
+]
 
 
 def records(trace):
-    return trace["traceEvents"]
+    return trace
+
+
+def as_lumo_writes(trace):
+    """The trace's text as lumo writes it: a record a line, closed."""
+    return "[" + "\n,".join(json.dumps(e) for e in trace) + "\n]\n"
 
 
 def find(trace, **fields):
     return next(e for e in records(trace) if all(e.get(k) == v for k, v in fields.items()))
-
-
-def drop_time_unit(t):
-    del t["displayTimeUnit"]
 
 
 def unnamed_thread(t):
@@ -105,7 +106,6 @@ def hand_over_not_received(t):
 
 
 FAULTS = [
-    (drop_time_unit, "no displayTimeUnit"),
     (unnamed_thread, "thread 2 has no thread_name"),
     (open_begin, "never ends"),
     (end_without_begin, "an end without its begin"),
@@ -140,11 +140,60 @@ class CheckTraceTest(unittest.TestCase):
         args["passes"], args["dropped"] = 3, 2
         self.assertEqual(check_trace.check(trace)[0], [])
 
+    def test_arrows_may_lack_as_many_ends_as_were_dropped(self):
+        trace = copy.deepcopy(SOUND)
+        flow_without_end(trace)
+        find(trace, ph="M", name="lumo_counters", tid=2)["args"]["dropped"] = 1
+        self.assertEqual(check_trace.check(trace)[0], [])
+
     def test_part_of_a_run_is_not_counted(self):
         trace = copy.deepcopy(SOUND)
         find(trace, ph="M", name="lumo_trace")["args"]["whole"] = False
         pass_not_counted(trace)
         self.assertEqual(check_trace.check(trace)[0], [])
+
+
+class CutShortTest(unittest.TestCase):
+    def test_the_whole_text_reads_as_not_cut(self):
+        events, cut_short = check_trace.read_records(as_lumo_writes(SOUND))
+        self.assertEqual((events, cut_short), (SOUND, False))
+
+    def test_a_cut_anywhere_passes_and_is_said(self):
+        text = as_lumo_writes(SOUND)
+        closing = text.rindex("]")
+        for cut in range(1, closing):
+            with self.subTest(cut=cut):
+                events, cut_short = check_trace.read_records(text[:cut])
+                self.assertTrue(cut_short)
+                self.assertEqual(events, SOUND[:len(events)])
+                faults, summary = check_trace.check(events, cut_short)
+                self.assertEqual(faults, [])
+                self.assertIn("cut short", summary)
+
+    def test_counts_are_not_compared_in_a_cut_trace(self):
+        trace = copy.deepcopy(SOUND)
+        pass_not_counted(trace)
+        self.assertEqual(check_trace.check(trace, cut_short=True)[0], [])
+
+    def test_a_fault_before_the_cut_is_found(self):
+        trace = copy.deepcopy(SOUND)
+        time_goes_back(trace)
+        text = as_lumo_writes(trace)
+        events, cut_short = check_trace.read_records(text[:text.rindex("\n,")])
+        faults, _ = check_trace.check(events, cut_short)
+        self.assertTrue(any("goes back on thread 1" in f for f in faults), faults)
+
+    def test_what_is_not_a_cut_array_is_refused(self):
+        broken_inside = as_lumo_writes(SOUND).replace('"pasada"', '"pasada', 1)
+        for text, message in [
+            ('{"traceEvents": []}', "not a JSON array"),
+            (broken_inside, "is not JSON"),
+            (as_lumo_writes(SOUND) + "[", "after the closing bracket"),
+            ("[1]", "not an object"),
+        ]:
+            with self.subTest(message):
+                with self.assertRaisesRegex(ValueError, message):
+                    check_trace.read_records(text)
 
 
 if __name__ == "__main__":

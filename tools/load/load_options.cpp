@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumo_load --kind locked|unlocked|mixed --writers N --viewers V --seconds S "
-    "[--stagger-ms MS] [--monitor 0|1] [--trace FILE] --csv FILE [--plot FILE.png]\n";
+    "[--stagger-ms MS] [--monitor 0|1] [--trace FILE [--trace-limit MB]] --csv FILE [--plot "
+    "FILE.png]\n";
 
 template <typename Number>
 bool readNumber(std::string_view text, Number& out) {
@@ -68,6 +69,8 @@ std::optional<LoadOptions> parseOptions(int argc, char** argv) {
       options.monitor = value == "1";
     } else if (name == "--trace")
       options.trace = value;
+    else if (name == "--trace-limit")
+      good = readNumber(value, options.traceLimitMb) && options.traceLimitMb > 0;
     else if (name == "--csv")
       options.csv = value;
     else if (name == "--plot")

@@ -2,8 +2,11 @@
 // What one lumo_load run does: which writers and how many, how many viewers,
 // how long it measures, and where the CSV row and the plot go.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "runtime/capture/trace_request.h"
 
 namespace load {
 
@@ -19,6 +22,7 @@ struct LoadOptions {
   std::string plot;      // the PNG drawn from the whole CSV; empty: beside the CSV
   bool monitor = false;  // the thread monitor open beside the writers
   std::string trace;     // where the whole run's trace goes; empty: none
+  std::uint64_t traceLimitMb = rt::kDefaultTraceLimitMb;
 };
 
 const char* kindName(WriterKind kind);
@@ -26,7 +30,8 @@ const char* kindName(WriterKind kind);
 bool lockedAt(WriterKind kind, int i);
 
 // Reads "--kind locked|unlocked|mixed --writers N --viewers V --seconds S
-// [--stagger-ms MS] [--monitor 0|1] [--trace FILE] --csv FILE [--plot FILE]";
+// [--stagger-ms MS] [--monitor 0|1] [--trace FILE [--trace-limit MB]] --csv FILE
+// [--plot FILE]";
 // an empty result after
 // printing why to stderr.
 std::optional<LoadOptions> parseOptions(int argc, char** argv);

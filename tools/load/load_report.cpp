@@ -105,8 +105,7 @@ void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& re
   std::fprintf(out, "  %-34s %10.2f %10.2f\n", "cpu % monitor thread, display thread",
                result.monitorCpuPercent, result.displayCpuPercent);
   if (result.traceMb > 0)
-    std::fprintf(out, "  %-34s %10.1f %10.0f\n", "trace MB, written in ms", result.traceMb,
-                 result.traceWriteMs);
+    std::fprintf(out, "  %-34s %10.1f\n", "trace MB, written as the run went", result.traceMb);
   if (result.firstDamageMs)
     std::fprintf(out, "  %-34s %10.1f\n", "first damaged row after, ms", *result.firstDamageMs);
   else

@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
 
 #include "app/lumo_program.h"
-#include "capture_readers/trace_json.h"
 #include "frame_status/writer_passes.h"
 #include "process_usage.h"
-#include "runtime/capture/capture_history.h"
 #include "runtime/capture/trace_request.h"
 #include "runtime/entry/program_run.h"
-#include "runtime/files/whole_file.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
 #include "startup.h"
@@ -82,7 +80,8 @@ class Driver {
       : layer_(layer), ui_(layer.automation()), options_(options) {}
 
   LoadResult run() {
-    if (!options_.trace.empty()) rt::requestTrace(options_.trace);
+    if (!options_.trace.empty())
+      rt::requestTrace(rt::TraceRequest{options_.trace, options_.traceLimitMb});
     rt::ProgramRun program(layer_, lumo::program());
     if (startToLauncher()) measure(program);
     if (!program.ended()) leave(program);
@@ -163,15 +162,15 @@ class Driver {
       result_.exitMs = 1000 * secondsSince(exitStart);
     else
       return (void)fail("the program did not end after E&xit");
-    if (!options_.trace.empty()) timeTraceWrite();
+    if (!options_.trace.empty()) measureTrace();
   }
 
-  void timeTraceWrite() {
-    const auto start = Clock::now();
-    const std::string trace = lumo::traceJson(rt::capture::history().snapshot(0));
-    if (!rt::replaceFile(options_.trace, trace)) return (void)fail("the trace was not written");
-    result_.traceWriteMs = 1000 * secondsSince(start);
-    result_.traceMb = static_cast<double>(trace.size()) / 1e6;
+  // The trace was written as the run went and closed at its end.
+  void measureTrace() {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(options_.trace, error);
+    if (error) return (void)fail("the trace was not written");
+    result_.traceMb = static_cast<double>(bytes) / 1e6;
   }
 
   // Opens the writers, each the set stagger after the one before it, then

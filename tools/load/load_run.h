@@ -25,14 +25,11 @@ struct LoadResult {
   double roundtripLoadedUs = 0;
   double viewerFps = 0;  // redraws per second, the mean over the viewers
   double exitMs = 0;     // "E&xit" chosen to the end of every program thread
-  // With --trace: the trace's size, and how long writing it again takes once
-  // the program has ended (the same work as lumo's own at its end).
   // With --monitor: the monitor's thread and the display thread, in % of a
   // processor over the measured time.
   double monitorCpuPercent = 0;
   double displayCpuPercent = 0;
-  double traceMb = 0;
-  double traceWriteMs = 0;
+  double traceMb = 0;  // with --trace: the file's size once the program has ended
   // The last writer's opening to the first damaged row counted as the status
   // bar counts it; nothing when no row was damaged while the run watched.
   std::optional<double> firstDamageMs;

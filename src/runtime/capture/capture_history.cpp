@@ -110,6 +110,18 @@ Snapshot CaptureHistory::newSince(ReadMark& mark) const {
   return s;
 }
 
+std::vector<std::string> CaptureHistory::gaugeNames() const {
+  std::lock_guard lock(mutex_);
+  return gaugeNames_;
+}
+
+std::vector<GaugeSample> CaptureHistory::samplesAfter(std::int64_t at) const {
+  std::lock_guard lock(mutex_);
+  const auto first = std::find_if(samples_.begin(), samples_.end(),
+                                  [at](const GaugeSample& sample) { return sample.at > at; });
+  return {first, samples_.end()};
+}
+
 namespace {
 
 struct Collector {

@@ -1,7 +1,7 @@
 #pragma once
 // The capture collector: drains every thread's ring into a history kept in
-// memory (the last few seconds, or everything when a whole run is traced)
-// and samples the gauges (values such as the threads waiting for a lock)
+// memory (the last few seconds, or everything when asked to keep it) and
+// samples the gauges (values such as the threads waiting for a lock)
 // beside it. A thread of its own collects every kCollectEvery; readers (the
 // thread monitor, the trace writer) take snapshots at any time.
 
@@ -69,6 +69,9 @@ class CaptureHistory {
   // mark (those forgotten meanwhile are missed), and mark moved past them.
   // Its from is 0 and it holds no gauge samples.
   Snapshot newSince(ReadMark& mark) const;
+  // The gauges' names, and the samples the history holds taken after at.
+  std::vector<std::string> gaugeNames() const;
+  std::vector<GaugeSample> samplesAfter(std::int64_t at) const;
 
  private:
   struct Thread {

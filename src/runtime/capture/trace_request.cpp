@@ -6,16 +6,16 @@ namespace rt {
 namespace {
 
 std::mutex requestMutex;
-std::optional<std::string> request;
+std::optional<TraceRequest> request;
 
 }  // namespace
 
-void requestTrace(std::optional<std::string> path) {
+void requestTrace(std::optional<TraceRequest> wanted) {
   std::lock_guard lock(requestMutex);
-  request = std::move(path);
+  request = std::move(wanted);
 }
 
-std::optional<std::string> requestedTrace() {
+std::optional<TraceRequest> requestedTrace() {
   std::lock_guard lock(requestMutex);
   return request;
 }

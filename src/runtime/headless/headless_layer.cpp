@@ -190,6 +190,12 @@ void HeadlessLayer::showStatus() {
     status_[i + 1] = texts[i];
     shown = true;
   }
+  // No pointer leaves a menu here: the notice is back at the next sample.
+  const std::string notice = statusFeed_.notice();
+  if (!notice.empty() && !status_.empty() && status_[0].text != notice) {
+    status_[0].text = notice;
+    shown = true;
+  }
   if (shown) changed();
 }
 

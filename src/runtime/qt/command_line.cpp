@@ -13,6 +13,7 @@ const QString kProgram = QStringLiteral("lumo");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kTrace = QStringLiteral("trace");
+const QString kTraceLimit = QStringLiteral("trace-limit");
 const char* const kDescription =
     "Watch thread-synchronisation primitives at work on a shared in-memory table.\n"
     "Toolkit options such as -platform and -style are accepted as well.";
@@ -29,6 +30,20 @@ void describe(QCommandLineParser& parser) {
                     QStringLiteral("Record the threads from start to exit and write them to FILE "
                                    "as a trace that chrome://tracing and the Perfetto UI open."),
                     QStringLiteral("FILE")});
+  parser.addOption(
+      {kTraceLimit,
+       QStringLiteral("Stop adding to the trace once it holds MB megabytes (default %1); lumo "
+                      "goes on.")
+           .arg(kDefaultTraceLimitMb),
+       QStringLiteral("MB")});
+}
+
+// The megabytes "--trace-limit" gives: a whole number, 1 or more.
+std::optional<std::uint64_t> traceLimitMb(const QCommandLineParser& parser) {
+  bool whole = false;
+  const qulonglong mb = parser.value(kTraceLimit).toULongLong(&whole);
+  if (!whole || mb == 0) return std::nullopt;
+  return mb;
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -74,16 +89,23 @@ std::optional<int> refuseLeftovers(const QStringList& arguments) {
     error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
   else if (parser.isSet(kTrace) && parser.value(kTrace).isEmpty())
     error = QStringLiteral("Missing file name after '--trace'.");
+  else if (parser.isSet(kTraceLimit) && !parser.isSet(kTrace))
+    error = QStringLiteral("'--trace-limit' needs '--trace FILE'.");
+  else if (parser.isSet(kTraceLimit) && !traceLimitMb(parser))
+    error = QStringLiteral("Invalid size '%1' after '--trace-limit': give whole megabytes.")
+                .arg(parser.value(kTraceLimit));
   if (error.isEmpty()) return std::nullopt;
   print(stderr, QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(kProgram, error));
   return kUsageError;
 }
 
-std::optional<std::string> traceFile(const QStringList& arguments) {
+std::optional<TraceRequest> traceRequest(const QStringList& arguments) {
   QCommandLineParser parser;
   describe(parser);
   if (!parser.parse(arguments) || !parser.isSet(kTrace)) return std::nullopt;
-  return parser.value(kTrace).toLocal8Bit().toStdString();
+  TraceRequest request{.path = parser.value(kTrace).toLocal8Bit().toStdString()};
+  if (parser.isSet(kTraceLimit)) request.limitMb = traceLimitMb(parser).value_or(request.limitMb);
+  return request;
 }
 
 }  // namespace rt::qt

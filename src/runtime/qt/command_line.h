@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/capture/trace_request.h"
+
 namespace rt::qt {
 
 // The exit status of a command line that lumo refuses.
@@ -22,7 +24,8 @@ std::optional<int> answerBeforeToolkit(int argc, char** argv);
 // not run.
 std::optional<int> refuseLeftovers(const QStringList& arguments);
 
-// The file "--trace FILE" names, on a command line refuseLeftovers() let pass.
-std::optional<std::string> traceFile(const QStringList& arguments);
+// The trace "--trace FILE" and "--trace-limit MB" ask for, on a command line
+// refuseLeftovers() let pass.
+std::optional<TraceRequest> traceRequest(const QStringList& arguments);
 
 }  // namespace rt::qt

@@ -50,7 +50,7 @@ int runOnDisplay(int argc, char** argv, Program program) {
   QApplication app(argc, argv);
   qInstallMessageHandler(toolkitHandler);
   if (const auto refused = qt::refuseLeftovers(QApplication::arguments())) return *refused;
-  if (const auto trace = qt::traceFile(QApplication::arguments())) requestTrace(*trace);
+  if (const auto trace = qt::traceRequest(QApplication::arguments())) requestTrace(*trace);
   if (!qt::topLevelPositionsKnown()) std::fputs(qt::kPositionsUnknownLine, stderr);
   QApplication::setQuitOnLastWindowClosed(false);
   qt::QtWindowLayer layer;

@@ -28,7 +28,7 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, const Ties& tie
       [this](const std::string& message) { highlighted(message); });
   if (definition.statusBar) {
     status_.emplace(*main_->statusBar(), *definition.statusBar, status, [this] { changed(); });
-    if (!topLevelPositionsKnown()) status_->setText(0, qtText(kPositionsUnknownStatus));
+    if (!topLevelPositionsKnown()) status_->setResting(qtText(kPositionsUnknownStatus));
   }
   actions_ = new StandardActions(*this, *area_, focus, ties.changes);
   watch(*main_);
@@ -74,7 +74,7 @@ void FrameWindow::chosen(const FrameMenus::Item& item) {
 }
 
 void FrameWindow::highlighted(const std::string& message) {
-  if (status_ && status_->setText(0, qtText(message))) changed();
+  if (status_ && status_->showHelp(qtText(message))) changed();
 }
 
 int FrameWindow::menuHeight() const {

@@ -43,10 +43,22 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
   if (feed_.live()) paced_.changed();
 }
 
-bool StatusZones::setText(std::size_t zone, const QString& text) {
-  if (zone >= zones_.size() || zones_[zone]->text() == text) return false;
-  zones_[zone]->setText(text);
+bool StatusZones::showHelp(const QString& help) {
+  helpShown_ = !help.isEmpty();
+  const QString text = helpShown_ ? help : resting();
+  if (zones_.empty() || zones_.front()->text() == text) return false;
+  zones_.front()->setText(text);
   return true;
+}
+
+void StatusZones::setResting(const QString& text) {
+  resting_ = text;
+  if (!helpShown_) showHelp({});
+}
+
+QString StatusZones::resting() const {
+  const QString notice = qtText(feed_.notice());
+  return notice.isEmpty() ? resting_ : notice;
 }
 
 std::vector<std::string> StatusZones::texts() const {
@@ -67,7 +79,7 @@ void StatusZones::refresh() {
 
 bool StatusZones::showLatest() {
   const std::vector<ui::ZoneText> live = feed_.texts();
-  bool any = false;
+  bool any = !helpShown_ && showHelp({});
   for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i) {
     QLabel& zone = *zones_[i + 1];
     const QString text = qtText(live[i].text), description = qtText(live[i].description);

@@ -1,7 +1,8 @@
 #pragma once
 // The frame's status bar: zones from left to right, widths in dialog units
 // of the status bar's own font; a zone given as -1 stretches over what the
-// fixed zones leave. The first zone shows menu help; the others, when the
+// fixed zones leave. The first zone shows menu help, and otherwise the
+// source's notice or a resting text; the others, when the
 // program gives a source, its live texts, each with a tooltip and an
 // accessible description, changed at most kStatusShowsPerSecond times a
 // second.
@@ -26,8 +27,11 @@ class StatusZones {
   StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::StatusSource* source,
               std::function<void()> shown);
 
-  // True when the text changed.
-  bool setText(std::size_t zone, const QString& text);
+  // The first zone: help (a menu entry's message) while it is not empty,
+  // else the resting text. True when the text changed.
+  bool showHelp(const QString& help);
+  // What the first zone says without help when the source has no notice.
+  void setResting(const QString& text);
   std::vector<std::string> texts() const;
   std::vector<std::string> descriptions() const;
 
@@ -38,9 +42,12 @@ class StatusZones {
  private:
   // True when a text changed on screen.
   bool showLatest();
+  QString resting() const;
 
   std::vector<QLabel*> zones_;
   ui::StatusFeed feed_;
+  bool helpShown_ = false;
+  QString resting_;
   std::function<void()> shown_;
   PacedShow paced_;
 };

@@ -1,0 +1,323 @@
+#include "capture_readers/trace_stream.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "capture_readers/thread_states.h"
+
+namespace lumo {
+namespace {
+
+using rt::capture::Event;
+using rt::capture::Kind;
+
+constexpr int kNsPerUs = 1000;
+// Every record after the first starts a line of its own.
+constexpr std::string_view kBetweenRecords = "\n,";
+
+void appendInt(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// Nanoseconds as microseconds with three decimals.
+void appendUs(std::string& out, std::int64_t ns) {
+  if (ns < 0) {
+    out += '-';
+    ns = -ns;
+  }
+  appendInt(out, ns / kNsPerUs);
+  const auto fraction = static_cast<int>(ns % kNsPerUs);
+  out += '.';
+  out += static_cast<char>('0' + fraction / 100);
+  out += static_cast<char>('0' + fraction / 10 % 10);
+  out += static_cast<char>('0' + fraction % 10);
+}
+
+// Control characters are left out, so that a record never spans two lines.
+void appendString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  out += '"';
+}
+
+// The two kinds of arrow never share an id.
+std::uint64_t handOverFlow(std::uint64_t handOver) {
+  return 2 * handOver;
+}
+std::uint64_t releaseFlow(std::uint64_t release) {
+  return 2 * release + 1;
+}
+
+// The arrow an event starts or ends, 0 for none.
+std::uint64_t flowStarted(const Event& event) {
+  if (event.kind == Kind::HandOver) return handOverFlow(event.link);
+  if (event.kind == Kind::SemaphoreRelease) return releaseFlow(event.link);
+  return 0;
+}
+std::uint64_t flowEnded(const Event& event) {
+  if (event.link == 0) return 0;
+  if (event.kind == Kind::LockWait) return handOverFlow(event.link);
+  if (event.kind == Kind::SemaphoreWait) return releaseFlow(event.link);
+  return 0;
+}
+
+bool inLock(const Event& event) {
+  return event.kind == Kind::LockWait || event.kind == Kind::HandOver;
+}
+
+// One thread's records of one piece, put in time order (an enclosing slice
+// before what it encloses) before they join the file.
+class ThreadRecords {
+ public:
+  ThreadRecords(std::int64_t from, std::uint32_t tid) : from_(from), tid_(tid) {}
+
+  void slice(std::string_view name, std::int64_t begin, std::int64_t end) {
+    begin = std::max(begin, from_);
+    if (end < begin) return;
+    open(begin, end - begin);
+    text_ += R"("ph":"X","name":)";
+    appendString(text_, name);
+    text_ += R"(,"ts":)";
+    appendUs(text_, begin - from_);
+    text_ += R"(,"dur":)";
+    appendUs(text_, end - begin);
+    close();
+  }
+
+  void instant(std::string_view name, std::int64_t at) {
+    if (at < from_) return;
+    open(at, 0);
+    text_ += R"("ph":"i","s":"t","name":)";
+    appendString(text_, name);
+    text_ += R"(,"ts":)";
+    appendUs(text_, at - from_);
+    close();
+  }
+
+  // "s" starts an arrow, "f" ends it on the slice enclosing at.
+  void flow(std::string_view phase, std::string_view name, std::uint64_t id, std::int64_t at) {
+    open(at, -1);
+    text_ += R"("ph":")";
+    text_ += phase;
+    text_ += R"(","cat":"lumo","name":)";
+    appendString(text_, name);
+    if (phase == "f") text_ += R"(,"bp":"e")";
+    text_ += R"(,"id":)";
+    appendInt(text_, static_cast<std::int64_t>(id));
+    text_ += R"(,"ts":)";
+    appendUs(text_, at - from_);
+    close();
+  }
+
+  void appendTo(std::string& out) {
+    std::stable_sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
+      return a.at != b.at ? a.at < b.at : a.length > b.length;
+    });
+    for (const Record& r : records_) out.append(text_, r.offset, r.size);
+  }
+
+ private:
+  struct Record {
+    std::int64_t at, length;
+    std::size_t offset, size;
+  };
+  void open(std::int64_t at, std::int64_t length) {
+    records_.push_back({at, length, text_.size(), 0});
+    text_ += kBetweenRecords;
+    text_ += R"({"pid":1,"tid":)";
+    appendInt(text_, tid_);
+    text_ += ',';
+  }
+  void close() {
+    text_ += '}';
+    records_.back().size = text_.size() - records_.back().offset;
+  }
+
+  const std::int64_t from_;
+  const std::uint32_t tid_;
+  std::string text_;
+  std::vector<Record> records_;
+};
+
+void appendThreadName(std::string& out, std::uint32_t tid, std::string_view name) {
+  out += kBetweenRecords;
+  out += R"({"ph":"M","name":"thread_name","pid":1,"tid":)";
+  appendInt(out, tid);
+  out += R"(,"args":{"name":)";
+  appendString(out, name);
+  out += "}}";
+}
+
+void appendCounters(std::string& out, std::uint32_t tid, const rt::capture::Counters& c) {
+  const std::pair<const char*, std::int64_t> fields[] = {
+      {"passes", static_cast<std::int64_t>(c.passes)},
+      {"pairs", static_cast<std::int64_t>(c.pairs)},
+      {"lockEntries", static_cast<std::int64_t>(c.lockEntries)},
+      {"contendedEntries", static_cast<std::int64_t>(c.contendedEntries)},
+      {"waitNs", c.waitNs},
+      {"longestWaitNs", c.longestWaitNs},
+      {"handOversReceived", static_cast<std::int64_t>(c.handOversReceived)},
+      {"handOversGiven", static_cast<std::int64_t>(c.handOversGiven)},
+      {"semaphoreWaits", static_cast<std::int64_t>(c.semaphoreWaits)},
+      {"semaphoreReleases", static_cast<std::int64_t>(c.semaphoreReleases)},
+      {"passNs", c.passNs},
+      {"sleepNs", c.sleepNs},
+      {"dropped", static_cast<std::int64_t>(c.dropped)},
+  };
+  out += kBetweenRecords;
+  out += R"({"ph":"M","name":"lumo_counters","pid":1,"tid":)";
+  appendInt(out, tid);
+  out += R"(,"args":{)";
+  bool first = true;
+  for (const auto& [name, value] : fields) {
+    if (!first) out += ',';
+    first = false;
+    appendString(out, name);
+    out += ':';
+    appendInt(out, value);
+  }
+  out += "}}";
+}
+
+}  // namespace
+
+TraceStream::TraceStream(std::int64_t from, bool whole) : from_(from), whole_(whole) {}
+
+std::string TraceStream::opening() const {
+  std::string out = R"([{"ph":"M","name":"process_name","pid":1,"tid":0,"args":{"name":"lumo"}})";
+  out += kBetweenRecords;
+  out += R"({"ph":"M","name":"lumo_trace","pid":1,"tid":0,"args":{"whole":)";
+  out += whole_ ? "true" : "false";
+  out += R"(,"fromNs":)";
+  appendInt(out, from_);
+  out += "}}";
+  return out;
+}
+
+void TraceStream::take(const Event& event) {
+  // Only the ends inside the trace count: one before its start is never written.
+  if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_)
+    pendingStarts_.insert(id);
+  if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_)
+    pendingEnds_.insert(id);
+}
+
+std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
+  std::string out;
+  for (const rt::capture::ThreadHistory& history : news.threads) {
+    auto [known, added] = threads_.try_emplace(history.number);
+    Thread& thread = known->second;
+    if (added) {
+      thread.name = history.name;
+      appendThreadName(out, history.number, history.name);
+    }
+    thread.counters = history.counters;
+    for (const Event& event : history.events) take(event);
+    thread.pending.insert(thread.pending.end(), history.events.begin(), history.events.end());
+  }
+  for (auto& [tid, thread] : threads_) write(tid, thread.pending, ready(thread, last), last, out);
+  for (const rt::capture::GaugeSample& sample : news.samples) {
+    if (sample.at <= lastSample_ || sample.at < from_) continue;
+    lastSample_ = sample.at;
+    for (std::size_t g = 0; g < sample.values.size() && g < news.gaugeNames.size(); ++g) {
+      out += kBetweenRecords;
+      out += R"({"ph":"C","pid":1,"tid":0,"name":)";
+      appendString(out, news.gaugeNames[g]);
+      out += R"(,"ts":)";
+      appendUs(out, sample.at - from_);
+      out += R"(,"args":{"valor":)";
+      appendInt(out, sample.values[g]);
+      out += "}}";
+    }
+  }
+  return out;
+}
+
+std::size_t TraceStream::ready(const Thread& thread, bool last) {
+  const auto& pending = thread.pending;
+  if (last) return pending.size();
+  // Lock waits and hand-overs wait for the pass they belong to, which
+  // encloses them and tells their holds.
+  std::size_t afterLastPass = pending.size();
+  while (afterLastPass > 0 && pending[afterLastPass - 1].kind != Kind::Pass) --afterLastPass;
+  const bool passUnfinished = std::any_of(
+      pending.begin() + static_cast<std::ptrdiff_t>(afterLastPass), pending.end(), inLock);
+  return passUnfinished ? afterLastPass : pending.size();
+}
+
+bool TraceStream::drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last) {
+  const auto half = halfWritten_.find(id);
+  if (half != halfWritten_.end()) {
+    const bool drawn = half->second;
+    halfWritten_.erase(half);
+    return drawn;
+  }
+  const bool drawn = !last || otherEnds.contains(id);
+  halfWritten_.emplace(id, drawn);
+  return drawn;
+}
+
+void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_t count, bool last,
+                        std::string& out) {
+  ThreadRecords records(from_, tid);
+  std::vector<const Event*> waits;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Event& event = events[i];
+    if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_) {
+      pendingStarts_.erase(id);
+      if (drawn(id, pendingEnds_, last))
+        records.flow("s", event.kind == Kind::HandOver ? kHandOverName : kReleaseName, id,
+                     event.begin);
+    }
+    if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_) {
+      pendingEnds_.erase(id);
+      if (drawn(id, pendingStarts_, last))
+        records.flow("f", event.kind == Kind::LockWait ? kHandOverName : kReleaseName, id,
+                     event.end);
+    }
+    switch (event.kind) {
+      case Kind::Sleep: break;  // the gaps between passes: left out to keep traces small
+      case Kind::SemaphoreWait:
+        records.slice(stateName(ThreadState::GreenWait), event.begin, event.end);
+        break;
+      case Kind::LockWait:
+        records.slice(stateName(ThreadState::LockWait), event.begin, event.end);
+        waits.push_back(&event);
+        break;
+      case Kind::Pass: {
+        records.slice(stateName(ThreadState::Pass), event.begin, event.end);
+        if (event.link > 0) {
+          // The holds: the pass outside its waits.
+          std::int64_t at = event.begin;
+          for (const Event* wait : waits) {
+            records.slice(stateName(ThreadState::InsideLock), at, wait->begin);
+            at = wait->end;
+          }
+          records.slice(stateName(ThreadState::InsideLock), at, event.end);
+        }
+        waits.clear();
+        break;
+      }
+      case Kind::HandOver: break;  // the start of its arrow marks it
+      case Kind::SemaphoreRelease: records.instant(kReleaseName, event.begin); break;
+    }
+  }
+  records.appendTo(out);
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::string TraceStream::closing() const {
+  std::string out;
+  for (const auto& [tid, thread] : threads_) appendCounters(out, tid, thread.counters);
+  out += "\n]\n";
+  return out;
+}
+
+}  // namespace lumo

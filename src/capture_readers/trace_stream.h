@@ -1,0 +1,72 @@
+#pragma once
+// A capture turned into trace-event records a piece at a time, so that a
+// trace can grow in its file while the run goes on (see trace_json.h for
+// what the records are). The file it makes is a JSON array whose records
+// each start a line: "[" and the first record, then "\n," and one more
+// record per line, and "\n]" at the end. Cut anywhere between two lines it
+// is still the array form trace viewers open without the closing bracket.
+//
+// A writer's lock waits and hand-overs are written only with the pass they
+// belong to, so that each thread's records go forward in time from piece to
+// piece. An arrow's end is written as soon as its event is, since the other
+// end may still be on its way; in the last piece, only arrows whose other
+// end was collected. So a trace that ends normally has both ends of every
+// arrow, unless a thread dropped the event of one. The threads' counters can
+// only be known at the end, and are written with the closing.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/capture/capture_history.h"
+
+namespace lumo {
+
+// Slice and flow names, as a viewer shows them.
+inline constexpr const char* kHandOverName = "entrega QueueLock";
+inline constexpr const char* kReleaseName = "suelta GreenLight";
+
+class TraceStream {
+ public:
+  // Times are written from from (nanoseconds from the epoch); whole: the
+  // capture is followed from its start.
+  TraceStream(std::int64_t from, bool whole);
+
+  // The array's opening and the records naming the process and the trace.
+  std::string opening() const;
+  // Takes news (each thread's events not given before, its name and its
+  // counters) and the gauges' samples, and returns the records of what can
+  // be written of everything taken so far; last: nothing more will come,
+  // everything is written.
+  std::string add(const rt::capture::Snapshot& news, bool last);
+  // Every thread's counters, and the array's closing. After the last add.
+  std::string closing() const;
+
+ private:
+  struct Thread {
+    std::string name;
+    rt::capture::Counters counters;
+    std::deque<rt::capture::Event> pending;
+  };
+  // How many of the thread's pending events can be written now.
+  static std::size_t ready(const Thread& thread, bool last);
+  void write(std::uint32_t tid, std::deque<rt::capture::Event>& events, std::size_t count,
+             bool last, std::string& out);
+  // Whether the arrow with this id is drawn, asked at each of its ends.
+  bool drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last);
+  void take(const rt::capture::Event& event);
+
+  const std::int64_t from_;
+  const bool whole_;
+  std::map<std::uint32_t, Thread> threads_;
+  // Arrow ends collected and not yet written, by arrow id.
+  std::set<std::uint64_t> pendingStarts_, pendingEnds_;
+  // Arrows with one end written: whether they are drawn.
+  std::map<std::uint64_t, bool> halfWritten_;
+  std::int64_t lastSample_ = -1;
+};
+
+}  // namespace lumo

@@ -1,0 +1,115 @@
+// The trace written a piece at a time: a writer's lock waits wait for their
+// pass, an arrow has both ends unless one never comes, and the pieces make
+// one array whose lines are whole records.
+
+#include "capture_readers/trace_stream.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+using rt::capture::Event;
+using rt::capture::Kind;
+using rt::capture::Snapshot;
+
+constexpr std::uint64_t kHandOver = 7;
+constexpr bool kLast = true, kMore = false;
+
+// Writer 1 hands the lock over to writer 2 inside their passes, events in
+// the order each records them.
+const std::vector<Event> kGiver = {
+    {.begin = 0, .end = 100, .kind = Kind::Sleep},
+    {.begin = 300, .end = 300, .link = kHandOver, .kind = Kind::HandOver},
+    {.begin = 100, .end = 500, .link = 2, .kind = Kind::Pass},
+};
+const std::vector<Event> kTaker = {
+    {.begin = 0, .end = 150, .kind = Kind::Sleep},
+    {.begin = 200, .end = 310, .link = kHandOver, .kind = Kind::LockWait},
+    {.begin = 150, .end = 600, .link = 1, .kind = Kind::Pass},
+};
+
+Snapshot news(std::vector<std::pair<std::uint32_t, std::vector<Event>>> threads) {
+  Snapshot s;
+  for (auto& [number, events] : threads)
+    s.threads.push_back(
+        {.number = number, .name = "AccesoSeguro " + std::to_string(number), .events = events});
+  return s;
+}
+
+std::size_t count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::size_t arrowEnds(std::string_view text) {
+  return count(text, R"("ph":"s")") + count(text, R"("ph":"f")");
+}
+
+TEST(TraceStream, ALockWaitIsWrittenWithItsPassInTimeOrder) {
+  lumo::TraceStream stream(0, true);
+  const std::vector<Event> beforePass(kTaker.begin(), kTaker.end() - 1);
+  const std::string first = stream.add(news({{2, beforePass}}), kMore);
+  EXPECT_EQ(count(first, "espera QueueLock"), 0u) << first;
+  const std::string second = stream.add(news({{2, {kTaker.back()}}}), kMore);
+  const auto pass = second.find("pasada"), wait = second.find("espera QueueLock");
+  ASSERT_NE(wait, std::string::npos) << second;
+  EXPECT_LT(pass, wait) << "the pass begins first";
+  EXPECT_EQ(count(second, "dentro de QueueLock"), 2u) << "the holds around the wait";
+}
+
+using Piece = std::vector<std::pair<std::uint32_t, std::vector<Event>>>;
+
+struct ArrowCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  std::vector<bool> last;  // each piece's
+  std::size_t ends;        // arrow records written in all
+};
+
+class TraceStreamArrows : public testing::TestWithParam<ArrowCase> {};
+
+TEST_P(TraceStreamArrows, HaveBothEndsUnlessOneNeverCame) {
+  lumo::TraceStream stream(0, true);
+  std::string text;
+  for (std::size_t i = 0; i < GetParam().pieces.size(); ++i)
+    text += stream.add(news(GetParam().pieces[i]), GetParam().last[i]);
+  EXPECT_EQ(arrowEnds(text), GetParam().ends) << text;
+}
+
+// Only an event a thread dropped leaves an arrow with one end in a trace that
+// ended normally; the last piece draws only arrows whose both ends came.
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, TraceStreamArrows,
+    testing::Values(ArrowCase{"BothInOnePiece", {{{1, kGiver}, {2, kTaker}}}, {kMore}, 2},
+                    ArrowCase{
+                        "EndCameAfterTheStart", {{{1, kGiver}}, {{2, kTaker}}}, {kMore, kLast}, 2},
+                    ArrowCase{"EndNeverCame", {{{1, kGiver}}, {}}, {kMore, kLast}, 1},
+                    ArrowCase{"EndNeverCameByTheLastPiece", {{{1, kGiver}}}, {kLast}, 0},
+                    ArrowCase{"StartNeverCameByTheLastPiece", {{{2, kTaker}}}, {kLast}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TraceStream, PiecesMakeOneArrayOfWholeLines) {
+  lumo::TraceStream stream(0, true);
+  std::string text = stream.opening();
+  text += stream.add(news({{1, kGiver}}), kMore);
+  text += stream.add(news({{2, kTaker}}), kLast);
+  text += stream.closing();
+  EXPECT_THAT(text, testing::StartsWith("[{"));
+  EXPECT_THAT(text, testing::EndsWith("}\n]\n"));
+  // Every line but the first and the closing one is a record after a comma.
+  std::istringstream lines(text.substr(1, text.size() - 3));
+  std::size_t records = 0;
+  for (std::string line; std::getline(lines, line); ++records) {
+    EXPECT_THAT(line, testing::StartsWith(records == 0 ? "{" : ",{")) << line;
+    EXPECT_THAT(line, testing::EndsWith("}")) << line;
+  }
+  EXPECT_GE(records, 8u) << text;
+  EXPECT_EQ(count(text, "lumo_counters"), 2u) << "with the closing";
+}
+
+}  // namespace
