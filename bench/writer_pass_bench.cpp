@@ -2,7 +2,8 @@
 // passes doing the same 228-byte copies by hand: under a plain std::mutex, on
 // one shared table of relaxed 64-bit atomic words (the unlocked writers' job),
 // and on each thread's own array with memcpy (the physical floor, no sharing
-// at all). Items are read/write-back pairs.
+// at all). Items are read/write-back pairs. The writers' passes run twice:
+// recording where every word came from (as the program does) and not.
 
 #include <benchmark/benchmark.h>
 
@@ -103,9 +104,10 @@ class ShareProbe {
 ShareProbe probe;
 
 template <typename Pass>
-void measurePasses(benchmark::State& state, Pass pass, bool probeShare) {
+void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool recording = true) {
   probeShare = probeShare && state.threads() == 2;
   if (state.thread_index() == 0) {
+    rt::RecordQueue::setRecording(recording);
     lumo::refillGlobalQueue();
     probe.reset();
   }
@@ -116,6 +118,7 @@ void measurePasses(benchmark::State& state, Pass pass, bool probeShare) {
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
   if (probeShare && state.thread_index() == 0) state.counters["share_min"] = probe.shareMin();
+  if (state.thread_index() == 0) rt::RecordQueue::setRecording(true);
 }
 
 void writerPassLocked(benchmark::State& state) {
@@ -124,6 +127,14 @@ void writerPassLocked(benchmark::State& state) {
 
 void writerPassUnlocked(benchmark::State& state) {
   measurePasses(state, lumo::unsafePass, false);
+}
+
+void writerPassLockedUnrecorded(benchmark::State& state) {
+  measurePasses(state, lumo::safePass, true, false);
+}
+
+void writerPassUnlockedUnrecorded(benchmark::State& state) {
+  measurePasses(state, lumo::unsafePass, false, false);
 }
 
 void barePassLocked(benchmark::State& state) {
@@ -156,6 +167,16 @@ BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime();
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime()->Threads(2);
+BENCHMARK(writerPassLockedUnrecorded)->Name("WriterPass/locked-unrecorded")->UseRealTime();
+BENCHMARK(writerPassLockedUnrecorded)
+    ->Name("WriterPass/locked-unrecorded")
+    ->UseRealTime()
+    ->Threads(2);
+BENCHMARK(writerPassUnlockedUnrecorded)->Name("WriterPass/unlocked-unrecorded")->UseRealTime();
+BENCHMARK(writerPassUnlockedUnrecorded)
+    ->Name("WriterPass/unlocked-unrecorded")
+    ->UseRealTime()
+    ->Threads(2);
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime();
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime();
