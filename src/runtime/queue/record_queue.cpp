@@ -20,9 +20,9 @@ std::atomic<bool> recordingOn{true};
 
 // The calling thread's pairs begun, on any queue: each read that records,
 // or finds no entry, begins one, and a write-back belongs to the last (a
-// read that records nothing leaves nothing to tell its pair by). With the copier's thread, a tag names
-// one pair of one thread without a shared counter, which would cost a
-// locked add on one contended line per pair.
+// read that records nothing leaves nothing to tell its pair by). With the
+// copier's thread, a tag names one pair of one thread without a shared
+// counter, which would cost a locked add on one contended line per pair.
 thread_local std::uint32_t pairsBegun = 0;
 
 std::size_t clampedLength(std::size_t recordBytes, std::size_t offset, std::size_t length) {
