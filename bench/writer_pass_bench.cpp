@@ -104,7 +104,7 @@ class ShareProbe {
 ShareProbe probe;
 
 template <typename Pass>
-void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool recording = true) {
+void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool recording = false) {
   probeShare = probeShare && state.threads() == 2;
   if (state.thread_index() == 0) {
     rt::RecordQueue::setRecording(recording);
@@ -118,7 +118,15 @@ void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool rec
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
   if (probeShare && state.thread_index() == 0) state.counters["share_min"] = probe.shareMin();
-  if (state.thread_index() == 0) rt::RecordQueue::setRecording(true);
+  if (state.thread_index() == 0) rt::RecordQueue::setRecording(false);  // as the program starts
+}
+
+void writerPassLockedRecorded(benchmark::State& state) {
+  measurePasses(state, lumo::safePass, true, true);
+}
+
+void writerPassUnlockedRecorded(benchmark::State& state) {
+  measurePasses(state, lumo::unsafePass, false, true);
 }
 
 void writerPassLocked(benchmark::State& state) {
@@ -127,14 +135,6 @@ void writerPassLocked(benchmark::State& state) {
 
 void writerPassUnlocked(benchmark::State& state) {
   measurePasses(state, lumo::unsafePass, false);
-}
-
-void writerPassLockedUnrecorded(benchmark::State& state) {
-  measurePasses(state, lumo::safePass, true, false);
-}
-
-void writerPassUnlockedUnrecorded(benchmark::State& state) {
-  measurePasses(state, lumo::unsafePass, false, false);
 }
 
 void barePassLocked(benchmark::State& state) {
@@ -163,20 +163,17 @@ void barePassUnlockedFloor(benchmark::State& state) {
   state.SetLabel("physical floor: own array, memcpy");
 }
 
+BENCHMARK(writerPassLockedRecorded)->Name("WriterPass/locked-recorded")->UseRealTime();
+BENCHMARK(writerPassLockedRecorded)->Name("WriterPass/locked-recorded")->UseRealTime()->Threads(2);
+BENCHMARK(writerPassUnlockedRecorded)->Name("WriterPass/unlocked-recorded")->UseRealTime();
+BENCHMARK(writerPassUnlockedRecorded)
+    ->Name("WriterPass/unlocked-recorded")
+    ->UseRealTime()
+    ->Threads(2);
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime();
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime()->Threads(2);
-BENCHMARK(writerPassLockedUnrecorded)->Name("WriterPass/locked-unrecorded")->UseRealTime();
-BENCHMARK(writerPassLockedUnrecorded)
-    ->Name("WriterPass/locked-unrecorded")
-    ->UseRealTime()
-    ->Threads(2);
-BENCHMARK(writerPassUnlockedUnrecorded)->Name("WriterPass/unlocked-unrecorded")->UseRealTime();
-BENCHMARK(writerPassUnlockedUnrecorded)
-    ->Name("WriterPass/unlocked-unrecorded")
-    ->UseRealTime()
-    ->Threads(2);
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime();
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime();

@@ -78,8 +78,11 @@ std::vector<int> drawsFrom(std::uint32_t seed, int count) {
 
 class QueueProvenanceTest : public ::testing::Test {
  protected:
-  void SetUp() override { lumo::refillGlobalQueue(); }
-  void TearDown() override { rt::RecordQueue::setRecording(true); }
+  void SetUp() override {
+    rt::RecordQueue::setRecording(true);
+    lumo::refillGlobalQueue();
+  }
+  void TearDown() override { rt::RecordQueue::setRecording(false); }
   const Copier refiller_{rt::threadNumber(), 0};
 };
 

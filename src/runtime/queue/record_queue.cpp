@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-std::atomic<bool> recordingOn{true};
+std::atomic<bool> recordingOn{false};
 
 // The calling thread's pairs begun, on any queue: each read that records,
 // or finds no entry, begins one, and a write-back belongs to the last (a
