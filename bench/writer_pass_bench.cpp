@@ -2,7 +2,8 @@
 // passes doing the same 228-byte copies by hand: under a plain std::mutex, on
 // one shared table of relaxed 64-bit atomic words (the unlocked writers' job),
 // and on each thread's own array with memcpy (the physical floor, no sharing
-// at all). Items are read/write-back pairs.
+// at all). Items are read/write-back pairs. The writers' passes run twice:
+// recording where every word came from (as the program does) and not.
 
 #include <benchmark/benchmark.h>
 
@@ -103,9 +104,10 @@ class ShareProbe {
 ShareProbe probe;
 
 template <typename Pass>
-void measurePasses(benchmark::State& state, Pass pass, bool probeShare) {
+void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool recording = false) {
   probeShare = probeShare && state.threads() == 2;
   if (state.thread_index() == 0) {
+    rt::RecordQueue::setRecording(recording);
     lumo::refillGlobalQueue();
     probe.reset();
   }
@@ -116,6 +118,15 @@ void measurePasses(benchmark::State& state, Pass pass, bool probeShare) {
   }
   state.SetItemsProcessed(state.iterations() * kPairs);
   if (probeShare && state.thread_index() == 0) state.counters["share_min"] = probe.shareMin();
+  if (state.thread_index() == 0) rt::RecordQueue::setRecording(false);  // as the program starts
+}
+
+void writerPassLockedRecorded(benchmark::State& state) {
+  measurePasses(state, lumo::safePass, true, true);
+}
+
+void writerPassUnlockedRecorded(benchmark::State& state) {
+  measurePasses(state, lumo::unsafePass, false, true);
 }
 
 void writerPassLocked(benchmark::State& state) {
@@ -152,6 +163,13 @@ void barePassUnlockedFloor(benchmark::State& state) {
   state.SetLabel("physical floor: own array, memcpy");
 }
 
+BENCHMARK(writerPassLockedRecorded)->Name("WriterPass/locked-recorded")->UseRealTime();
+BENCHMARK(writerPassLockedRecorded)->Name("WriterPass/locked-recorded")->UseRealTime()->Threads(2);
+BENCHMARK(writerPassUnlockedRecorded)->Name("WriterPass/unlocked-recorded")->UseRealTime();
+BENCHMARK(writerPassUnlockedRecorded)
+    ->Name("WriterPass/unlocked-recorded")
+    ->UseRealTime()
+    ->Threads(2);
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime();
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();

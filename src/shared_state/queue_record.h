@@ -21,6 +21,8 @@ inline constexpr std::size_t kC1Bytes = 20;
 inline constexpr std::size_t kC2Offset = kC1Offset + kC1Bytes;
 inline constexpr std::size_t kC2Bytes = 200;
 inline constexpr std::size_t kRecordBytes = kC2Offset + kC2Bytes;
+// Where the fields begin, in the order the queue copies them.
+inline constexpr std::array<std::size_t, 3> kFieldStarts{kC0Offset, kC1Offset, kC2Offset};
 
 // The largest magnitude C0 holds: 15 decimal digits. Larger values keep
 // their lowest 15 digits.

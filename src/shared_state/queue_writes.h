@@ -9,7 +9,8 @@
 namespace lumo {
 
 // Clears GlobalQueue and appends rows 1..100: C0 = i, C1 = "Test i",
-// C2 = "TEST i". Takes no lock.
+// C2 = "TEST i", each marked in the queue's provenance as its own. Takes
+// no lock.
 void refillGlobalQueue();
 
 // The refills done so far in this process, and when the last one finished.

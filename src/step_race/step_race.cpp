@@ -25,7 +25,7 @@ StepLine lineAt(rt::RecordQueue::Step step, std::size_t field) {
 
 StepRace::StepRace(std::function<int()> draw, std::chrono::milliseconds stepTimeout)
     : stepTimeout_(stepTimeout), table_(std::make_unique<rt::RecordQueue>(kRecordBytes)) {
-  table_->setStepPoints(this, {kC0Offset, kC1Offset, kC2Offset});
+  table_->setStepPoints(this, {kFieldStarts.begin(), kFieldStarts.end()});
   fill();
   for (auto& writer : writers_) writer = std::make_unique<SteppedWriter>(*table_, lock_, draw);
   reset();

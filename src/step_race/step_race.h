@@ -80,6 +80,8 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   // The line a writer runs next (the wait while it waits for the lock, the
   // line under way while it moves late).
   StepLine next(Writer writer) const { return next_[index(writer)]; }
+  // The number the queue's provenance names a writer's thread by.
+  std::uint32_t threadOf(Writer writer) const { return writers_[index(writer)]->threadNumber(); }
   // The row of the pair a writer is in, 0 before its draw.
   int row(Writer writer) const { return rows_[index(writer)]; }
   std::optional<Writer> lockHolder() const { return holder_; }

@@ -1,6 +1,7 @@
 #include "step_race/stepped_writer.h"
 
 #include "runtime/basics/contract.h"
+#include "runtime/threads/thread_number.h"
 
 namespace lumo {
 
@@ -30,6 +31,7 @@ SteppedWriter* SteppedWriter::onThisThread() {
 void SteppedWriter::run() {
   writerOnThisThread = this;
   std::unique_lock lock(mutex_);
+  threadNumber_ = rt::threadNumber();
   for (;;) {
     if (rewinding_) {
       rewound_ = true;
@@ -140,6 +142,11 @@ StepLine SteppedWriter::stop() const {
   std::lock_guard lock(mutex_);
   rt::expects(stopped_, "SteppedWriter::stop: the writer stands at a stop");
   return stop_;
+}
+
+std::uint32_t SteppedWriter::threadNumber() const {
+  std::lock_guard lock(mutex_);
+  return threadNumber_;
 }
 
 int SteppedWriter::row() const {

@@ -50,6 +50,9 @@ class SteppedWriter {
 
   StepLine stop() const;  // the line it runs next; while stopped
   int row() const;        // the row of the pair in hand, once drawn
+  // Its thread's number (rt::threadNumber()), which the queue's provenance
+  // names it by; once started.
+  std::uint32_t threadNumber() const;
 
   // The writer running on the calling thread, if any; the queue's step
   // points call stopAt() on it.
@@ -79,6 +82,7 @@ class SteppedWriter {
   StepLine stop_ = StepLine::Draw;
   std::optional<int> chosen_;
   int row_ = 0;
+  std::uint32_t threadNumber_ = 0;
 
   std::thread thread_;  // last: starts when everything above is ready
 };

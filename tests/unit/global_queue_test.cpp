@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "queue_pause.h"
 #include "runtime/basics/error_code.h"
 #include "runtime/queue/random.h"
 #include "shared_state/queue_list_source.h"
@@ -27,9 +28,9 @@ namespace {
 
 using lumo::GlobalQueue;
 using Step = rt::RecordQueue::Step;
+using queue_test::kPatience;
+using queue_test::Pause;
 using namespace std::chrono_literals;
-
-constexpr auto kPatience = 60s;
 
 struct Row {
   std::int64_t c0;
@@ -92,47 +93,6 @@ std::pair<int, int> firstTwoDraws(std::uint32_t seed) {
   rt::seedRandom(seed);
   return {first, second};
 }
-
-// Parks a marked thread the nth time it reaches one step of GlobalQueue,
-// until release(). Threads mark themselves with markThisThread().
-class Pause {
- public:
-  explicit Pause(Step step, int nth = 1) : step_(step), nth_(nth) {
-    GlobalQueue.setStepHook([this](Step s) { onStep(s); });
-  }
-  ~Pause() { GlobalQueue.setStepHook({}); }  // after the threads have ended
-
-  static void markThisThread() { marked_ = true; }
-
-  bool waitParked() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kPatience, [&] { return parked_; });
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  void onStep(Step step) {
-    if (!marked_ || step != step_) return;
-    std::unique_lock lock(mutex_);
-    if (++seen_ != nth_) return;
-    parked_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return released_; });
-  }
-
-  static inline thread_local bool marked_ = false;
-  const Step step_;
-  const int nth_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int seen_ = 0;
-  bool parked_ = false;
-  bool released_ = false;
-};
 
 template <typename Condition>
 bool eventually(Condition condition) {

@@ -6,12 +6,24 @@
 
 #include "runtime/basics/contract.h"
 #include "runtime/basics/error_code.h"
+#include "runtime/queue/provenance_tags.h"
+#include "runtime/threads/thread_number.h"
 
 namespace rt {
 
 namespace {
 
 constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+std::atomic<bool> recordingOn{false};
+
+// The calling thread's pairs begun, on any queue: each read that records,
+// or finds no entry, begins one, and a write-back belongs to the last (a
+// read that records nothing leaves nothing to tell its pair by). With the
+// copier's thread, a tag names one pair of one thread without a shared
+// counter, which would cost a locked add on one contended line per pair.
+thread_local std::uint32_t pairsBegun = 0;
 
 std::size_t clampedLength(std::size_t recordBytes, std::size_t offset, std::size_t length) {
   return offset >= recordBytes ? 0 : std::min(length, recordBytes - offset);
@@ -30,16 +42,75 @@ void forEachWordPiece(std::size_t offset, std::size_t length, Piece piece) {
   }
 }
 
+// The bits of a word that its bytes first..first+bytes occupy in memory.
+std::uint64_t maskOf(std::size_t first, std::size_t bytes) {
+  unsigned char ones[kWordBytes] = {};
+  std::memset(ones + first, 0xFF, bytes);
+  std::uint64_t mask;
+  std::memcpy(&mask, ones, kWordBytes);
+  return mask;
+}
+
 }  // namespace
+
+// Which copy came first, between threads, is never stored: it follows from
+// what was seen. A thread's own copies are in the order of its pair numbers,
+// and an entry cell's carried tag is the one its writer loaded beside the
+// bytes it copied, so the copy that tag names ran before that write-back.
+// Chains of these two relations order only copies that really ran in that
+// order, and recording them costs plain stores, no lock and no clock.
 
 RecordQueue::RecordQueue(std::size_t recordBytes)
     : recordBytes_(recordBytes),
       words_((recordBytes + kWordBytes - 1) / kWordBytes),
       buffer_(new Word[words_]()),
-      view_(new Word[words_]()) {}
+      view_(new Word[words_]()) {
+  cutCells({});
+}
 
 RecordQueue::~RecordQueue() {
   freeEntries();
+}
+
+void RecordQueue::setRecording(bool on) {
+  recordingOn.store(on, kRelaxed);
+}
+
+bool RecordQueue::recording() {
+  return recordingOn.load(kRelaxed);
+}
+
+// Cells: each word cut where a field starts inside it.
+void RecordQueue::cutCells(const std::vector<std::size_t>& fieldStarts) {
+  std::vector<Cell> cells;
+  std::vector<std::size_t> cellsOfWord;
+  for (std::size_t w = 0; w < words_; ++w) {
+    cellsOfWord.push_back(cells.size());
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t start : fieldStarts)
+      if (start > w * kWordBytes && start < (w + 1) * kWordBytes)
+        cuts.push_back(start - w * kWordBytes);
+    cuts.push_back(kWordBytes);
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      const std::size_t bytes = cuts[i + 1] - cuts[i];
+      cells.push_back({w, cuts[i], bytes, maskOf(cuts[i], bytes)});
+    }
+  }
+  cellsOfWord.push_back(cells.size());
+  if (!bufferTags_ || cells != cells_) {
+    rt::expects(blocks_[0].load(std::memory_order_acquire) == nullptr,
+                "RecordQueue::setStepPoints: new cells need a queue that never held entries");
+    bufferTags_.reset(new BufferTags[cells.size()]());
+  }
+  cells_ = std::move(cells);
+  cellsOfWord_ = std::move(cellsOfWord);
+  wordCells_ = cells_.size() == words_;
+}
+
+std::size_t RecordQueue::cellAt(std::size_t word, std::size_t first) const {
+  for (std::size_t c = cellsOfWord_[word]; c < cellsOfWord_[word + 1]; ++c)
+    if (cells_[c].first == first) return c;
+  rt::contractBroken("RecordQueue: a stepped copy's piece is a cell");
 }
 
 inline RecordQueue::Place RecordQueue::place(int index) {
@@ -48,46 +119,87 @@ inline RecordQueue::Place RecordQueue::place(int index) {
   return {block, index - kFirstBlockEntries * ((1 << block) - 1)};
 }
 
-inline RecordQueue::Word* RecordQueue::entry(int index) const {
+inline RecordQueue::Word* RecordQueue::entryWords(int index) const {
   const Place at = place(index);
   return blocks_[at.block].load(std::memory_order_acquire) + at.offset * words_;
 }
 
-RecordQueue::Word* RecordQueue::entryForAppend(int index) {
+inline RecordQueue::Entry RecordQueue::entry(int index) const {
   const Place at = place(index);
-  Word* block = blocks_[at.block].load(std::memory_order_acquire);
-  if (block == nullptr) {
-    const std::size_t entries = static_cast<std::size_t>(kFirstBlockEntries) << at.block;
-    Word* fresh = new Word[entries * words_]();
-    if (blocks_[at.block].compare_exchange_strong(block, fresh, std::memory_order_acq_rel,
-                                                  std::memory_order_acquire)) {
-      block = fresh;
-    } else {
-      delete[] fresh;  // another appender allocated it first
-    }
-  }
-  return block + at.offset * words_;
+  return {blocks_[at.block].load(std::memory_order_acquire) + at.offset * words_,
+          tagBlocks_[at.block].load(std::memory_order_acquire) + at.offset * cells_.size()};
 }
 
-inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
+namespace {
+
+// The block at, made if it does not exist yet: by this thread or another.
+template <typename T>
+T* blockFor(std::atomic<T*>& at, std::size_t units) {
+  T* block = at.load(std::memory_order_acquire);
+  if (block != nullptr) return block;
+  T* fresh = new T[units]();
+  if (at.compare_exchange_strong(block, fresh, std::memory_order_acq_rel,
+                                 std::memory_order_acquire))
+    return fresh;
+  delete[] fresh;  // another appender allocated it first
+  return block;
+}
+
+}  // namespace
+
+RecordQueue::Entry RecordQueue::entryForAppend(int index) {
+  const Place at = place(index);
+  const std::size_t entries = static_cast<std::size_t>(kFirstBlockEntries) << at.block;
+  const auto offset = static_cast<std::size_t>(at.offset);
+  return {blockFor(blocks_[at.block], entries * words_) + offset * words_,
+          blockFor(tagBlocks_[at.block], entries * cells_.size()) + offset * cells_.size()};
+}
+
+// Copies word by word; after each word is stored, cellTags(cell, bytes)
+// runs for each of its cells with the cell's bytes of the word.
+template <bool kWordCells, typename CellTags>
+inline void RecordQueue::copyWords(const Word* from, Word* to, Step step, CellTags cellTags) const {
+  const auto copyOne = [&](std::size_t w) {
+    const std::uint64_t value = from[w].load(kRelaxed);
+    to[w].store(value, kRelaxed);
+    if constexpr (kWordCells) {
+      cellTags(w, value);
+    } else {
+      for (std::size_t c = cellsOfWord_[w]; c < cellsOfWord_[w + 1]; ++c)
+        cellTags(c, value & cells_[c].mask);
+    }
+  };
   const std::size_t words = words_;
   if (hook_) [[unlikely]] {
     for (std::size_t w = 0; w < words; ++w) {
       hook_(step);
-      to[w].store(from[w].load(std::memory_order_relaxed), std::memory_order_relaxed);
+      copyOne(w);
     }
     return;
   }
 #pragma GCC unroll 8
-  for (std::size_t w = 0; w < words; ++w) {
-    to[w].store(from[w].load(std::memory_order_relaxed), std::memory_order_relaxed);
-  }
+  for (std::size_t w = 0; w < words; ++w) copyOne(w);
+}
+
+inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
+  copyWords<true>(from, to, step, [](std::size_t, std::uint64_t) {});
+}
+
+template <typename CellTags>
+inline void RecordQueue::copyRecorded(const Word* from, Word* to, Step step,
+                                      CellTags cellTags) const {
+  if (wordCells_)
+    copyWords<true>(from, to, step, cellTags);
+  else
+    copyWords<false>(from, to, step, cellTags);
 }
 
 // Only stepped threads come here, one moving at a time: a word that two
-// fields share is merged from the part of it that the field covers. Stops
-// before each field from firstStop on.
-void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t firstStop) const {
+// fields share is merged from the part of it that the field covers, which
+// is one cell. Stops before each field from firstStop on.
+template <typename CellTags>
+void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t firstStop,
+                             CellTags cellTags) const {
   for (std::size_t field = 0; field < fieldStarts_.size(); ++field) {
     if (field >= firstStop) points_->reached(step, field);
     const std::size_t start = fieldStarts_[field];
@@ -95,11 +207,13 @@ void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t 
         field + 1 < fieldStarts_.size() ? fieldStarts_[field + 1] : recordBytes_;
     forEachWordPiece(start, end - start,
                      [&](std::size_t index, std::size_t inWord, std::size_t, std::size_t n) {
-                       std::uint64_t value = to[index].load(std::memory_order_relaxed);
-                       const std::uint64_t source = from[index].load(std::memory_order_relaxed);
+                       std::uint64_t value = to[index].load(kRelaxed);
+                       const std::uint64_t source = from[index].load(kRelaxed);
                        std::memcpy(reinterpret_cast<unsigned char*>(&value) + inWord,
                                    reinterpret_cast<const unsigned char*>(&source) + inWord, n);
-                       to[index].store(value, std::memory_order_relaxed);
+                       to[index].store(value, kRelaxed);
+                       const std::size_t cell = cellAt(index, inWord);
+                       cellTags(cell, value & cells_[cell].mask);
                      });
   }
 }
@@ -107,7 +221,7 @@ void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t 
 inline void RecordQueue::countChange() {
   // A load and a store rather than an atomic add, which would cost a locked
   // instruction on every write-back.
-  changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  changes_.store(changes_.load(kRelaxed) + 1, kRelaxed);
 }
 
 void RecordQueue::clear() {
@@ -118,6 +232,7 @@ void RecordQueue::clear() {
   countChange();
 }
 
+// The new entry's cells are its own: carried from itself, by this append.
 bool RecordQueue::append() {
   setErrorCode(0);
   const int index = count_.load(std::memory_order_acquire);
@@ -125,7 +240,16 @@ bool RecordQueue::append() {
     setErrorCode(kErrorEntryNotFound);
     return false;
   }
-  copy(buffer_.get(), entryForAppend(index), Step::AppendWord);
+  const Entry to = entryForAppend(index);
+  const auto row = static_cast<std::uint32_t>(index + 1);
+  const std::uint64_t mark = tags::mark(threadNumber(), 0);
+  const std::uint64_t salt = tags::salt(mark, row);
+  copyRecorded(buffer_.get(), to.words, Step::AppendWord, [&](std::size_t c, std::uint64_t bytes) {
+    const std::uint64_t carried = tags::copied(mark, salt, bytes);
+    to.tags[c].carried.store(carried, kRelaxed);
+    to.tags[c].carriedRow.store(row, kRelaxed);
+    to.tags[c].written.store(tags::written(mark, bytes, carried, row), kRelaxed);
+  });
   hook(Step::AppendCount);
   count_.store(index + 1, std::memory_order_release);
   current_.store(index + 1, std::memory_order_release);
@@ -136,19 +260,37 @@ bool RecordQueue::append() {
 bool RecordQueue::read(int n) {
   setErrorCode(0);
   if (n < 1 || n > count()) {
+    ++pairsBegun;
     setErrorCode(kErrorEntryNotFound);
     if (n == 0) current_.store(0, std::memory_order_release);
     return false;
   }
-  if (points_) [[unlikely]] {
-    copyFields(entry(n - 1), buffer_.get(), Step::ReadField, 0);
-    points_->reached(Step::ReadCurrent, 0);
-  } else {
-    copy(entry(n - 1), buffer_.get(), Step::ReadWord);
-  }
+  const Word* from = entryWords(n - 1);
+  if (points_ == nullptr && !recording())
+    copy(from, buffer_.get(), Step::ReadWord);
+  else
+    readRecorded(from, n);
   hook(Step::ReadCurrent);
   current_.store(n, std::memory_order_release);
   return true;
+}
+
+// The buffer's cells are copied by this thread's pair, from entry n.
+void RecordQueue::readRecorded(const Word* from, int n) {
+  ++pairsBegun;
+  const auto row = static_cast<std::uint32_t>(n);
+  const std::uint64_t mark = tags::mark(threadNumber(), pairsBegun);
+  const std::uint64_t salt = tags::salt(mark, row);
+  const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
+    bufferTags_[c].copied.store(tags::copied(mark, salt, bytes), kRelaxed);
+    bufferTags_[c].row.store(row, kRelaxed);
+  };
+  if (points_) [[unlikely]] {
+    copyFields(from, buffer_.get(), Step::ReadField, 0, tagCell);
+    points_->reached(Step::ReadCurrent, 0);
+  } else {
+    copyRecorded(from, buffer_.get(), Step::ReadWord, tagCell);
+  }
 }
 
 bool RecordQueue::writeBack() {
@@ -163,43 +305,70 @@ bool RecordQueue::writeBack() {
 // reads the current entry, so the step that copies the first field is the
 // one that finds the row.
 template <bool kStepped>
-bool RecordQueue::writeBackAs() {
+inline bool RecordQueue::writeBackAs() {
   if constexpr (kStepped) points_->reached(Step::WriteBackField, 0);
   const int n = current_.load(std::memory_order_acquire);
   if (n == 0) {
     setErrorCode(kErrorEntryNotFound);
     return false;
   }
-  if constexpr (kStepped)
-    copyFields(buffer_.get(), entry(n - 1), Step::WriteBackField, 1);
+  if (!kStepped && !recording())
+    copy(buffer_.get(), entryWords(n - 1), Step::WriteBackWord);
   else
-    copy(buffer_.get(), entry(n - 1), Step::WriteBackWord);
+    writeBackRecorded<kStepped>(entry(n - 1));
   countChange();
   return true;
 }
 
+// The entry's cells are written by this thread's last pair, carrying the
+// buffer cells' tags.
+template <bool kStepped>
+void RecordQueue::writeBackRecorded(Entry to) {
+  const std::uint64_t mark = tags::mark(threadNumber(), pairsBegun);
+  const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
+    const std::uint64_t carried = bufferTags_[c].copied.load(kRelaxed);
+    const std::uint32_t row = bufferTags_[c].row.load(kRelaxed);
+    to.tags[c].carried.store(carried, kRelaxed);
+    to.tags[c].carriedRow.store(row, kRelaxed);
+    to.tags[c].written.store(tags::written(mark, bytes, carried, row), kRelaxed);
+  };
+  if constexpr (kStepped)
+    copyFields(buffer_.get(), to.words, Step::WriteBackField, 1, tagCell);
+  else
+    copyRecorded(buffer_.get(), to.words, Step::WriteBackWord, tagCell);
+}
+
 bool RecordQueue::view(int n) {
   if (n < 1 || n > count()) return false;
-  copy(entry(n - 1), view_.get(), Step::ViewWord);
+  copy(entryWords(n - 1), view_.get(), Step::ViewWord);
   return true;
 }
 
 bool RecordQueue::peek(int n, std::span<unsigned char> bytes) const {
   if (n < 1 || n > count()) return false;
-  copyBytesOut(entry(n - 1), 0, bytes);
+  copyBytesOut(entryWords(n - 1), 0, bytes);
   return true;
 }
 
+// Cells the bytes touch are set by hand: entry 0, pair 0.
 void RecordQueue::setBuffer(std::size_t offset, std::span<const unsigned char> bytes) {
   const std::size_t length = clampedLength(recordBytes_, offset, bytes.size());
+  const std::uint64_t mark = tags::mark(threadNumber(), 0);
+  const std::uint64_t salt = tags::salt(mark, 0);
   forEachWordPiece(
       offset, length, [&](std::size_t index, std::size_t inWord, std::size_t done, std::size_t n) {
         Word& word = buffer_[index];
         // Each word is stored once with its final value, so a thread copying the
         // buffer meanwhile sees every word either before or after the change.
-        std::uint64_t value = word.load(std::memory_order_relaxed);
+        std::uint64_t value = word.load(kRelaxed);
         std::memcpy(reinterpret_cast<unsigned char*>(&value) + inWord, bytes.data() + done, n);
-        word.store(value, std::memory_order_relaxed);
+        word.store(value, kRelaxed);
+        const std::uint64_t touched = maskOf(inWord, n);
+        for (std::size_t c = cellsOfWord_[index]; c < cellsOfWord_[index + 1]; ++c) {
+          if ((cells_[c].mask & touched) == 0) continue;
+          bufferTags_[c].copied.store(tags::copied(mark, salt, value & cells_[c].mask), kRelaxed);
+          bufferTags_[c].row.store(0, kRelaxed);
+        }
       });
 }
 
@@ -208,7 +377,7 @@ void RecordQueue::copyBytesOut(const Word* words, std::size_t offset,
   const std::size_t length = clampedLength(recordBytes_, offset, bytes.size());
   forEachWordPiece(offset, length,
                    [&](std::size_t index, std::size_t inWord, std::size_t done, std::size_t n) {
-                     const std::uint64_t value = words[index].load(std::memory_order_relaxed);
+                     const std::uint64_t value = words[index].load(kRelaxed);
                      std::memcpy(bytes.data() + done,
                                  reinterpret_cast<const unsigned char*>(&value) + inWord, n);
                    });
@@ -222,10 +391,59 @@ void RecordQueue::getView(std::size_t offset, std::span<unsigned char> bytes) co
   copyBytesOut(view_.get(), offset, bytes);
 }
 
+std::vector<CellSpan> RecordQueue::cellSpans() const {
+  std::vector<CellSpan> spans;
+  for (const Cell& cell : cells_) {
+    const std::size_t offset = cell.word * kWordBytes + cell.first;
+    spans.push_back({offset, std::min(cell.bytes, recordBytes_ - offset)});
+  }
+  return spans;
+}
+
+// Reads each word once, then its cells' tags, so that the bytes given are
+// the ones the tags were checked against.
+template <typename CellOrigin>
+void RecordQueue::readCells(const Word* words, std::vector<unsigned char>& bytes,
+                            CellOrigin cellOrigin) const {
+  bytes.assign(words_ * kWordBytes, 0);
+  for (std::size_t w = 0; w < words_; ++w) {
+    const std::uint64_t value = words[w].load(kRelaxed);
+    std::memcpy(bytes.data() + w * kWordBytes, &value, kWordBytes);
+    for (std::size_t c = cellsOfWord_[w]; c < cellsOfWord_[w + 1]; ++c)
+      cellOrigin(c, value & cells_[c].mask);
+  }
+  bytes.resize(recordBytes_);
+}
+
+std::optional<RowProvenance> RecordQueue::rowProvenance(int n) const {
+  if (n < 1 || n > count()) return std::nullopt;
+  const Entry from = entry(n - 1);
+  RowProvenance provenance{.row = n, .cells = cellSpans()};
+  provenance.origins.resize(cells_.size());
+  readCells(from.words, provenance.bytes, [&](std::size_t c, std::uint64_t bytes) {
+    const EntryTags& cellTags = from.tags[c];
+    provenance.origins[c] =
+        tags::rowOrigin(bytes, cellTags.written.load(kRelaxed), cellTags.carried.load(kRelaxed),
+                        cellTags.carriedRow.load(kRelaxed));
+  });
+  return provenance;
+}
+
+BufferProvenance RecordQueue::bufferProvenance() const {
+  BufferProvenance provenance{.cells = cellSpans()};
+  provenance.origins.resize(cells_.size());
+  readCells(buffer_.get(), provenance.bytes, [&](std::size_t c, std::uint64_t bytes) {
+    provenance.origins[c] = tags::bufferOrigin(bytes, bufferTags_[c].copied.load(kRelaxed),
+                                               bufferTags_[c].row.load(kRelaxed));
+  });
+  return provenance;
+}
+
 void RecordQueue::freeEntries() {
   count_.store(0, std::memory_order_release);
   current_.store(0, std::memory_order_release);
   for (auto& block : blocks_) delete[] block.exchange(nullptr, std::memory_order_acq_rel);
+  for (auto& block : tagBlocks_) delete[] block.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void RecordQueue::setStepHook(std::function<void(Step)> hook) {
@@ -237,6 +455,7 @@ void RecordQueue::setStepPoints(StepPoints* points, std::vector<std::size_t> fie
                                     std::is_sorted(fieldStarts.begin(), fieldStarts.end()) &&
                                     fieldStarts.back() < recordBytes_),
               "RecordQueue::setStepPoints: fields start at 0, in order, inside the record");
+  if (points != nullptr) cutCells(fieldStarts);
   points_ = points;
   fieldStarts_ = std::move(fieldStarts);
 }

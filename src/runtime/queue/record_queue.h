@@ -4,6 +4,8 @@
 // Operations take no lock and run as sequences of small indivisible steps
 // (one word copied, the current entry set), so unguarded concurrent use stays
 // memory-safe but may mix rows; entries never move until freeEntries().
+// Read, write-back and append record where every cell they copy came from
+// (provenance.h).
 
 #include <array>
 #include <atomic>
@@ -11,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "runtime/queue/provenance.h"
 
 namespace rt {
 
@@ -76,6 +81,19 @@ class RecordQueue {
   void getBuffer(std::size_t offset, std::span<unsigned char> bytes) const;
   void getView(std::size_t offset, std::span<unsigned char> bytes) const;
 
+  // Where the bytes of entry n (nothing for n outside 1..count()) or of the
+  // shared buffer came from, read cell by cell as peek() reads: no buffer of
+  // the queue changes, so any thread may ask while others copy.
+  std::optional<RowProvenance> rowProvenance(int n) const;
+  BufferProvenance bufferProvenance() const;
+
+  // Whether read and write-back record provenance, for every queue of the
+  // process; off at start, since it costs about three times a pass. Off, they copy as if no record
+  // existed, and cells they copy keep tags that no longer match (not recorded). Append, setBuffer
+  // and the stepped copies always record: they are rare, or paced by a learner.
+  static void setRecording(bool on);
+  static bool recording();
+
   // Frees the memory of all entries. Only when no other thread uses the queue.
   void freeEntries();
 
@@ -87,41 +105,92 @@ class RecordQueue {
   // stop at points before each field and before a read's entry becomes
   // current; a write-back stops before its first field ahead of reading
   // which entry is current. Set them only while no other thread uses the
-  // queue; null removes them.
+  // queue; null removes them. Step points cut the cells of provenance where
+  // a field begins inside a word; that needs a queue that has never held
+  // entries.
   void setStepPoints(StepPoints* points, std::vector<std::size_t> fieldStarts);
 
  private:
   using Word = std::atomic<std::uint64_t>;
+  using Tag = std::atomic<std::uint64_t>;
+  using CellRow = std::atomic<std::uint32_t>;
+  // Beside each cell of the buffer: the copy's tag and the entry it read.
+  struct BufferTags {
+    Tag copied;
+    CellRow row;
+  };
+  // Beside each cell of an entry: the tag of the copy that wrote it, and the
+  // buffer's tag and entry it carried.
+  struct EntryTags {
+    Tag written;
+    Tag carried;
+    CellRow carriedRow;
+  };
+  // The bytes of a storage word one cell covers, as a mask of the word.
+  struct Cell {
+    std::size_t word;
+    std::size_t first;
+    std::size_t bytes;
+    std::uint64_t mask;
+    bool operator==(const Cell&) const = default;
+  };
   // Entries live in blocks that double in size and are never moved: block k
-  // holds kFirstBlockEntries << k entries.
+  // holds kFirstBlockEntries << k entries; their tags live in blocks of
+  // their own, so that a copy that records nothing never looks at them.
   static constexpr int kFirstBlockEntries = 64;
   static constexpr int kBlocks = 25;
 
   static constexpr int kCapacity = kFirstBlockEntries * ((1 << kBlocks) - 1);
 
+  struct Entry {
+    Word* words;
+    EntryTags* tags;
+  };
   struct Place {
     int block;
     int offset;
   };
-  static Place place(int index);  // index is 0-based
-  Word* entry(int index) const;   // its block must exist
-  Word* entryForAppend(int index);
+  static Place place(int index);      // index is 0-based
+  Word* entryWords(int index) const;  // its block must exist
+  Entry entry(int index) const;       // its blocks must exist
+  Entry entryForAppend(int index);
+  template <bool kWordCells, typename CellTags>
+  void copyWords(const Word* from, Word* to, Step step, CellTags cellTags) const;
   void copy(const Word* from, Word* to, Step step) const;
-  void copyFields(const Word* from, Word* to, Step step, std::size_t firstStop) const;
+  template <typename CellTags>
+  void copyRecorded(const Word* from, Word* to, Step step, CellTags cellTags) const;
+  template <typename CellTags>
+  void copyFields(const Word* from, Word* to, Step step, std::size_t firstStop,
+                  CellTags cellTags) const;
   template <bool kStepped>
   bool writeBackAs();
+  void readRecorded(const Word* from, int n);
+  template <bool kStepped>
+  void writeBackRecorded(Entry to);
+  std::size_t cellAt(std::size_t word, std::size_t first) const;
+  void cutCells(const std::vector<std::size_t>& fieldStarts);
   void countChange();
   void hook(Step step) const {
     if (hook_) [[unlikely]]
       hook_(step);
   }
   void copyBytesOut(const Word* words, std::size_t offset, std::span<unsigned char> bytes) const;
+  template <typename CellOrigin>
+  void readCells(const Word* words, std::vector<unsigned char>& bytes, CellOrigin cellOrigin) const;
+  std::vector<CellSpan> cellSpans() const;
 
   const std::size_t recordBytes_;
   const std::size_t words_;
   std::unique_ptr<Word[]> buffer_;
   std::unique_ptr<Word[]> view_;
+  // Cells in byte order; cellsOfWord_[w] is the first cell of word w, and
+  // cellsOfWord_[words_] their count. One cell per word until fields cut them.
+  std::vector<Cell> cells_;
+  std::vector<std::size_t> cellsOfWord_;
+  bool wordCells_ = true;
+  std::unique_ptr<BufferTags[]> bufferTags_;
   std::array<std::atomic<Word*>, kBlocks> blocks_{};
+  std::array<std::atomic<EntryTags*>, kBlocks> tagBlocks_{};
   std::atomic<int> count_{0};
   std::atomic<int> current_{0};
   std::atomic<std::uint64_t> changes_{0};
