@@ -2,7 +2,8 @@
 // Runs the program: starts the program main thread, which runs the module
 // initialisation, the program's main, waits for every thread started with
 // the start service, then runs the module termination. A halt ends main at
-// once and goes straight to the termination. The exit code is always 0.
+// once and goes straight to the termination. The exit code is always 0; a
+// display that goes away ends the process apart (kDisplayLostStatus).
 
 #include <chrono>
 #include <functional>
