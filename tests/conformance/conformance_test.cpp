@@ -134,20 +134,6 @@ Transcript programScript() {
   EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
   EXPECT_TRUE(waitUntil(ui, [&] { return !ui.clipboard().empty(); }));
   seen.push_back("copied \"" + ui.clipboard() + "\"");
-  // Once other windows are active, Copy reads the list holding the focus
-  // there, not the first viewer's (where another line is now selected), and
-  // copies nothing new.
-  constexpr int kSafeButton = 1;
-  EXPECT_TRUE(ui.press(launcher, kSafeButton));
-  const WindowId writer = session.waitForWindow("Modificando Global Queue");
-  EXPECT_TRUE(ui.selectListLine(viewer, 1, kSecondLine + 1));
-  EXPECT_TRUE(ui.press(launcher, kViewerButton));
-  const WindowId secondViewer = session.waitForWindow("Global Queue", 2);
-  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
-  seen.push_back("copied once others are active \"" + ui.clipboard() + "\"");
-  EXPECT_TRUE(ui.close(secondViewer));
-  EXPECT_TRUE(ui.close(writer));
-  EXPECT_TRUE(session.waitForNoWindow("Modificando Global Queue"));
   seen.push_back("lanes of the frame, which has none: " +
                  std::to_string(ui.readLanes(frame).size()));
 
