@@ -1,6 +1,7 @@
 // The in-memory layer's automation: what a user does to its records.
 
 #include <algorithm>
+#include <memory>
 
 #include "runtime/headless/headless_layer.h"
 #include "ui/button_keys.h"
@@ -294,9 +295,10 @@ std::vector<ui::Lane> HeadlessLayer::readLanes(ui::WindowId window) {
   const Record* record = find(window);
   std::vector<ui::Lane> lanes;
   if (record == nullptr || record->lanes == nullptr) return lanes;
-  // What a screen reader reads: the names and descriptions.
-  for (const ui::Lane& lane : *record->lanes->lanes())
-    lanes.push_back({lane.name, lane.description, {}});
+  // What a screen reader reads: the names and descriptions. The snapshot is
+  // held while it is read: the source may put up a new one meanwhile.
+  const std::shared_ptr<const std::vector<ui::Lane>> shown = record->lanes->lanes();
+  for (const ui::Lane& lane : *shown) lanes.push_back({lane.name, lane.description, {}});
   return lanes;
 }
 
