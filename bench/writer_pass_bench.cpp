@@ -1,6 +1,7 @@
 // Writer passes over GlobalQueue, with and without QueueLock, beside bare
-// passes doing the same 228-byte copies by hand: under a plain std::mutex, on
-// one shared table of relaxed 64-bit atomic words (the unlocked writers' job),
+// passes doing the same 228-byte copies by hand: under a plain std::mutex
+// (with memcpy, and with the queue's relaxed atomic words), on one shared
+// table of relaxed 64-bit atomic words (the unlocked writers' job),
 // and on each thread's own array with memcpy (the physical floor, no sharing
 // at all). Items are read/write-back pairs. The writers' passes run twice:
 // recording where every word came from (as the program does) and not.
@@ -68,10 +69,11 @@ struct SharedAtomicTable {
 
 SharedAtomicTable sharedAtomicTable;
 
-void bareLockedPass(int pairs) {
+template <typename Table>
+void bareLockedPass(Table& table, int pairs) {
   for (int i = 0; i < pairs; ++i) {
     std::lock_guard lock(sharedTableMutex);
-    sharedTable.pair();
+    table.pair();
   }
 }
 
@@ -138,7 +140,17 @@ void writerPassUnlocked(benchmark::State& state) {
 }
 
 void barePassLocked(benchmark::State& state) {
-  measurePasses(state, bareLockedPass, true);
+  measurePasses(
+      state, [](int pairs) { bareLockedPass(sharedTable, pairs); }, true);
+}
+
+// The locked writers' copies as the queue must make them, since an unlocked
+// writer or the viewer may copy the same words meanwhile: relaxed atomic
+// words, under a plain std::mutex. What the lock itself costs beyond a plain
+// mutex shows against this one.
+void barePassLockedAtomic(benchmark::State& state) {
+  measurePasses(
+      state, [](int pairs) { bareLockedPass(sharedAtomicTable, pairs); }, true);
 }
 
 void barePassUnlockedAtomic(benchmark::State& state) {
@@ -176,6 +188,8 @@ BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime()->Threads(2);
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime();
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime()->Threads(2);
+BENCHMARK(barePassLockedAtomic)->Name("BarePass/locked-atomic")->UseRealTime();
+BENCHMARK(barePassLockedAtomic)->Name("BarePass/locked-atomic")->UseRealTime()->Threads(2);
 BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime();
 BENCHMARK(barePassUnlockedAtomic)->Name("BarePass/unlocked-atomic")->UseRealTime()->Threads(2);
 BENCHMARK(barePassUnlockedFloor)->Name("BarePass/unlocked-floor")->UseRealTime();

@@ -9,9 +9,9 @@ namespace load {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumo_load --kind locked|unlocked|mixed --writers N --viewers V --seconds S "
-    "[--stagger-ms MS] [--monitor 0|1] [--trace FILE [--trace-limit MB]] --csv FILE [--plot "
-    "FILE.png]\n";
+    "usage: lumo_load --kind locked|unlocked|mixed --writers N [--also-unlocked U] --viewers V "
+    "--seconds S [--stagger-ms MS] [--reading-every S] [--monitor 0|1] [--trace FILE "
+    "[--trace-limit MB]] --csv FILE [--plot FILE.png]\n";
 
 template <typename Number>
 bool readNumber(std::string_view text, Number& out) {
@@ -40,8 +40,13 @@ const char* kindName(WriterKind kind) {
   return "";
 }
 
-bool lockedAt(WriterKind kind, int i) {
-  return kind == WriterKind::Locked || (kind == WriterKind::Mixed && i % 2 == 0);
+int writerCount(const LoadOptions& options) {
+  return options.writers + options.alsoUnlocked;
+}
+
+bool lockedAt(const LoadOptions& options, int i) {
+  if (i >= options.writers) return false;
+  return options.kind == WriterKind::Locked || (options.kind == WriterKind::Mixed && i % 2 == 0);
 }
 
 std::optional<LoadOptions> parseOptions(int argc, char** argv) {
@@ -58,12 +63,16 @@ std::optional<LoadOptions> parseOptions(int argc, char** argv) {
       good = readKind(value, options.kind);
     else if (name == "--writers")
       good = readNumber(value, options.writers) && options.writers >= 0;
+    else if (name == "--also-unlocked")
+      good = readNumber(value, options.alsoUnlocked) && options.alsoUnlocked >= 0;
     else if (name == "--viewers")
       good = readNumber(value, options.viewers) && options.viewers >= 0;
     else if (name == "--seconds")
       good = readNumber(value, options.seconds) && options.seconds > 0;
     else if (name == "--stagger-ms")
       good = readNumber(value, options.staggerMs) && options.staggerMs >= 0;
+    else if (name == "--reading-every")
+      good = readNumber(value, options.readingEvery) && options.readingEvery > 0;
     else if (name == "--monitor") {
       good = value == "0" || value == "1";
       options.monitor = value == "1";

@@ -17,7 +17,9 @@ struct LoadOptions {
   int writers = 1;
   int viewers = 0;
   double seconds = 10;
-  int staggerMs = 0;  // from one writer's opening to the next one's
+  int alsoUnlocked = 0;     // unlocked writers opened after the kind's writers
+  int staggerMs = 0;        // from one writer's opening to the next one's
+  double readingEvery = 0;  // seconds between readings during the run; 0: none
   std::string csv;
   std::string plot;      // the PNG drawn from the whole CSV; empty: beside the CSV
   bool monitor = false;  // the thread monitor open beside the writers
@@ -26,14 +28,15 @@ struct LoadOptions {
 };
 
 const char* kindName(WriterKind kind);
+// Every writer the run opens: the kind's and the unlocked ones after them.
+int writerCount(const LoadOptions& options);
 // The writer opened in position i (from 0) is locked.
-bool lockedAt(WriterKind kind, int i);
+bool lockedAt(const LoadOptions& options, int i);
 
-// Reads "--kind locked|unlocked|mixed --writers N --viewers V --seconds S
-// [--stagger-ms MS] [--monitor 0|1] [--trace FILE [--trace-limit MB]] --csv FILE
-// [--plot FILE]";
-// an empty result after
-// printing why to stderr.
+// Reads "--kind locked|unlocked|mixed --writers N [--also-unlocked U]
+// --viewers V --seconds S [--stagger-ms MS] [--reading-every S] [--monitor 0|1]
+// [--trace FILE [--trace-limit MB]] --csv FILE [--plot FILE]"; an empty result
+// after printing why to stderr.
 std::optional<LoadOptions> parseOptions(int argc, char** argv);
 
 }  // namespace load

@@ -23,7 +23,7 @@ Spread spreadOf(const std::vector<double>& hz) {
 }
 
 double kbPerWindow(const LoadOptions& options, const LoadResult& result) {
-  const int windows = options.writers + options.viewers;
+  const int windows = writerCount(options) + options.viewers;
   return windows == 0 ? 0 : static_cast<double>(result.rssLoadedKb - result.rssIdleKb) / windows;
 }
 
@@ -66,7 +66,7 @@ std::string csvRow(const LoadOptions& options, const LoadResult& result, double 
   std::ostringstream row;
   row.setf(std::ios::fixed);
   row.precision(1);
-  row << kindName(options.kind) << ',' << options.writers << ',' << options.viewers << ','
+  row << kindName(options.kind) << ',' << writerCount(options) << ',' << options.viewers << ','
       << options.seconds << ',' << hz.min << ',' << hz.mean << ',' << hz.max << ','
       << result.cpuPercent << ',' << result.rssLoadedKb << ',' << kbPerWindow(options, result)
       << ',' << result.roundtripIdleUs << ',' << result.roundtripLoadedUs << ',' << result.viewerFps
@@ -88,8 +88,9 @@ bool appendCsv(const std::string& path, const std::string& row) {
 void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& result,
                 double displayFps) {
   const Spread hz = spreadOf(result.writerHz);
-  std::fprintf(out, "lumo_load: %d %s writers, %d viewers, %.1f s\n", options.writers,
-               kindName(options.kind), options.viewers, options.seconds);
+  std::fprintf(out, "lumo_load: %d %s writers, %d more unlocked, %d viewers, %.1f s\n",
+               options.writers, kindName(options.kind), options.alsoUnlocked, options.viewers,
+               options.seconds);
   std::fprintf(out, "  %-34s %10.1f %10.1f %10.1f  (of %.0f)\n", "ticks/s per writer min mean max",
                hz.min, hz.mean, hz.max, kTickHz);
   std::fprintf(out, "  %-34s %10.1f\n", "slowest / mean", hz.mean > 0 ? hz.min / hz.mean : 0);
@@ -113,6 +114,17 @@ void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& re
   std::fprintf(out, "  %-34s %10.0f %10.0f\n", "start to first box ms, bare Qt box",
                result.startupMs, result.bareStartupMs);
   if (!result.failure.empty()) std::fprintf(out, "  FAILED: %s\n", result.failure.c_str());
+}
+
+void printReadingColumns(std::FILE* out) {
+  std::fprintf(out, "%10s %10s %22s %10s\n", "minute", "rss MB", "slowest writer ticks/s",
+               "trace MB");
+}
+
+void printReading(std::FILE* out, const Reading& reading) {
+  std::fprintf(out, "%10.1f %10.1f %22.1f %10.1f\n", reading.atSeconds / 60,
+               static_cast<double>(reading.rssKb) / 1024, reading.slowestHz, reading.traceMb);
+  std::fflush(out);
 }
 
 bool drawPlot(const std::string& csv, const std::string& png) {

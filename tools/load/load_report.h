@@ -20,6 +20,10 @@ std::string csvRow(const LoadOptions& options, const LoadResult& result, double 
 bool appendCsv(const std::string& path, const std::string& row);
 void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& result,
                 double displayFps);
+// The readings during the run: their column names, then one line each,
+// flushed at once.
+void printReadingColumns(std::FILE* out);
+void printReading(std::FILE* out, const Reading& reading);
 // Ticks per second per writer against the number of writers, locked,
 // unlocked and mixed, the lowest writer marked; drawn by gnuplot. False when it failed.
 bool drawPlot(const std::string& csv, const std::string& png);

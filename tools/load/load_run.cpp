@@ -76,8 +76,11 @@ std::map<int, std::uint64_t> passesByWriter() {
 
 class Driver {
  public:
-  Driver(rt::ui::WindowLayer& layer, const LoadOptions& options)
-      : layer_(layer), ui_(layer.automation()), options_(options) {}
+  Driver(rt::ui::WindowLayer& layer, const LoadOptions& options, ReadingSink onReading)
+      : layer_(layer),
+        ui_(layer.automation()),
+        options_(options),
+        onReading_(std::move(onReading)) {}
 
   LoadResult run() {
     if (!options_.trace.empty())
@@ -129,9 +132,12 @@ class Driver {
     const auto start = Clock::now();
 
     std::vector<double> loaded;
+    Interval interval{start, passesBefore};
     while (secondsSince(start) < options_.seconds) {
       loaded.push_back(roundTripUs(ui_));
       lookForDamage();
+      if (options_.readingEvery > 0 && secondsSince(interval.start) >= options_.readingEvery)
+        takeReading(start, interval);
       std::this_thread::sleep_for(kProbeGap);
     }
 
@@ -153,7 +159,7 @@ class Driver {
     for (std::size_t v = 0; v < viewers.size(); ++v) redraws += redrawsAfter[v] - redrawsBefore[v];
     if (!viewers.empty())
       result_.viewerFps = redraws / elapsed / static_cast<double>(viewers.size());
-    if (static_cast<int>(result_.writerHz.size()) != options_.writers)
+    if (static_cast<int>(result_.writerHz.size()) != writerCount(options_))
       fail("a writer closed while it was measured");
 
     const auto exitStart = Clock::now();
@@ -165,26 +171,57 @@ class Driver {
     if (!options_.trace.empty()) measureTrace();
   }
 
-  // The trace was written as the run went and closed at its end.
-  void measureTrace() {
+  // Where the last reading during the run left off.
+  struct Interval {
+    Clock::time_point start;
+    std::map<int, std::uint64_t> passes;
+  };
+
+  // One reading during the run: memory, the slowest writer over the interval
+  // and the trace so far; handed on at once, so a long run shows as it goes.
+  void takeReading(Clock::time_point runStart, Interval& interval) {
+    const auto now = Clock::now();
+    auto passes = passesByWriter();
+    const double span = std::chrono::duration<double>(now - interval.start).count();
+    Reading reading;
+    reading.atSeconds = std::chrono::duration<double>(now - runStart).count();
+    reading.rssKb = residentKb();
+    reading.slowestHz = -1;
+    for (const auto& [writer, count] : passes) {
+      const auto before = interval.passes.find(writer);
+      if (before == interval.passes.end()) continue;
+      const double hz = static_cast<double>(count - before->second) / span;
+      if (reading.slowestHz < 0 || hz < reading.slowestHz) reading.slowestHz = hz;
+    }
+    if (!options_.trace.empty()) reading.traceMb = traceFileMb();
+    interval = Interval{now, std::move(passes)};
+    onReading_(reading);
+  }
+
+  double traceFileMb() const {
     std::error_code error;
     const auto bytes = std::filesystem::file_size(options_.trace, error);
-    if (error) return (void)fail("the trace was not written");
-    result_.traceMb = static_cast<double>(bytes) / 1e6;
+    return error ? 0 : static_cast<double>(bytes) / 1e6;
+  }
+
+  // The trace was written as the run went and closed at its end.
+  void measureTrace() {
+    if (!std::filesystem::exists(options_.trace)) return (void)fail("the trace was not written");
+    result_.traceMb = traceFileMb();
   }
 
   // Opens the writers, each the set stagger after the one before it, then
   // the viewers.
   bool openWindows() {
     const auto launcher = launcher_.front();
-    for (int i = 0; i < options_.writers; ++i) {
+    for (int i = 0; i < writerCount(options_); ++i) {
       if (i > 0 && options_.staggerMs > 0) {
         const auto opened = static_cast<std::size_t>(i);
         if (!wait([&] { return lumo::openWriterPasses().size() == opened; }))
           return fail("a writer did not open");
         std::this_thread::sleep_for(std::chrono::milliseconds(options_.staggerMs));
       }
-      ui_.press(launcher, lockedAt(options_.kind, i) ? kLockedButton : kUnlockedButton);
+      ui_.press(launcher, lockedAt(options_, i) ? kLockedButton : kUnlockedButton);
     }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
     if (options_.monitor) {
@@ -197,7 +234,7 @@ class Driver {
         if (std::find(before.begin(), before.end(), tid) == before.end())
           monitorThreads_.push_back(tid);
     }
-    const auto writers = static_cast<std::size_t>(options_.writers);
+    const auto writers = static_cast<std::size_t>(writerCount(options_));
     const auto viewers = static_cast<std::size_t>(options_.viewers);
     if (!wait([&] { return lumo::openWriterPasses().size() == writers; }))
       return fail("not every writer opened");
@@ -253,6 +290,7 @@ class Driver {
   rt::ui::WindowLayer& layer_;
   rt::ui::Automation& ui_;
   const LoadOptions& options_;
+  ReadingSink onReading_;
   LoadResult result_;
   rt::ui::BoxId lastBox_ = 0;
   std::vector<rt::ui::WindowId> launcher_;
@@ -262,8 +300,8 @@ class Driver {
 
 }  // namespace
 
-LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options) {
-  return Driver(layer, options).run();
+LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options, ReadingSink onReading) {
+  return Driver(layer, options, std::move(onReading)).run();
 }
 
 }  // namespace load

@@ -3,6 +3,7 @@
 // launcher, measures the idle frame, opens the writers and viewers, measures
 // them for the set time, then chooses "E&xit" and times the end.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,17 @@ struct LoadResult {
   double bareStartupMs = 0;  // the same for a bare Qt program with one box
 };
 
-// Runs on a thread of its own while the display thread runs the layer.
-LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options);
+// A reading taken every --reading-every seconds while the writers run.
+struct Reading {
+  double atSeconds = 0;  // since the measured time began
+  long rssKb = 0;        // VmRSS
+  double slowestHz = 0;  // the slowest writer's passes per second since the last reading
+  double traceMb = 0;    // the trace file's size so far; 0 without --trace
+};
+using ReadingSink = std::function<void(const Reading&)>;
+
+// Runs on a thread of its own while the display thread runs the layer; hands
+// each reading to onReading as it is taken.
+LoadResult runLoad(rt::ui::WindowLayer& layer, const LoadOptions& options, ReadingSink onReading);
 
 }  // namespace load

@@ -58,8 +58,10 @@ int main(int argc, char** argv) {
   const double displayFps = QGuiApplication::primaryScreen()->refreshRate();
   rt::qt::QtWindowLayer layer;
   load::LoadResult result;
+  if (options->readingEvery > 0) load::printReadingColumns(stdout);
   std::thread driver([&] {
-    result = load::runLoad(layer, *options);
+    result = load::runLoad(layer, *options,
+                           [](const load::Reading& r) { load::printReading(stdout, r); });
     layer.quitDisplayLoop();
   });
   QApplication::exec();

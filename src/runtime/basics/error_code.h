@@ -6,7 +6,17 @@ namespace rt {
 
 inline constexpr int kErrorEntryNotFound = 30;
 
-void setErrorCode(int code);
-int errorCode();
+namespace detail {
+// Constant-initialised, so that every queue operation sets it with one store
+// and no call.
+inline constinit thread_local int threadErrorCode = 0;
+}  // namespace detail
+
+inline void setErrorCode(int code) {
+  detail::threadErrorCode = code;
+}
+inline int errorCode() {
+  return detail::threadErrorCode;
+}
 
 }  // namespace rt

@@ -181,8 +181,32 @@ inline void RecordQueue::copyWords(const Word* from, Word* to, Step step, CellTa
   for (std::size_t w = 0; w < words; ++w) copyOne(w);
 }
 
+// Each word is still one relaxed load and one relaxed store; four words go
+// at a time, since a copy is bound by its stores, and a loop of one word a
+// step spends as many instructions again on moving its pointers.
+inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words) {
+  constexpr std::size_t kBlock = 4;
+  const Word* const blocksEnd = from + words / kBlock * kBlock;
+  const Word* const end = from + words;
+  for (; from != blocksEnd; from += kBlock, to += kBlock) {
+    const std::uint64_t a = from[0].load(kRelaxed), b = from[1].load(kRelaxed),
+                        c = from[2].load(kRelaxed), d = from[3].load(kRelaxed);
+    to[0].store(a, kRelaxed);
+    to[1].store(b, kRelaxed);
+    to[2].store(c, kRelaxed);
+    to[3].store(d, kRelaxed);
+  }
+  for (; from != end; ++from, ++to) to->store(from->load(kRelaxed), kRelaxed);
+}
+
 inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
-  copyWords<true>(from, to, step, [](std::size_t, std::uint64_t) {});
+  if (hook_) [[unlikely]]
+    return copyWords<true>(from, to, step, [](std::size_t, std::uint64_t) {});
+  copyPlain(from, to, words_);
+}
+
+inline bool RecordQueue::watched() const {
+  return points_ != nullptr || hook_ || recording();
 }
 
 template <typename CellTags>
@@ -221,14 +245,14 @@ void RecordQueue::copyFields(const Word* from, Word* to, Step step, std::size_t 
 inline void RecordQueue::countChange() {
   // A load and a store rather than an atomic add, which would cost a locked
   // instruction on every write-back.
-  changes_.store(changes_.load(kRelaxed) + 1, kRelaxed);
+  moving_.changes.store(moving_.changes.load(kRelaxed) + 1, kRelaxed);
 }
 
 void RecordQueue::clear() {
   setErrorCode(0);
   count_.store(0, std::memory_order_release);
   hook(Step::ClearCurrent);
-  current_.store(0, std::memory_order_release);
+  moving_.current.store(0, std::memory_order_release);
   countChange();
 }
 
@@ -252,26 +276,40 @@ bool RecordQueue::append() {
   });
   hook(Step::AppendCount);
   count_.store(index + 1, std::memory_order_release);
-  current_.store(index + 1, std::memory_order_release);
+  moving_.current.store(index + 1, std::memory_order_release);
   countChange();
   return true;
 }
 
+// The plain read is a leaf that copies straight into the buffer: every
+// register it saves on entry is a store more, on a pair bound by its stores,
+// so the other cases leave it by tail calls.
 bool RecordQueue::read(int n) {
   setErrorCode(0);
-  if (n < 1 || n > count()) {
-    ++pairsBegun;
-    setErrorCode(kErrorEntryNotFound);
-    if (n == 0) current_.store(0, std::memory_order_release);
-    return false;
-  }
+  if (n < 1 || n > count()) [[unlikely]]
+    return readMissing(n);
   const Word* from = entryWords(n - 1);
+  if (watched()) [[unlikely]]
+    return readWatched(from, n);
+  copyPlain(from, buffer_.get(), words_);
+  moving_.current.store(n, std::memory_order_release);
+  return true;
+}
+
+bool RecordQueue::readMissing(int n) {
+  ++pairsBegun;
+  setErrorCode(kErrorEntryNotFound);
+  if (n == 0) moving_.current.store(0, std::memory_order_release);
+  return false;
+}
+
+bool RecordQueue::readWatched(const Word* from, int n) {
   if (points_ == nullptr && !recording())
     copy(from, buffer_.get(), Step::ReadWord);
   else
     readRecorded(from, n);
   hook(Step::ReadCurrent);
-  current_.store(n, std::memory_order_release);
+  moving_.current.store(n, std::memory_order_release);
   return true;
 }
 
@@ -293,21 +331,33 @@ void RecordQueue::readRecorded(const Word* from, int n) {
   }
 }
 
+// A leaf like the plain read.
 bool RecordQueue::writeBack() {
   setErrorCode(0);
-  if (points_) [[unlikely]]
-    return writeBackAs<true>();
+  if (watched()) [[unlikely]]
+    return writeBackWatched();
+  const int n = moving_.current.load(std::memory_order_acquire);
+  if (n == 0) [[unlikely]] {
+    setErrorCode(kErrorEntryNotFound);
+    return false;
+  }
+  copyPlain(buffer_.get(), entryWords(n - 1), words_);
+  countChange();
+  return true;
+}
+
+bool RecordQueue::writeBackWatched() {
+  if (points_) return writeBackAs<true>();
   return writeBackAs<false>();
 }
 
-// One body for both: the plain write-back keeps its word-by-word copy with
-// no test of the step points inside. A stepped write-back stops before it
-// reads the current entry, so the step that copies the first field is the
-// one that finds the row.
+// One body for a write-back with a hook, recording or step points. A stepped write-back stops
+// before it reads the current entry, so the step that copies the first field is the one that finds
+// the row.
 template <bool kStepped>
 inline bool RecordQueue::writeBackAs() {
   if constexpr (kStepped) points_->reached(Step::WriteBackField, 0);
-  const int n = current_.load(std::memory_order_acquire);
+  const int n = moving_.current.load(std::memory_order_acquire);
   if (n == 0) {
     setErrorCode(kErrorEntryNotFound);
     return false;
@@ -441,7 +491,7 @@ BufferProvenance RecordQueue::bufferProvenance() const {
 
 void RecordQueue::freeEntries() {
   count_.store(0, std::memory_order_release);
-  current_.store(0, std::memory_order_release);
+  moving_.current.store(0, std::memory_order_release);
   for (auto& block : blocks_) delete[] block.exchange(nullptr, std::memory_order_acq_rel);
   for (auto& block : tagBlocks_) delete[] block.exchange(nullptr, std::memory_order_acq_rel);
 }

@@ -71,10 +71,10 @@ class RecordQueue {
   // threads may peek while others view. False for n outside 1..count().
   bool peek(int n, std::span<unsigned char> bytes) const;
   // 0 when there is no current entry.
-  int current() const { return current_.load(std::memory_order_relaxed); }
+  int current() const { return moving_.current.load(std::memory_order_relaxed); }
   // Moves on with every clear, append and write-back. Each is one load and
   // one store, so unlocked writers racing each other may merge their counts.
-  std::uint64_t changeCount() const { return changes_.load(std::memory_order_relaxed); }
+  std::uint64_t changeCount() const { return moving_.changes.load(std::memory_order_relaxed); }
 
   // Field access: bytes at offset of the shared buffer or of the view buffer.
   void setBuffer(std::size_t offset, std::span<const unsigned char> bytes);
@@ -141,6 +141,7 @@ class RecordQueue {
   static constexpr int kBlocks = 25;
 
   static constexpr int kCapacity = kFirstBlockEntries * ((1 << kBlocks) - 1);
+  static constexpr std::size_t kCacheLine = 64;
 
   struct Entry {
     Word* words;
@@ -156,7 +157,14 @@ class RecordQueue {
   Entry entryForAppend(int index);
   template <bool kWordCells, typename CellTags>
   void copyWords(const Word* from, Word* to, Step step, CellTags cellTags) const;
+  static void copyPlain(const Word* from, Word* to, std::size_t words);
   void copy(const Word* from, Word* to, Step step) const;
+  // Whether a copy has more to do than copy: a hook, step points or recording.
+  bool watched() const;
+  // Kept out of the plain read and write-back, which stay leaves.
+  [[gnu::noinline]] bool readMissing(int n);
+  [[gnu::noinline]] bool readWatched(const Word* from, int n);
+  [[gnu::noinline]] bool writeBackWatched();
   template <typename CellTags>
   void copyRecorded(const Word* from, Word* to, Step step, CellTags cellTags) const;
   template <typename CellTags>
@@ -192,11 +200,17 @@ class RecordQueue {
   std::array<std::atomic<Word*>, kBlocks> blocks_{};
   std::array<std::atomic<EntryTags*>, kBlocks> tagBlocks_{};
   std::atomic<int> count_{0};
-  std::atomic<int> current_{0};
-  std::atomic<std::uint64_t> changes_{0};
   std::function<void(Step)> hook_;
   StepPoints* points_ = nullptr;
   std::vector<std::size_t> fieldStarts_;
+  // Written by every pair of every writer: on a cache line of their own, so
+  // that threads copying on other processors keep the fields above (read by
+  // every operation) in their caches.
+  struct alignas(kCacheLine) Moving {
+    std::atomic<int> current{0};
+    std::atomic<std::uint64_t> changes{0};
+  };
+  Moving moving_;
 };
 
 }  // namespace rt

@@ -45,22 +45,15 @@ void wakeNapper(std::atomic<std::uint32_t>& word) {
 
 }  // namespace
 
-bool CriticalSection::tryTake() {
-  std::uint32_t expected = kFree;
-  return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
-                                        std::memory_order_relaxed);
-}
-
-CriticalSection::Entry CriticalSection::enter(std::uint32_t holder) {
+// The lock was held at the first try: spins briefly, then queues.
+CriticalSection::Entry CriticalSection::enterContended(std::uint32_t holder) {
   Entry entry;
-  if (!tryTake()) {
-    int spin = 0;
-    while (spin < kSpins && !(state_.load(std::memory_order_relaxed) == kFree && tryTake())) {
-      relax();
-      ++spin;
-    }
-    if (spin == kSpins) entry = enterQueued();
+  int spin = 0;
+  while (spin < kSpins && !(state_.load(std::memory_order_relaxed) == kFree && tryTake())) {
+    relax();
+    ++spin;
   }
+  if (spin == kSpins) entry = enterQueued();
   holder_.store(holder, std::memory_order_relaxed);
   return entry;
 }
@@ -109,10 +102,10 @@ std::uint32_t CriticalSection::takeAsOldest() {
   }
 }
 
-std::uint32_t CriticalSection::leave() {
-  holder_.store(0, std::memory_order_relaxed);
-  const bool someoneQueued = nextTicket_.load() != oldestTicket_.load();
-  if (someoneQueued && ++turnsSinceOldest_ >= kTurnsBeforeHandOver) {
+// Somebody is queued: every kTurnsBeforeHandOver turns the lock goes to the
+// oldest of them, else it is simply let go.
+std::uint32_t CriticalSection::leaveWithQueue() {
+  if (++turnsSinceOldest_ >= kTurnsBeforeHandOver) {
     turnsSinceOldest_ = 0;
     const std::uint32_t handOver = ++handOvers_;
     state_.store(kHandedOver, std::memory_order_release);

@@ -33,11 +33,24 @@ class CriticalSection {
     std::uint32_t handOver = 0;  // the hand-over that let it in; 0: none
   };
 
-  // holder names the entering thread to holder(); 0 names nobody.
-  Entry enter(std::uint32_t holder = 0);
+  // holder names the entering thread to holder(); 0 names nobody. A free
+  // lock is taken inline with one compare-and-swap.
+  Entry enter(std::uint32_t holder = 0) {
+    if (!tryTake()) [[unlikely]]
+      return enterContended(holder);
+    holder_.store(holder, std::memory_order_relaxed);
+    return {};
+  }
   // The number of the hand-over this leave made to the oldest queued thread
-  // (numbered from 1), or 0 when it simply let go.
-  std::uint32_t leave();
+  // (numbered from 1), or 0 when it simply let go. With nobody queued, a
+  // leave is two stores.
+  std::uint32_t leave() {
+    holder_.store(0, std::memory_order_relaxed);
+    if (nextTicket_.load() != oldestTicket_.load()) [[unlikely]]
+      return leaveWithQueue();
+    state_.store(kFree, std::memory_order_release);
+    return 0;
+  }
   // The threads queued for their turn: a snapshot.
   int queued() const;
   // Who is inside now, as named to enter(); 0 when nobody is, or when the
@@ -45,7 +58,13 @@ class CriticalSection {
   std::uint32_t holder() const;
 
  private:
-  bool tryTake();
+  bool tryTake() {
+    std::uint32_t expected = kFree;
+    return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                          std::memory_order_relaxed);
+  }
+  Entry enterContended(std::uint32_t holder);
+  std::uint32_t leaveWithQueue();
   Entry enterQueued();
   void waitToBeOldest(std::uint32_t ticket);
   std::uint32_t takeAsOldest();
