@@ -23,6 +23,7 @@
 #include "shared_state/queue_list_source.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/queue_writes.h"
+#include "thread_draws.h"
 
 namespace {
 
@@ -70,28 +71,22 @@ std::vector<Row> refilledRows() {
   return result;
 }
 
-// A seed whose first two draws of random(1, 100) satisfy wanted.
+// After seed: the first row a new thread draws, and the first row the new
+// thread after it draws. Seeds again before it returns.
+std::pair<int, int> firstTwoDraws(std::uint32_t seed) {
+  const std::vector<int> rows = drawsOfThreads(seed, {1, 1});
+  return {rows[0], rows[1]};
+}
+
+// A seed whose first two draws (firstTwoDraws) satisfy wanted; seeded.
 template <typename Wanted>
 std::uint32_t seedWhere(Wanted wanted) {
   for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-    rt::seedRandom(seed);
-    const int first = rt::random(1, lumo::kQueueRows);
-    const int second = rt::random(1, lumo::kQueueRows);
-    if (wanted(first, second)) {
-      rt::seedRandom(seed);
-      return seed;
-    }
+    const auto [first, second] = firstTwoDraws(seed);
+    if (wanted(first, second)) return seed;
   }
   ADD_FAILURE() << "no seed gives the wanted draws";
   return 0;
-}
-
-std::pair<int, int> firstTwoDraws(std::uint32_t seed) {
-  rt::seedRandom(seed);
-  const int first = rt::random(1, lumo::kQueueRows);
-  const int second = rt::random(1, lumo::kQueueRows);
-  rt::seedRandom(seed);
-  return {first, second};
 }
 
 template <typename Condition>

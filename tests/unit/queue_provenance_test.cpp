@@ -22,6 +22,7 @@
 #include "shared_state/queue_writes.h"
 #include "shared_state/row_state.h"
 #include "step_race/step_race.h"
+#include "thread_draws.h"
 
 namespace {
 
@@ -64,16 +65,6 @@ std::vector<unsigned char> claimedBytes(const rt::RowProvenance& row) {
                 bytes.begin() + static_cast<std::ptrdiff_t>(span.offset));
   }
   return bytes;
-}
-
-// The rows the next draws of random(1, 100) give, the sequence left where
-// it was.
-std::vector<int> drawsFrom(std::uint32_t seed, int count) {
-  rt::seedRandom(seed);
-  std::vector<int> rows;
-  for (int i = 0; i < count; ++i) rows.push_back(rt::random(1, lumo::kQueueRows));
-  rt::seedRandom(seed);
-  return rows;
 }
 
 class QueueProvenanceTest : public ::testing::Test {
@@ -143,11 +134,11 @@ TEST_F(QueueProvenanceTest, SplitPairsNameTheRowsThreadsAndPairsTheirCellsCameFr
     lumo::refillGlobalQueue();
     std::uint32_t seed = 1;
     while (true) {
-      const std::vector<int> d = drawsFrom(seed, 4);
+      const std::vector<int> d = drawsOfThreads(seed, {1, 3});
       if (std::find(d.begin() + 1, d.end(), d[0]) == d.end()) break;
       ++seed;
     }
-    const std::vector<int> draws = drawsFrom(seed, 4);
+    const std::vector<int> draws = drawsOfThreads(seed, {1, 3});
     const int a = draws[0];
     const int b3 = draws[3];
 
@@ -223,7 +214,7 @@ TEST_F(QueueProvenanceTest, LockedWritersLeaveOnlyOwnCellsCopiedAndWrittenByOneP
 }
 
 TEST_F(QueueProvenanceTest, CellsCopiedWhileRecordingIsOffAreNotClaimed) {
-  const std::vector<int> draws = drawsFrom(7, 2);
+  const std::vector<int> draws = drawsOfThreads(7, {1, 1});
   ASSERT_NE(draws[0], draws[1]);
   rt::RecordQueue::setRecording(false);
   {

@@ -64,10 +64,15 @@ TEST(RandomTest, ASeedFixesTheSequence) {
   EXPECT_NE(draws(12345, 1000), draws(12346, 1000));
 }
 
+// Each thread takes its numbers from the one sequence: no number is drawn
+// twice, and every number drawn is among the first draws of one thread plus
+// what each thread may have claimed and not yet drawn. The draws per thread
+// are not a multiple of the claim, so claims are left part-drawn.
 TEST(RandomTest, ConcurrentDrawsShareOutTheOneSequence) {
   constexpr int kThreads = 4;
-  constexpr int kEach = 100000;
-  std::vector<int> expected = draws(99, kThreads * kEach);
+  constexpr int kEach = 100003;
+  static_assert(kEach % rt::kRandomClaim != 0);
+  std::vector<int> prefix = draws(99, kThreads * (kEach + static_cast<int>(rt::kRandomClaim)));
 
   rt::seedRandom(99);
   std::vector<std::vector<int>> drawn(kThreads);
@@ -85,8 +90,21 @@ TEST(RandomTest, ConcurrentDrawsShareOutTheOneSequence) {
   std::vector<int> all;
   for (const auto& mine : drawn) all.insert(all.end(), mine.begin(), mine.end());
   std::sort(all.begin(), all.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(all, expected);
+  std::sort(prefix.begin(), prefix.end());
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_TRUE(std::includes(prefix.begin(), prefix.end(), all.begin(), all.end()));
+}
+
+// A seed starts every thread afresh, whatever it had claimed before.
+TEST(RandomTest, ASeedDropsWhatAThreadHadClaimed) {
+  const std::vector<int> first = draws(5, 3);
+  std::vector<int> again;
+  std::thread other([&] {
+    rt::random(1, 100);  // claims numbers of the old sequence
+    again = draws(5, 3);
+  });
+  other.join();
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
-// The process-wide pseudo-random sequence. Every draw, from whichever thread,
-// takes the next number of the one sequence; draws never take a lock.
+// The process-wide pseudo-random sequence. Each thread takes the next
+// kRandomClaim numbers of the one sequence at a time and draws them in
+// order; on one thread that is the sequence itself. Draws never take a lock.
 
 #include <cstdint>
 
 namespace rt {
+
+inline constexpr std::uint64_t kRandomClaim = 16;
 
 void seedRandom(std::uint32_t seed);
 // Seeds from the local date and time to the second, so runs differ.
