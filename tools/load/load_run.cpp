@@ -140,6 +140,7 @@ class Driver {
         takeReading(start, interval);
       std::this_thread::sleep_for(kProbeGap);
     }
+    if (options_.readingEvery > 0) takeReading(start, interval);
 
     const auto passesAfter = passesByWriter();
     std::vector<int> redrawsAfter;
