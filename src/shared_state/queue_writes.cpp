@@ -52,6 +52,7 @@ void safePass(int pairs) {
           entry, handOver,
           handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
   }
+  QueueLock.wakeOldest();
   capture.lockEntries(static_cast<std::uint64_t>(pairs));
 }
 

@@ -26,6 +26,8 @@ class LaneCanvas final : public QWidget {
   // The lanes as a screen reader reads them: names and descriptions.
   std::vector<ui::Lane> lanes() const;
   int rows() const { return static_cast<int>(rows_.size()); }
+  // The fills it was given, for the legend to show the same.
+  const LaneBrushes& brushes() const { return brushes_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -17,8 +17,8 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
   return Qt::SolidPattern;
 }
 
-}  // namespace
-
+// A style's fill, drawn once into a tile as wide as the patterns repeat, so
+// that a segment costs one fill however often the lanes are drawn.
 QBrush styledBrush(const ui::LaneStyle& style) {
   constexpr int kPatternPeriod = 8;
   const QColor colour(style.colour.red, style.colour.green, style.colour.blue);
@@ -31,6 +31,8 @@ QBrush styledBrush(const ui::LaneStyle& style) {
   brush.setTextureImage(tile);
   return brush;
 }
+
+}  // namespace
 
 LaneBrushes legendBrushes(const std::vector<ui::LaneKey>& legend) {
   LaneBrushes brushes;

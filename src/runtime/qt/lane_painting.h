@@ -13,12 +13,9 @@ namespace rt::qt {
 // Space around a lane's or a legend entry's text, in pixels.
 inline constexpr int kLanePadding = 2;
 
-// A style's fill, drawn once into a tile as wide as the patterns repeat, so
-// that a segment costs one fill however often the lanes are drawn.
-QBrush styledBrush(const ui::LaneStyle& style);
-
 // The fills of a legend's styles, in its order: segment n's style is
-// brushes[n]. Display thread only.
+// brushes[n]. Each is its pattern drawn once into a tile, so that a segment
+// costs one fill however often the lanes are drawn. Display thread only.
 using LaneBrushes = std::vector<QBrush>;
 LaneBrushes legendBrushes(const std::vector<ui::LaneKey>& legend);
 

@@ -60,8 +60,8 @@ LanesControl::LanesControl(const ui::LaneSource* source, QWidget* parent)
   scroll_->setWidgetResizable(true);
   scroll_->setWidget(canvas_);
   if (source_ != nullptr) {
-    for (const ui::LaneKey& key : legend_)
-      keys_.push_back(new LegendEntry(key, styledBrush(key.style), this));
+    for (std::size_t style = 0; style < legend_.size(); ++style)
+      keys_.push_back(new LegendEntry(legend_[style], canvas_->brushes()[style], this));
     seen_ = source_->changeCount();
     showLatest();
   }

@@ -116,6 +116,10 @@ std::uint32_t CriticalSection::leaveWithQueue() {
   return 0;
 }
 
+void CriticalSection::wakeOldest() {
+  if (nextTicket_.load() != oldestTicket_.load()) wakeNapper(state_);
+}
+
 std::uint32_t CriticalSection::holder() const {
   return holder_.load(std::memory_order_relaxed);
 }

@@ -51,6 +51,10 @@ class CriticalSection {
     state_.store(kFree, std::memory_order_release);
     return 0;
   }
+  // For a thread that leaves and will not come back soon (a writer at the
+  // end of its pass): wakes the oldest queued thread, if any, to look for the
+  // free lock now instead of at the end of its nap. Any thread may call it.
+  void wakeOldest();
   // The threads queued for their turn: a snapshot.
   int queued() const;
   // Who is inside now, as named to enter(); 0 when nobody is, or when the
