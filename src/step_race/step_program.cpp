@@ -37,4 +37,14 @@ std::size_t fieldOf(StepLine line) {
   return static_cast<std::size_t>(static_cast<int>(line) - first);
 }
 
+StepLine copyLine(std::size_t field) {
+  rt::expects(field < kStepFields, "copyLine: a field of the record");
+  return static_cast<StepLine>(static_cast<int>(StepLine::CopyC0) + static_cast<int>(field));
+}
+
+StepLine writeLine(std::size_t field) {
+  rt::expects(field < kStepFields, "writeLine: a field of the record");
+  return static_cast<StepLine>(static_cast<int>(StepLine::WriteC0) + static_cast<int>(field));
+}
+
 }  // namespace lumo

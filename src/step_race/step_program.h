@@ -30,5 +30,8 @@ std::span<const StepLine> stepProgram(bool locked);
 std::size_t fieldOf(StepLine line);
 bool readsIntoBuffer(StepLine line);  // CopyC0..CopyC2
 bool writesBack(StepLine line);       // WriteC0..WriteC2
+// The line that copies field into the buffer, and the one that copies it back.
+StepLine copyLine(std::size_t field);
+StepLine writeLine(std::size_t field);
 
 }  // namespace lumo

@@ -84,6 +84,8 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   std::uint32_t threadOf(Writer writer) const { return writers_[index(writer)]->threadNumber(); }
   // The row of the pair a writer is in, 0 before its draw.
   int row(Writer writer) const { return rows_[index(writer)]; }
+  // The number the queue's provenance gives the pair a writer is in, once drawn.
+  std::uint32_t pairOf(Writer writer) const { return writers_[index(writer)]->pair(); }
   std::optional<Writer> lockHolder() const { return holder_; }
   // The row each field of the buffer was last copied from.
   const std::array<int, kStepFields>& bufferRows() const { return bufferRows_; }

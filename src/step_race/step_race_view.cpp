@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "runtime/basics/contract.h"
 #include "shared_state/global_queue.h"
 
 namespace lumo {
+
+using rt::expects;
 
 namespace {
 
@@ -75,6 +78,18 @@ std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer write
   return lines;
 }
 
+std::string stepSentence(const std::string& who, StepLine line, int row) {
+  const std::string field = readsIntoBuffer(line) || writesBack(line)
+                                ? std::string(kFieldNames[fieldOf(line)])
+                                : std::string();
+  const std::string number = std::to_string(row);
+  if (readsIntoBuffer(line))
+    return who + " copia " + field + " de la fila " + number + " al buffer";
+  if (writesBack(line)) return who + " copia " + field + " del buffer a la fila " + number;
+  expects(line == StepLine::SetCurrent, "stepSentence: a line that copies or sets actual");
+  return who + " pone actual := " + number;
+}
+
 std::string sentence(const StepRace::Taken& taken) {
   const std::string who = writerName(taken.writer);
   const std::string row = std::to_string(taken.row);
@@ -84,14 +99,10 @@ std::string sentence(const StepRace::Taken& taken) {
     case StepLine::CopyC0:
     case StepLine::CopyC1:
     case StepLine::CopyC2:
-      return who + " copia " + std::string(kFieldNames[fieldOf(taken.line)]) + " de la fila " +
-             row + " al buffer";
-    case StepLine::SetCurrent: return who + " pone actual := " + row;
+    case StepLine::SetCurrent:
     case StepLine::WriteC0:
     case StepLine::WriteC1:
-    case StepLine::WriteC2:
-      return who + " copia " + std::string(kFieldNames[fieldOf(taken.line)]) +
-             " del buffer a la fila " + row;
+    case StepLine::WriteC2: return stepSentence(who, taken.line, taken.row);
     case StepLine::Release:
       return who + " libera QueueLock" +
              (taken.letIn

@@ -23,6 +23,10 @@ std::vector<ShownLine> historyLines(const StepRace& race);
 
 std::string writerName(StepRace::Writer writer);  // "A", "B"
 std::string sentence(const StepRace::Taken& taken);
+// The sentence of a copy line, or of SetCurrent, taken by who on row:
+// "A copia C0 de la fila 3 al buffer", "B pone actual := 2". Anything that
+// tells the queue's steps tells them in these words.
+std::string stepSentence(const std::string& who, StepLine line, int row);
 // What the window answers to a step key; empty when the step speaks for itself.
 std::string answerText(StepRace::Writer writer, StepRace::Answer answer);
 

@@ -78,6 +78,8 @@ int SteppedWriter::drawRow() {
   const int n = chosen ? *chosen : draw_();
   std::lock_guard lock(mutex_);
   row_ = n;
+  // The read that follows begins the thread's next pair.
+  pair_ = rt::RecordQueue::lastPairOnThisThread() + 1;
   return n;
 }
 
@@ -152,6 +154,11 @@ std::uint32_t SteppedWriter::threadNumber() const {
 int SteppedWriter::row() const {
   std::lock_guard lock(mutex_);
   return row_;
+}
+
+std::uint32_t SteppedWriter::pair() const {
+  std::lock_guard lock(mutex_);
+  return pair_;
 }
 
 }  // namespace lumo

@@ -50,6 +50,8 @@ class SteppedWriter {
 
   StepLine stop() const;  // the line it runs next; while stopped
   int row() const;        // the row of the pair in hand, once drawn
+  // The pair in hand's number in the queue's provenance (rt::Copier::pair), once drawn.
+  std::uint32_t pair() const;
   // Its thread's number (rt::threadNumber()), which the queue's provenance
   // names it by; once started.
   std::uint32_t threadNumber() const;
@@ -82,6 +84,7 @@ class SteppedWriter {
   StepLine stop_ = StepLine::Draw;
   std::optional<int> chosen_;
   int row_ = 0;
+  std::uint32_t pair_ = 0;
   std::uint32_t threadNumber_ = 0;
 
   std::thread thread_;  // last: starts when everything above is ready

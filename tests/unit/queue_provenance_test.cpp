@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -97,7 +96,8 @@ TEST_F(QueueProvenanceTest, RefillMarksEveryRowAsItsOwn) {
 // One writer (its first pair, on row a) is parked after copying its first
 // cells into the buffer; another runs three whole pairs (rows b1..b3); then
 // the first finishes. Row a gets the first cells from b3, as the second
-// writer's third pair left them in the buffer, the rest from itself.
+// writer's third pair left them in the buffer; the rest it writes back as
+// they were, and they keep the refill's origin.
 struct SplitCase {
   const char* name;
   Step parkAt;
@@ -164,52 +164,39 @@ TEST_F(QueueProvenanceTest, SplitPairsNameTheRowsThreadsAndPairsTheirCellsCameFr
     ASSERT_EQ(row.origins.size(), kCells);
     for (std::size_t cell = 0; cell < kCells; ++cell) {
       SCOPED_TRACE(cell);
-      const BufferCellOrigin carried =
-          cell < c.cellsFromB3
-              ? BufferCellOrigin{.recorded = true, .row = b3, .copier = {second, 3}}
-              : BufferCellOrigin{.recorded = true, .row = a, .copier = firstPair};
-      EXPECT_EQ(row.origins[cell],
-                (RowCellOrigin{.recorded = true, .writer = firstPair, .carried = carried}));
+      const RowCellOrigin fromB3{.recorded = true,
+                                 .writer = firstPair,
+                                 .carried = {.recorded = true, .row = b3, .copier = {second, 3}}};
+      EXPECT_EQ(row.origins[cell], cell < c.cellsFromB3 ? fromB3 : ownCell(a, refiller_));
     }
     EXPECT_EQ(sources(row), c.fields);
     EXPECT_EQ(claimedBytes(row), row.bytes);
     EXPECT_EQ(lumo::rowStateAt(GlobalQueue, a), c.state);
 
-    // The second writer's own rows tell its pairs in order.
+    // The second writer wrote its rows back as they were: they keep the refill's origin.
     for (int pair = 1; pair <= 3; ++pair) {
       const int b = draws[static_cast<std::size_t>(pair)];
-      if (std::find(draws.begin() + pair + 1, draws.end(), b) != draws.end()) continue;
+      if (b == a) continue;
       for (const RowCellOrigin& cell : provenanceOf(GlobalQueue, b).origins)
-        EXPECT_EQ(cell, ownCell(b, {second, static_cast<std::uint32_t>(pair)}));
+        EXPECT_EQ(cell, ownCell(b, refiller_));
     }
   }
 }
 
-TEST_F(QueueProvenanceTest, LockedWritersLeaveOnlyOwnCellsCopiedAndWrittenByOnePair) {
+// A locked pair copies a row onto itself, leaving its bytes as they were:
+// every cell keeps the refill's origin.
+TEST_F(QueueProvenanceTest, LockedWritersLeaveEveryCellAsTheRefillMadeIt) {
   constexpr int kWriters = 3;
   constexpr int kPairs = 5000;
-  std::vector<std::uint32_t> numbers(kWriters);
   std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w)
-    writers.emplace_back([&numbers, w] {
-      numbers[static_cast<std::size_t>(w)] = rt::threadNumber();
-      lumo::safePass(kPairs);
-    });
+  for (int w = 0; w < kWriters; ++w) writers.emplace_back([] { lumo::safePass(kPairs); });
   for (auto& writer : writers) writer.join();
 
-  const std::set<std::uint32_t> lockedWriters(numbers.begin(), numbers.end());
   for (int row = 1; row <= lumo::kQueueRows; ++row) {
     SCOPED_TRACE(row);
     const rt::RowProvenance provenance = provenanceOf(GlobalQueue, row);
     EXPECT_EQ(sources(provenance), std::vector<FieldSource>(3, FieldSource::Own));
-    for (const RowCellOrigin& cell : provenance.origins) {
-      ASSERT_TRUE(cell.recorded);
-      EXPECT_EQ(cell.carried.row, row);
-      EXPECT_EQ(cell.carried.copier, cell.writer);  // a locked pair is never split
-      EXPECT_LE(cell.writer.pair, static_cast<std::uint32_t>(kPairs));
-      // 15,000 pairs on 100 rows leave no row as the refill left it.
-      EXPECT_TRUE(lockedWriters.contains(cell.writer.thread)) << cell.writer.thread;
-    }
+    for (const RowCellOrigin& cell : provenance.origins) EXPECT_EQ(cell, ownCell(row, refiller_));
   }
 }
 
@@ -313,9 +300,12 @@ TEST(StepRaceProvenanceTest, SteppedCopiesRecordEachFieldsPartOfASharedWord) {
       .source = FieldSource::OtherRow, .row = 2, .rows = {2}, .writers = {a}, .copiers = {b}};
   EXPECT_EQ(fields[0], fromB);
   EXPECT_EQ(fields[1], fromB);
+  // C2 went back as it was, and keeps the fill's origin.
+  const Copier filler{rt::threadNumber(), 0};
   EXPECT_EQ(
       fields[2],
-      (rt::FieldOrigin{.source = FieldSource::Own, .rows = {1}, .writers = {a}, .copiers = {a}}));
+      (rt::FieldOrigin{
+          .source = FieldSource::Own, .rows = {1}, .writers = {filler}, .copiers = {filler}}));
   EXPECT_EQ(claimedBytes(row), row.bytes);
   // The shared word is two cells, split where C2 begins.
   const auto cut = std::find_if(row.cells.begin(), row.cells.end(),

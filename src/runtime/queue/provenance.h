@@ -45,7 +45,9 @@ struct BufferCellOrigin {
 
 // A cell of an entry: who wrote it there (a write-back, or the append that
 // made the entry, which marks it as the entry's own: carried.row is the
-// entry itself) and what the buffer cell carried then. Not recorded as for
+// entry itself) and what the buffer cell carried then. A write-back of a
+// copy of the entry itself that leaves the cell's bytes as they were
+// changes nothing of this. Not recorded as for
 // the buffer, and then writer and carried mean nothing.
 struct RowCellOrigin {
   bool recorded = false;

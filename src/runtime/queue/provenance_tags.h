@@ -61,10 +61,16 @@ inline BufferCellOrigin bufferOrigin(std::uint64_t bytes, std::uint64_t tag, std
   return {.recorded = true, .row = static_cast<int>(row), .copier = copierOf(tag)};
 }
 
+// Whether an entry cell's tags are those of the bytes it holds.
+inline bool holds(std::uint64_t bytes, std::uint64_t writtenTag, std::uint64_t carried,
+                  std::uint32_t carriedRow) {
+  const std::uint64_t m = markOf(writtenTag);
+  return m != 0 && writtenTag == written(m, bytes, carried, carriedRow);
+}
+
 inline RowCellOrigin rowOrigin(std::uint64_t bytes, std::uint64_t writtenTag, std::uint64_t carried,
                                std::uint32_t carriedRow) {
-  const std::uint64_t m = markOf(writtenTag);
-  if (m == 0 || writtenTag != written(m, bytes, carried, carriedRow)) return {};
+  if (!holds(bytes, writtenTag, carried, carriedRow)) return {};
   return {.recorded = true,
           .writer = copierOf(writtenTag),
           .carried = bufferOrigin(bytes, carried, carriedRow)};

@@ -80,6 +80,10 @@ bool RecordQueue::recording() {
   return recordingOn.load(kRelaxed);
 }
 
+std::uint32_t RecordQueue::lastPairOnThisThread() {
+  return pairsBegun;
+}
+
 // Cells: each word cut where a field starts inside it.
 void RecordQueue::cutCells(const std::vector<std::size_t>& fieldStarts) {
   std::vector<Cell> cells;
@@ -365,19 +369,26 @@ inline bool RecordQueue::writeBackAs() {
   if (!kStepped && !recording())
     copy(buffer_.get(), entryWords(n - 1), Step::WriteBackWord);
   else
-    writeBackRecorded<kStepped>(entry(n - 1));
+    writeBackRecorded<kStepped>(n);
   countChange();
   return true;
 }
 
-// The entry's cells are written by this thread's last pair, carrying the
-// buffer cells' tags.
+// Entry n's cells are written by this thread's last pair, carrying the
+// buffer cells' tags. A cell copied from entry n itself whose bytes the
+// write-back left as they were keeps its tags: most pairs copy a row onto
+// itself, and that must not wipe out how a damaged row's bytes got there.
 template <bool kStepped>
-void RecordQueue::writeBackRecorded(Entry to) {
+void RecordQueue::writeBackRecorded(int n) {
+  const Entry to = entry(n - 1);
   const std::uint64_t mark = tags::mark(threadNumber(), pairsBegun);
   const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
     const std::uint64_t carried = bufferTags_[c].copied.load(kRelaxed);
     const std::uint32_t row = bufferTags_[c].row.load(kRelaxed);
+    if (row == static_cast<std::uint32_t>(n) &&
+        tags::holds(bytes, to.tags[c].written.load(kRelaxed), to.tags[c].carried.load(kRelaxed),
+                    to.tags[c].carriedRow.load(kRelaxed)))
+      return;
     to.tags[c].carried.store(carried, kRelaxed);
     to.tags[c].carriedRow.store(row, kRelaxed);
     to.tags[c].written.store(tags::written(mark, bytes, carried, row), kRelaxed);

@@ -93,6 +93,8 @@ class RecordQueue {
   // and the stepped copies always record: they are rare, or paced by a learner.
   static void setRecording(bool on);
   static bool recording();
+  // The number of the calling thread's last pair (Copier::pair), 0 before its first.
+  static std::uint32_t lastPairOnThisThread();
 
   // Frees the memory of all entries. Only when no other thread uses the queue.
   void freeEntries();
@@ -174,7 +176,7 @@ class RecordQueue {
   bool writeBackAs();
   void readRecorded(const Word* from, int n);
   template <bool kStepped>
-  void writeBackRecorded(Entry to);
+  void writeBackRecorded(int n);
   std::size_t cellAt(std::size_t word, std::size_t first) const;
   void cutCells(const std::vector<std::size_t>& fieldStarts);
   void countChange();

@@ -1,0 +1,201 @@
+#include "race_account/account_text.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "shared_state/queue_record.h"
+#include "step_race/step_race_view.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr std::array<std::string_view, kStepFields> kFieldNames{"C0", "C1", "C2"};
+constexpr std::size_t kDigitsPerGroup = 3;
+
+std::string pairOf(rt::Copier copier) {
+  return " (su par " + groupedNumber(copier.pair) + ")";
+}
+
+std::string nameOf(std::uint32_t thread, const WhoIs& whoIs) {
+  return thread == 0 ? "un hilo que el registro no nombra" : whoIs(thread).name;
+}
+
+// "A", "A y B", "A, B y C".
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " y " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string fieldValue(const RowAccount& account, std::size_t field) {
+  const RecordFields fields = recordFields(
+      std::span<const unsigned char, kRecordBytes>(account.provenance.bytes.data(), kRecordBytes));
+  std::string text = std::string(kFieldNames[field]) + " = ";
+  switch (field) {
+    case 0: return text + std::to_string(fields.c0);
+    case 1: return text + "\"" + std::string(fields.c1) + "\"";
+    default: return text + "\"" + std::string(fields.c2) + "\"";
+  }
+}
+
+// Where a cell's bytes came from, as one phrase.
+std::string originText(const rt::RowCellOrigin& origin, int row, const WhoIs& whoIs) {
+  if (!origin.recorded || !origin.carried.recorded) return "el registro no dice de dónde vino";
+  const rt::BufferCellOrigin& carried = origin.carried;
+  if (carried.row == row) return "de la propia fila";
+  const std::string written = ", escrito en la fila " + std::to_string(row) + " por " +
+                              nameOf(origin.writer.thread, whoIs) + pairOf(origin.writer);
+  if (carried.row == 0) return "de bytes puestos en el buffer" + written;
+  return "de la fila " + std::to_string(carried.row) + ", copiado al buffer por " +
+         nameOf(carried.copier.thread, whoIs) + pairOf(carried.copier) + written;
+}
+
+// A field's line, or, when its cells came from different places, the
+// field's line and one line per run of cells that came from the same one.
+void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& whoIs,
+                   std::vector<std::string>& lines) {
+  const rt::RowProvenance& row = account.provenance;
+  struct Run {
+    std::size_t first, last;
+    std::string origin;
+  };
+  std::vector<Run> runs;
+  for (std::size_t c = 0; c < row.cells.size(); ++c) {
+    const rt::CellSpan span = row.cells[c];
+    if (fieldAt(span.offset) != field) continue;
+    std::string origin = originText(row.origins[c], row.row, whoIs);
+    if (!runs.empty() && runs.back().origin == origin)
+      runs.back().last = span.offset + span.bytes - 1;
+    else
+      runs.push_back({span.offset, span.offset + span.bytes - 1, std::move(origin)});
+  }
+  const std::string value = fieldValue(account, field);
+  if (runs.size() == 1) {
+    lines.push_back(value + ": " + runs.front().origin);
+    return;
+  }
+  lines.push_back(value + ": de varios sitios, por partes:");
+  for (const Run& run : runs)
+    lines.push_back("    bytes " + std::to_string(run.first) + "-" + std::to_string(run.last) +
+                    ": " + run.origin);
+}
+
+std::string stateText(const RowAccount& account) {
+  const std::string row = "La fila " + std::to_string(account.provenance.row);
+  switch (account.state) {
+    case RowState::Own: return row + " está intacta: cada campo es suyo.";
+    case RowState::Overwritten:
+      return row + " está alterada: tiene el registro entero de otra fila.";
+    case RowState::Torn: return row + " está rota: sus bytes vienen de registros distintos.";
+  }
+  return row;
+}
+
+void addSteps(const RowAccount& account, const WhoIs& whoIs, std::vector<std::string>& lines) {
+  if (account.steps.empty()) return;
+  lines.push_back("");
+  lines.push_back("Los pasos que la dañaron:");
+  for (std::size_t i = 0; i < account.steps.size(); ++i) {
+    const AccountStep& step = account.steps[i];
+    std::string who = nameOf(step.by.thread, whoIs);
+    if (step.by.thread == 0) who[0] = 'U';
+    lines.push_back(std::to_string(i + 1) + ". " + stepSentence(who, step.line, step.row) +
+                    (step.by.thread == 0 ? "" : pairOf(step.by)));
+  }
+  lines.push_back(
+      "Los pasos de campos distintos pudieron alternarse de otro modo; los de cada "
+      "campo, no.");
+}
+
+// "tenía", or "tenían" for more than one.
+std::string had(const std::vector<std::string>& names) {
+  return names.size() > 1 ? " tenían" : " tenía";
+}
+
+void addConflict(const RowAccount& account, const WhoIs& whoIs, std::vector<std::string>& lines) {
+  if (account.threads.empty()) return;
+  std::vector<std::string> all, locked, unlocked;
+  bool unnamed = false;
+  for (std::uint32_t thread : account.threads) {
+    if (thread == 0) {
+      unnamed = true;
+      all.push_back("otro hilo que el registro no nombra");
+      continue;
+    }
+    const Who who = whoIs(thread);
+    all.push_back(who.name);
+    (who.takesQueueLock ? locked : unlocked).push_back(who.name);
+  }
+  lines.push_back("");
+  if (all.size() == 1) {
+    lines.push_back("El conflicto: solo " + all.front() + " aparece en el registro de esta fila.");
+    return;
+  }
+  std::string conflict = "El conflicto: " + listed(all) + " usaron el buffer compartido a la vez";
+  if (locked.empty()) {
+    lines.push_back(conflict +
+                    (unnamed ? "; " + listed(unlocked) + " no" + had(unlocked) + " QueueLock."
+                             : "; ninguno tenía QueueLock."));
+    lines.push_back("Con QueueLock alrededor de cada par, este orden no es posible");
+    return;
+  }
+  conflict += "; " + listed(locked) + had(locked) + " QueueLock";
+  lines.push_back(conflict + (unlocked.empty() ? "." : ", " + listed(unlocked) + " no."));
+  for (const std::string& name : unlocked)
+    lines.push_back(name + " no tomó QueueLock: el cerrojo solo protege a quien lo toma");
+}
+
+void addLimits(const RowAccount& account, std::vector<std::string>& lines) {
+  if (account.limits.empty()) return;
+  lines.push_back("");
+  lines.push_back("Lo que el registro no dice:");
+  for (const AccountLimit& limit : account.limits) {
+    const std::string field = std::string(kFieldNames[limit.field]) + ": ";
+    if (limit.what == Unknowable::NotRecorded) {
+      lines.push_back(field +
+                      "no consta de dónde vino: se escribió mientras no se registraba el origen, o "
+                      "dos copias se cruzaron en él");
+    } else if (limit.row == account.provenance.row) {
+      lines.push_back(field +
+                      "vino de la propia fila cuando ya estaba dañada; lo que la dañó antes no "
+                      "consta");
+    } else {
+      lines.push_back(field + "vino de la fila " + std::to_string(limit.row) +
+                      " cuando esta ya estaba dañada; lo que la dañó antes no consta");
+    }
+  }
+}
+
+}  // namespace
+
+std::string accountCaption(int row) {
+  return "Fila " + std::to_string(row);
+}
+
+std::string groupedNumber(std::uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % kDigitsPerGroup == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs) {
+  std::vector<std::string> lines{stateText(account)};
+  for (std::size_t field = 0; field < kStepFields; ++field)
+    addFieldLines(account, field, whoIs, lines);
+  addSteps(account, whoIs, lines);
+  addConflict(account, whoIs, lines);
+  addLimits(account, lines);
+  return lines;
+}
+
+}  // namespace lumo

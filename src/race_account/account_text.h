@@ -1,0 +1,31 @@
+#pragma once
+// What a learner reads of a row's account, in Spanish, decided once for
+// both window layers: the row now, field by field and where a field is
+// mixed cell by cell; the steps that damaged it, told in the step race's
+// own sentences; the conflict in one line with its hint; and what the
+// record cannot tell.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "race_account/row_account.h"
+
+namespace lumo {
+
+// A thread as the account names it, and whether it takes QueueLock around
+// its pairs.
+struct Who {
+  std::string name;
+  bool takesQueueLock = false;
+};
+using WhoIs = std::function<Who(std::uint32_t thread)>;
+
+// "Fila 37": the account window's caption.
+std::string accountCaption(int row);
+// "4.211": pair numbers as a Spanish reader groups digits.
+std::string groupedNumber(std::uint64_t n);
+std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs);
+
+}  // namespace lumo

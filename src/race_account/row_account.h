@@ -1,0 +1,68 @@
+#pragma once
+// How a row of a queue got what it holds, worked out from the queue's own
+// provenance (runtime/queue/provenance.h): each field's origin, the steps
+// of the queue's code that damaged it, the threads that shared the buffer
+// to do it, and what the record cannot tell. What a learner reads of it is
+// account_text.h's.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/queue/provenance.h"
+#include "runtime/queue/record_queue.h"
+#include "shared_state/row_state.h"
+#include "step_race/step_program.h"
+
+namespace lumo {
+
+// One step of the queue's code: a copy into the buffer, the current entry
+// set, or a copy back into a row. A copier of thread 0 is a thread the
+// record does not name.
+struct AccountStep {
+  rt::Copier by;
+  StepLine line = StepLine::CopyC0;
+  int row = 0;
+  bool operator==(const AccountStep&) const = default;
+};
+
+// What the record cannot tell about a field, or about part of it.
+enum class Unknowable {
+  NotRecorded,  // written while recording was off, or by two copies crossing on it
+  StaleSource,  // copied from a row that was itself damaged then: its earlier origin is gone
+};
+struct AccountLimit {
+  Unknowable what = Unknowable::NotRecorded;
+  std::size_t field = 0;
+  int row = 0;  // the damaged source, for StaleSource
+  bool operator==(const AccountLimit&) const = default;
+};
+
+struct RowAccount {
+  RowState state = RowState::Own;
+  rt::RowProvenance provenance;
+  std::vector<rt::FieldOrigin> fields;  // one per field of the record
+  // The steps that made the damage, in an order that gives it: every copy
+  // into the buffer before the copies that overwrote it there and before
+  // the write-back that took it into the row, each thread's steps in its
+  // program's order. Steps on different fields may have interleaved
+  // otherwise; that changes nothing in the row.
+  std::vector<AccountStep> steps;
+  // The threads that used the shared buffer to make the damage: the one
+  // that wrote the row first, then those whose copies it wrote; 0 stands
+  // for a thread the record does not name.
+  std::vector<std::uint32_t> threads;
+  std::vector<AccountLimit> limits;
+  bool damaged() const { return state != RowState::Own; }
+};
+
+// The account of one snapshot of a row's bytes and provenance.
+RowAccount accountOf(rt::RowProvenance provenance);
+// Row row of queue, read without taking any lock and without writing
+// (RecordQueue::rowProvenance); nothing when the queue has no such row.
+std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
+
+// The field a cell's first byte belongs to.
+std::size_t fieldAt(std::size_t offset);
+
+}  // namespace lumo
