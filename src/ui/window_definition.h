@@ -45,6 +45,10 @@ struct Control {
   int x = kNotGiven, y = kNotGiven, width = kNotGiven, height = kNotGiven;
   std::string format;  // list column format
   std::string key;     // a button's own key (button_keys.h); "" for none
+  // A list whose lines can be chosen: Return or a double click on a line,
+  // or this entry of its context menu ("Explicar fila"), sends the window
+  // an accepted event for the list with the line. "" for lists without.
+  std::string chooseEntry;
 };
 
 // Standard actions carried out by the window layer itself.

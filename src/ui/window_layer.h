@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/lane_source.h"
@@ -30,6 +31,8 @@ class WindowEvents {
   // code: an event code (events.h); control: the control or menu number for
   // accepted events, else 0.
   virtual void post(int code, int control) = 0;
+  // A line (1-based) of list control number control was chosen.
+  virtual void postChosen(int control, int line) = 0;
 };
 
 // What a window's controls read from the program: lists[i] is the source of
@@ -64,6 +67,8 @@ class WindowLayer {
 
   virtual void redisplay(WindowId window) = 0;            // redraw every control
   virtual void select(WindowId window, int control) = 0;  // give it the focus
+  // A push button's new text, which is also its accessible name.
+  virtual void setText(WindowId window, int control, const std::string& text) = 0;
 
   // Shows a message box, modal to parent (0: to nothing) and centred on it.
   // answered runs exactly once, on any thread: with the button pressed, or

@@ -289,6 +289,7 @@ class FocusCount final : public WindowEvents {
   void post(int code, int) override {
     if (code == kEventGainFocus) count_.fetch_add(1);
   }
+  void postChosen(int, int) override {}
   int count() const { return count_.load(); }
 
  private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -55,6 +56,18 @@ class RecordedEvents final : public rt::ui::WindowEvents {
     events_.emplace_back(code, control);
     posted_.notify_all();
   }
+  void postChosen(int control, int line) override {
+    std::lock_guard lock(mutex_);
+    chosen_.emplace_back(control, line);
+    posted_.notify_all();
+  }
+  // Waits until line of list control was chosen.
+  bool waitForChosen(int control, int line) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, kPatience, [&] {
+      return std::find(chosen_.begin(), chosen_.end(), std::pair{control, line}) != chosen_.end();
+    });
+  }
   bool waitFor(int code, int control = 0) {
     std::unique_lock lock(mutex_);
     return posted_.wait_for(lock, kPatience, [&] { return countLocked(code, control) > 0; });
@@ -77,6 +90,7 @@ class RecordedEvents final : public rt::ui::WindowEvents {
   std::mutex mutex_;
   std::condition_variable posted_;
   std::vector<std::pair<int, int>> events_;
+  std::vector<std::pair<int, int>> chosen_;  // control, line
 };
 
 // Rows n = 1..count of (n, "Test n", "TEST n"), unmarked unless marked

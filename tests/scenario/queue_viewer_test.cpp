@@ -68,3 +68,33 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   EXPECT_NE(copied.find("\tTest 5\t"), std::string::npos) << copied;
   session.exitProgram();
 }
+
+// The viewer's switch says whether the queue records where its words come
+// from; choosing a row opens its account, "Fila N", as a window of its own.
+TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRecorded) {
+  Session session;
+  const auto launcher = session.openLauncher();
+  auto& ui = session.ui();
+  ASSERT_TRUE(ui.press(launcher, 3));
+  const auto viewer = session.waitForWindow("Global Queue");
+  const auto switchText = [&] { return ui.controls(viewer).at(1).text; };
+  EXPECT_EQ(switchText(), "Registrar &origen: no");
+  ASSERT_TRUE(ui.press(viewer, 2));
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] { return switchText() == "Registrar &origen: sí"; }));
+
+  EXPECT_FALSE(ui.chooseListLine(viewer, 1, 101));
+  ASSERT_TRUE(ui.chooseListLine(viewer, 1, 7));
+  const auto account = session.waitForWindow("Fila 7");
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
+    const auto lines = ui.listLines(account, 1);
+    return !lines.empty() && lines.front().front() == "La fila 7 está intacta: cada campo es suyo.";
+  }));
+  const auto lines = ui.listLines(account, 1);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1].front(), "C0 = 7: de la propia fila");
+  ASSERT_TRUE(ui.press(account, 2));  // "Actualizar"
+  EXPECT_TRUE(ui.close(account));
+  ASSERT_TRUE(ui.press(viewer, 2));
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] { return switchText() == "Registrar &origen: no"; }));
+  session.exitProgram();
+}

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "runtime/basics/contract.h"
+#include "runtime/threads/thread_number.h"
 
 namespace rt::capture {
 namespace {
@@ -44,7 +45,10 @@ std::int64_t sinceEpoch(Clock::time_point at) {
 }
 
 ThreadCapture::ThreadCapture(std::uint32_t number, std::string name)
-    : number_(number), name_(std::move(name)), started_(sinceEpoch(Clock::now())) {}
+    : number_(number),
+      name_(std::move(name)),
+      thread_(threadNumber()),
+      started_(sinceEpoch(Clock::now())) {}
 
 void ThreadCapture::passBegan(Clock::time_point at) {
   const std::int64_t begin = sinceEpoch(at);

@@ -41,6 +41,7 @@ struct Counters {
 
 class ThreadCapture {
  public:
+  // Made on the thread it captures (thisThread()).
   ThreadCapture(std::uint32_t number, std::string name);
   ThreadCapture(const ThreadCapture&) = delete;
   ThreadCapture& operator=(const ThreadCapture&) = delete;
@@ -49,6 +50,8 @@ class ThreadCapture {
   // first records or names itself.
   std::uint32_t number() const { return number_; }
   const std::string& name() const { return name_; }
+  // The thread's rt::threadNumber(), by which the queue's provenance names it.
+  std::uint32_t thread() const { return thread_; }
   // When the thread began to be captured, from the epoch.
   std::int64_t started() const { return started_; }
 
@@ -88,6 +91,7 @@ class ThreadCapture {
 
   const std::uint32_t number_;
   const std::string name_;
+  const std::uint32_t thread_;
   const std::int64_t started_;
   // Owner only; -1: none yet.
   std::int64_t lastPassBegin_ = -1;

@@ -136,6 +136,17 @@ void HeadlessLayer::select(ui::WindowId window, int control) {
   }
 }
 
+void HeadlessLayer::setText(ui::WindowId window, int control, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  Record* record = find(window);
+  const auto index = static_cast<std::size_t>(control - 1);
+  if (record == nullptr || index >= record->definition.controls.size() ||
+      record->definition.controls[index].kind != ui::ControlKind::Button)
+    return;
+  record->definition.controls[index].text = text;
+  changed();
+}
+
 void HeadlessLayer::activate(ui::WindowId window) {
   if (active_.activate(window)) find(window)->events->post(ui::kEventGainFocus, 0);
 }

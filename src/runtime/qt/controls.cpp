@@ -28,12 +28,13 @@ int givenOr(int value, int fallback) {
 
 Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
                    const ui::WindowSources& sources, const DialogUnits& units,
-                   std::function<void(int)> accepted)
+                   std::function<void(int)> accepted, std::function<void(int, int)> chosen)
     : QObject(&client),
       client_(client),
       definitions_(definitions),
       units_(units),
-      accepted_(std::move(accepted)) {
+      accepted_(std::move(accepted)),
+      chosen_(std::move(chosen)) {
   const std::vector<ui::ListBinding> bindings = ui::listBindings(definitions, sources.lists);
   auto binding = bindings.begin();
   for (const ui::Control& definition : definitions) {
@@ -43,7 +44,7 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
       case ui::ControlKind::Button: entry.widget = makeButton(definition, number); break;
       case ui::ControlKind::Image: entry.widget = makeImage(definition, entry.hasPicture); break;
       case ui::ControlKind::List: {
-        entry.list = makeList(definition, (binding++)->source);
+        entry.list = makeList(definition, (binding++)->source, number);
         entry.widget = entry.list;
         break;
       }
@@ -77,13 +78,17 @@ QWidget* Controls::makeImage(const ui::Control& definition, bool& hasPicture) {
   return image;
 }
 
-ListControl* Controls::makeList(const ui::Control& definition, const ui::ListSource* source) {
+ListControl* Controls::makeList(const ui::Control& definition, const ui::ListSource* source,
+                                int number) {
   auto parsed = ui::parseColumnFormat(definition.format);
   std::vector<ui::Column> columns;
   if (auto* valid = std::get_if<std::vector<ui::Column>>(&parsed)) columns = std::move(*valid);
   auto* list = new ListControl(source, std::move(columns), units_, &client_);
   const QString name = qtText(definition.text.empty() ? definition.label : definition.text);
   list->setAccessibleName(withoutMnemonics(name));
+  if (!definition.chooseEntry.empty())
+    list->letChoose(qtText(definition.chooseEntry),
+                    [this, number](int line) { chosen_(number, line); });
   return list;
 }
 
@@ -125,6 +130,15 @@ std::vector<ui::ControlInfo> Controls::info() const {
     result.push_back(control);
   }
   return result;
+}
+
+void Controls::setText(int number, const std::string& text) {
+  if (!isButton(number)) return;
+  Entry& entry = entries_[static_cast<std::size_t>(number - 1)];
+  entry.definition.text = text;
+  auto* button = static_cast<QPushButton*>(entry.widget);
+  button->setText(qtText(text));
+  button->setAccessibleName(withoutMnemonics(qtText(text)));
 }
 
 bool Controls::press(int number) {

@@ -25,11 +25,12 @@ class Controls final : public QObject {
   Q_OBJECT
 
  public:
-  // accepted(number) runs when a push button is clicked. sources.lists[i]
-  // is the source of the i-th list control, sources.lanes that of the lanes.
+  // accepted(number) runs when a push button is clicked, chosen(number,
+  // line) when a line of a list is chosen. sources.lists[i] is the source
+  // of the i-th list control, sources.lanes that of the lanes.
   Controls(QWidget& client, const std::vector<ui::Control>& definitions,
            const ui::WindowSources& sources, const DialogUnits& units,
-           std::function<void(int)> accepted);
+           std::function<void(int)> accepted, std::function<void(int, int)> chosen);
 
   std::vector<ui::ControlInfo> info() const;
   // Clicks push button number, which takes the focus (ui/keyboard_focus.h);
@@ -39,6 +40,8 @@ class Controls final : public QObject {
   // the keyboard does; false when no button has that key.
   bool typeKey(const std::string& key);
   bool isButton(int number) const;
+  // A push button's new text and accessible name.
+  void setText(int number, const std::string& text);
   QWidget* widget(int number) const;
   ListControl* list(int number) const;
   LanesControl* lanes() const;  // the window's lanes control, if it has one
@@ -60,7 +63,7 @@ class Controls final : public QObject {
 
   QWidget* makeButton(const ui::Control& definition, int number);
   QWidget* makeImage(const ui::Control& definition, bool& hasPicture);
-  ListControl* makeList(const ui::Control& definition, const ui::ListSource* source);
+  ListControl* makeList(const ui::Control& definition, const ui::ListSource* source, int number);
   void layout();
   const Entry* entry(int number) const;
   bool pressedByKey(QEvent* event);
@@ -70,6 +73,7 @@ class Controls final : public QObject {
   const std::vector<ui::Control> definitions_;
   const DialogUnits units_;
   std::function<void(int)> accepted_;
+  std::function<void(int, int)> chosen_;
   std::vector<Entry> entries_;
 };
 

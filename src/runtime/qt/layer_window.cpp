@@ -35,8 +35,10 @@ void LayerWindow::buildClient(QWidget& client, const ui::WindowSources& sources)
       palette.color(definition_.attributes.grayBackground ? QPalette::Button : QPalette::Base));
   client.setPalette(palette);
   client.setAutoFillBackground(true);
-  controls_ = new Controls(client, definition_.controls, sources, units_,
-                           [this](int number) { events_.post(ui::kEventAccepted, number); });
+  controls_ = new Controls(
+      client, definition_.controls, sources, units_,
+      [this](int number) { events_.post(ui::kEventAccepted, number); },
+      [this](int number, int line) { events_.postChosen(number, line); });
 }
 
 void LayerWindow::placeAsDefined() {

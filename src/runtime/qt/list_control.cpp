@@ -1,5 +1,6 @@
 #include "runtime/qt/list_control.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <algorithm>
 
@@ -94,6 +95,23 @@ std::string ListControl::selectedLineText() const {
   const int row = selectedRow();
   if (row < 0) return {};
   return ui::copiedText(model_->line(row).texts);
+}
+
+void ListControl::letChoose(const QString& entry, std::function<void(int)> chosen) {
+  chosen_ = std::move(chosen);
+  // activated comes with Return on the current line and with a double click.
+  connect(this, &QAbstractItemView::activated, this,
+          [this](const QModelIndex& index) { choose(index.row() + 1); });
+  auto* action = new QAction(entry, this);
+  connect(action, &QAction::triggered, this, [this] { choose(selectedRow() + 1); });
+  addAction(action);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool ListControl::choose(int line) {
+  if (!chosen_ || line < 1 || line > model_->rowCount()) return false;
+  chosen_(line);
+  return true;
 }
 
 void ListControl::paintEvent(QPaintEvent* event) {

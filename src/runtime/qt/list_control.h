@@ -5,6 +5,7 @@
 // reads the source only for the lines it draws and keeps no copy.
 
 #include <QTreeView>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class ListControl final : public QTreeView {
   // The selected line's displayed values as formatted, tab-separated; empty
   // when no line is selected.
   std::string selectedLineText() const;
+  // Lets the user choose a line: Return, a double click, or entry in the
+  // list's context menu runs chosen with the line (1-based).
+  void letChoose(const QString& entry, std::function<void(int)> chosen);
+  // Chooses a line as the user would; false when there is no such line or
+  // lines cannot be chosen.
+  bool choose(int line);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -52,6 +59,7 @@ class ListControl final : public QTreeView {
 
   ListModel* model_;
   int redraws_ = 0;
+  std::function<void(int)> chosen_;
 };
 
 }  // namespace rt::qt

@@ -123,6 +123,15 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
   });
 }
 
+bool QtWindowLayer::chooseListLine(ui::WindowId window, int control, int line) {
+  return queue_.call([&] {
+    ListControl* list = findList(*screen_, window, control);
+    if (list == nullptr) return false;
+    screen_->window(window)->activate();
+    return list->selectLine(line) && list->choose(line);
+  });
+}
+
 int QtWindowLayer::listRedraws(ui::WindowId window, int control) {
   return queue_.call([&] {
     const ListControl* list = findList(*screen_, window, control);

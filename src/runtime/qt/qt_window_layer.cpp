@@ -5,6 +5,7 @@
 
 #include "runtime/basics/contract.h"
 #include "runtime/qt/application_icon.h"
+#include "runtime/qt/controls.h"
 #include "runtime/qt/layer_window.h"
 #include "runtime/qt/refresh_scheduler.h"
 #include "runtime/qt/screen_windows.h"
@@ -70,6 +71,17 @@ void QtWindowLayer::select(ui::WindowId window, int control) {
   serve(
       [&] {
         if (LayerWindow* found = screen_->window(window)) found->select(control);
+      },
+      [](StandInLayer&) {});
+}
+
+void QtWindowLayer::setText(ui::WindowId window, int control, const std::string& text) {
+  serve(
+      [&] {
+        LayerWindow* found = screen_->window(window);
+        if (found == nullptr || found->controls() == nullptr) return;
+        found->controls()->setText(control, text);
+        changes_.bump();
       },
       [](StandInLayer&) {});
 }

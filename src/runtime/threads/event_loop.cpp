@@ -15,6 +15,7 @@ namespace {
 thread_local EventLoop* currentLoop = nullptr;
 thread_local int currentCode = 0;
 thread_local int currentControl = 0;
+thread_local int currentLine = 0;
 
 std::atomic<bool> shutdownInterrupt{false};
 
@@ -215,9 +216,13 @@ int currentEvent() {
 int acceptedControl() {
   return currentCode == ui::kEventAccepted ? currentControl : 0;
 }
-void setCurrentEvent(int code, int control) {
-  currentCode = code;
-  currentControl = control;
+int chosenLine() {
+  return currentCode == ui::kEventAccepted ? currentLine : 0;
+}
+void setCurrentEvent(const Event& event) {
+  currentCode = event.code;
+  currentControl = event.control;
+  currentLine = event.line;
 }
 
 }  // namespace rt

@@ -30,6 +30,7 @@ struct Event {
   EventTarget* target = nullptr;
   int code = 0;
   int control = 0;
+  int line = 0;  // the line chosen in a list, for an accepted event of one
 };
 
 class EventLoop {
@@ -109,10 +110,12 @@ class EventLoop {
   bool stopRequested_ = false;
 };
 
-// The calling thread's current event code (0 when none) and the control
-// behind the current accepted event (0 for any other event).
+// The calling thread's current event code (0 when none), the control
+// behind the current accepted event (0 for any other event), and the line
+// chosen when that control is a list (0 otherwise).
 int currentEvent();
 int acceptedControl();
-void setCurrentEvent(int code, int control);
+int chosenLine();
+void setCurrentEvent(const Event& event);
 
 }  // namespace rt

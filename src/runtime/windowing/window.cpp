@@ -73,14 +73,14 @@ std::optional<Event> Window::nextEvent() {
     const std::optional<Event> event = loop_->next();
     if (!event) continue;  // stopped: isOpen() tells whether the window closed
     if (event->target != this) continue;
-    setCurrentEvent(event->code, event->control);
+    setCurrentEvent(*event);
     return event;
   }
   return std::nullopt;
 }
 
 void Window::handled(const Event& event, Level level) {
-  setCurrentEvent(0, 0);
+  setCurrentEvent({});
   const bool closeEvent = event.code == ui::kEventCloseWindow || event.code == ui::kEventCloseDown;
   if (closeEvent && level != kLevelConsumed) {
     if (definition_.kind == ui::WindowKind::Frame)
@@ -106,8 +106,21 @@ void Window::post(int code, int control) {
   loop_->post({this, code, control});
 }
 
+void Window::postChosen(int control, int line) {
+  loop_->post({this, ui::kEventAccepted, control, line});
+}
+
 void Window::redisplay() {
   if (id_ != 0) windowLayer().redisplay(id_);
+}
+
+void Window::setText(int control, const std::string& text) {
+  const auto index = static_cast<std::size_t>(control - 1);
+  rt::expects(index < definition_.controls.size() &&
+                  definition_.controls[index].kind == ui::ControlKind::Button,
+              "Window::setText: a push button of the window");
+  definition_.controls[index].text = text;
+  if (id_ != 0) windowLayer().setText(id_, control, text);
 }
 
 void Window::select(int control) {

@@ -57,6 +57,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // Gives the keyboard focus to control, or to the next one that can take
   // it (keyboard_focus.h).
   void select(int control);
+  // A push button's new text.
+  void setText(int control, const std::string& text);
 
   ui::Placement placement() const override;
   void place(const ui::Placement& placement) override;
@@ -68,7 +70,8 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
 
  private:
   void post(int code, int control) override;  // from the window layer
-  void frameClosed();                         // on the frame's thread, every other window gone
+  void postChosen(int control, int line) override;
+  void frameClosed();  // on the frame's thread, every other window gone
 
   ui::WindowDefinition definition_;
   ui::WindowSources sources_;

@@ -1,0 +1,14 @@
+#pragma once
+// "Fila N": a window of its own, owned by the frame and opened from the
+// viewer on a row of GlobalQueue, with the row's account as it stood when
+// the window opened; "Actualizar" takes a new one.
+
+#include "ui/window_definition.h"
+
+namespace lumo {
+
+rt::ui::WindowDefinition filaExplicadaDefinition(int row);
+// The window of row's account, on the calling thread.
+void FilaExplicada(int row);
+
+}  // namespace lumo

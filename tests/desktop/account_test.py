@@ -1,0 +1,90 @@
+"""A damaged row explained on a user's desktop, from the keyboard: with the
+viewer recording where words come from and two unlocked writers racing, the
+arrows reach a damaged row, Return opens "Fila N", and a screen reader reads
+an account whose values agree with the rows they came from."""
+
+import re
+import unittest
+
+from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
+                          tearDownModule, wait_for, walk)
+
+LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
+DAMAGED = ("fila alterada", "fila rota")
+DAMAGE_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
+
+
+def table_cells(window, name=None):
+    """The cells of the window's list (the one called name), as a screen reader reads them."""
+    table = next((a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")
+                  and (name is None or a.name == name)), None)
+    if table is None:
+        return []
+    return [a for a in table if a.getRoleName() == "table cell"]
+
+
+def damaged_row(viewer):
+    """The first row the viewer describes as damaged, 1-based; None when none is."""
+    found = table_cells(viewer)
+    for i in range(0, len(found), 3):
+        if found[i].description in DAMAGED:
+            return i // 3 + 1
+    return None
+
+
+def own_value(field, row):
+    """What row n holds of its own in field C0, C1 or C2."""
+    return {"C0": str(row), "C1": '"Test %d"' % row, "C2": '"TEST %d"' % row}[field]
+
+
+class Account(DesktopTest):
+    def test_a_damaged_row_reached_by_keyboard_is_explained(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "60", *k)
+        lumo.choose("Test", "Secciones Criticas")
+        launcher = lumo.child_window("Caption")
+        lumo.press(launcher, "Ver Queue")
+        shown = XWindow.named(DESKTOP, lumo.pid, "Global Queue")
+        viewer = lumo.window("Global Queue")
+        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
+        keys("o")  # the switch's own key
+        lumo.find(viewer, "push button", "Registrar origen: sí")
+
+        for count in (1, 2):
+            lumo.press(launcher, "Acceso Inseguro")
+            wait_for("writer %d" % count,
+                     lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
+        row = wait_for("a damaged row", lambda: damaged_row(viewer), timeout=DAMAGE_WITHIN)
+
+        # The arrows from the first row, then Return, in the viewer's list.
+        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
+        keys("Home", *(["Down"] * (row - 1)), "Return")
+        account = lumo.window("Fila %d" % row)
+        lines = wait_for("the account read", lambda: [c.name for c in table_cells(account)] or None)
+        print("\n" + lines[0])
+        self.assertRegex(lines[0], r"^La fila %d está (alterada|rota)" % row)
+        self.assertIn("Los pasos que la dañaron:", lines)
+        self.assertTrue(any(line.startswith("1. AccesoInseguro") or line.startswith("1. Un hilo")
+                            for line in lines), lines)
+        # Every field told as one other row's holds that row's value, and
+        # own fields the row's own, but for those the record says it cannot
+        # trace further: copied from a row that was itself damaged then.
+        untold = {line.split(":")[0] for line in lines[lines.index("Lo que el registro no dice:"):]}\
+            if "Lo que el registro no dice:" in lines else set()
+        for line in lines:
+            told = re.match(r'^(C[012]) = (.*): de la (fila (\d+)|propia fila)', line)
+            if told and told.group(1) not in untold:
+                source = int(told.group(4)) if told.group(4) else row
+                self.assertEqual(told.group(2), own_value(told.group(1), source), line)
+
+        keys("F5")  # "Actualizar": a new snapshot of the same row
+        wait_for("the account again", lambda: [c.name for c in table_cells(account)][:1]
+                 and table_cells(account)[0].name.startswith("La fila %d" % row))
+        keys("alt+F4")
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
