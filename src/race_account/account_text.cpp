@@ -151,8 +151,16 @@ void addConflict(const RowAccount& account, const WhoIs& whoIs, std::vector<std:
     lines.push_back(name + " no tomó QueueLock: el cerrojo solo protege a quien lo toma");
 }
 
+// What the bytes alone still tell of a field the record cannot trace.
+std::string bytesTell(const AccountLimit& limit, int row) {
+  if (limit.holdsOwnOf == 0) return "";
+  if (limit.holdsOwnOf == row) return "; sus bytes son los suyos propios";
+  return "; sus bytes son los de la fila " + std::to_string(limit.holdsOwnOf);
+}
+
 void addLimits(const RowAccount& account, std::vector<std::string>& lines) {
   if (account.limits.empty()) return;
+  const int row = account.provenance.row;
   lines.push_back("");
   lines.push_back("Lo que el registro no dice:");
   for (const AccountLimit& limit : account.limits) {
@@ -160,14 +168,17 @@ void addLimits(const RowAccount& account, std::vector<std::string>& lines) {
     if (limit.what == Unknowable::NotRecorded) {
       lines.push_back(field +
                       "no consta de dónde vino: se escribió mientras no se registraba el origen, o "
-                      "dos copias se cruzaron en él");
-    } else if (limit.row == account.provenance.row) {
+                      "dos copias se cruzaron en él" +
+                      bytesTell(limit, row));
+    } else if (limit.row == row) {
       lines.push_back(field +
                       "vino de la propia fila cuando ya estaba dañada; lo que la dañó antes no "
-                      "consta");
+                      "consta" +
+                      bytesTell(limit, row));
     } else {
       lines.push_back(field + "vino de la fila " + std::to_string(limit.row) +
-                      " cuando esta ya estaba dañada; lo que la dañó antes no consta");
+                      " cuando esta ya estaba dañada; lo que la dañó antes no consta" +
+                      bytesTell(limit, row));
     }
   }
 }

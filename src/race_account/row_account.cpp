@@ -1,7 +1,9 @@
 #include "race_account/row_account.h"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "runtime/basics/contract.h"
@@ -37,10 +39,14 @@ std::vector<AccountLimit> limitsOf(const rt::RowProvenance& row) {
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const std::size_t field = fieldAt(row.cells[c].offset);
     const rt::RowCellOrigin& origin = row.origins[c];
+    const int owner = ownerOfField(row.bytes, field);
     if (!known(origin))
-      addOnce(limits, {.what = Unknowable::NotRecorded, .field = field});
+      addOnce(limits, {.what = Unknowable::NotRecorded, .field = field, .holdsOwnOf = owner});
     else if (!sourceHoldsItsOwn(row, c, origin.carried.row))
-      addOnce(limits, {.what = Unknowable::StaleSource, .field = field, .row = origin.carried.row});
+      addOnce(limits, {.what = Unknowable::StaleSource,
+                       .field = field,
+                       .row = origin.carried.row,
+                       .holdsOwnOf = owner});
   }
   return limits;
 }
@@ -153,6 +159,31 @@ std::size_t fieldAt(std::size_t offset) {
   std::size_t field = 0;
   while (field + 1 < kFieldStarts.size() && kFieldStarts[field + 1] <= offset) ++field;
   return field;
+}
+
+int ownerOfField(std::span<const unsigned char> record, std::size_t field) {
+  rt::expects(record.size() == kRecordBytes && field < kFieldStarts.size(),
+              "ownerOfField: a field of the program's record");
+  const RecordFields fields =
+      recordFields(std::span<const unsigned char, kRecordBytes>(record.data(), kRecordBytes));
+  std::int64_t candidate = fields.c0;
+  if (field > 0) {
+    const std::string_view text = field == 1 ? fields.c1 : fields.c2;
+    const std::string_view prefix = field == 1 ? kC1Prefix : kC2Prefix;
+    if (!text.starts_with(prefix)) return 0;
+    const std::string_view digits = text.substr(prefix.size());
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), candidate);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
+  }
+  if (candidate < 1 || candidate > kQueueRows) return 0;
+  const Record own = rowRecord(candidate);
+  const std::size_t begin = kFieldStarts[field];
+  const std::size_t end = field + 1 < kFieldStarts.size() ? kFieldStarts[field + 1] : kRecordBytes;
+  const bool same = std::equal(record.begin() + static_cast<std::ptrdiff_t>(begin),
+                               record.begin() + static_cast<std::ptrdiff_t>(end),
+                               own.begin() + static_cast<std::ptrdiff_t>(begin));
+  return same ? static_cast<int>(candidate) : 0;
 }
 
 RowAccount accountOf(rt::RowProvenance provenance) {

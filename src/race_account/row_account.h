@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "runtime/queue/provenance.h"
@@ -35,6 +36,9 @@ struct AccountLimit {
   Unknowable what = Unknowable::NotRecorded;
   std::size_t field = 0;
   int row = 0;  // the damaged source, for StaleSource
+  // The row whose own field the field's bytes are, which the bytes alone
+  // tell; 0 when they are no row's own field whole.
+  int holdsOwnOf = 0;
   bool operator==(const AccountLimit&) const = default;
 };
 
@@ -64,5 +68,8 @@ std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
 
 // The field a cell's first byte belongs to.
 std::size_t fieldAt(std::size_t offset);
+// The row (1..kQueueRows) whose own field the field's bytes of record are,
+// byte for byte; 0 when none. Every row's field holds its own number.
+int ownerOfField(std::span<const unsigned char> record, std::size_t field);
 
 }  // namespace lumo

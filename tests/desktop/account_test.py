@@ -3,6 +3,7 @@ viewer recording where words come from and two unlocked writers racing, the
 arrows reach a damaged row, Return opens "Fila N", and a screen reader reads
 an account whose values agree with the rows they came from."""
 
+import random
 import re
 import unittest
 
@@ -12,6 +13,7 @@ from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, se
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 DAMAGED = ("fila alterada", "fila rota")
 DAMAGE_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
+ROWS_EXPLAINED = 3  # damaged rows picked at random per run
 
 
 def table_cells(window, name=None):
@@ -23,13 +25,11 @@ def table_cells(window, name=None):
     return [a for a in table if a.getRoleName() == "table cell"]
 
 
-def damaged_row(viewer):
-    """The first row the viewer describes as damaged, 1-based; None when none is."""
+def damaged_rows(viewer):
+    """The rows the viewer describes as damaged, 1-based; None when none is."""
     found = table_cells(viewer)
-    for i in range(0, len(found), 3):
-        if found[i].description in DAMAGED:
-            return i // 3 + 1
-    return None
+    rows = [i // 3 + 1 for i in range(0, len(found), 3) if found[i].description in DAMAGED]
+    return rows or None
 
 
 def own_value(field, row):
@@ -55,35 +55,56 @@ class Account(DesktopTest):
             lumo.press(launcher, "Acceso Inseguro")
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
-        row = wait_for("a damaged row", lambda: damaged_row(viewer), timeout=DAMAGE_WITHIN)
+        damaged = wait_for("a damaged row", lambda: damaged_rows(viewer), timeout=DAMAGE_WITHIN)
+        for row in random.sample(damaged, min(ROWS_EXPLAINED, len(damaged))):
+            with self.subTest(row=row):
+                self.explain(lumo, keys, shown, row)
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
 
+    def explain(self, lumo, keys, shown, row):
+        """Reaches row with the arrows, opens its account with Return, reads
+        it, takes a new snapshot and closes it."""
         # The arrows from the first row, then Return, in the viewer's list.
         DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
         keys("Home", *(["Down"] * (row - 1)), "Return")
         account = lumo.window("Fila %d" % row)
         lines = wait_for("the account read", lambda: [c.name for c in table_cells(account)] or None)
-        print("\n" + lines[0])
         self.assertRegex(lines[0], r"^La fila %d está (alterada|rota)" % row)
         self.assertIn("Los pasos que la dañaron:", lines)
         self.assertTrue(any(line.startswith("1. AccesoInseguro") or line.startswith("1. Un hilo")
                             for line in lines), lines)
         # Every field told as one other row's holds that row's value, and
-        # own fields the row's own, but for those the record says it cannot
-        # trace further: copied from a row that was itself damaged then.
-        untold = {line.split(":")[0] for line in lines[lines.index("Lo que el registro no dice:"):]}\
-            if "Lo que el registro no dice:" in lines else set()
+        # own fields the row's own; a field the record cannot trace further
+        # (copied from a row that was itself damaged then) is told by whose
+        # own bytes it holds, when it holds one row's whole.
+        values = {}
+        untold = {}
+        for line in lines:
+            told = re.match(r'^(C[012]) = (.*): ', line)
+            if told:
+                values[told.group(1)] = told.group(2)
+            limit = re.match(r'^(C[012]): .*; sus bytes son los (de la fila (\d+)|suyos propios)$', line)
+            if limit:
+                untold[limit.group(1)] = int(limit.group(3)) if limit.group(3) else row
+            elif re.match(r'^C[012]: ', line):
+                untold[line[:2]] = None
         for line in lines:
             told = re.match(r'^(C[012]) = (.*): de la (fila (\d+)|propia fila)', line)
             if told and told.group(1) not in untold:
                 source = int(told.group(4)) if told.group(4) else row
                 self.assertEqual(told.group(2), own_value(told.group(1), source), line)
+        for field, owner in untold.items():
+            if owner is not None:
+                self.assertEqual(values[field], own_value(field, owner), field)
+        print("\n" + lines[0], "%d of 3 fields traced to their steps, %d more by their bytes"
+              % (3 - len(untold), sum(1 for o in untold.values() if o is not None)))
 
         keys("F5")  # "Actualizar": a new snapshot of the same row
         wait_for("the account again", lambda: [c.name for c in table_cells(account)][:1]
                  and table_cells(account)[0].name.startswith("La fila %d" % row))
         keys("alt+F4")
-        lumo.choose("File", "Exit")
-        self.assertEqual(lumo.wait(), 0)
+        wait_for("the account closed", lambda: lumo.gone(account))
 
 
 if __name__ == "__main__":

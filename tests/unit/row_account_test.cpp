@@ -222,6 +222,18 @@ INSTANTIATE_TEST_SUITE_P(RowAccount, AccountOfSchedules, testing::Bool(),
 // record holds it, for the fields whose origin the record can tell.
 void expectClaimsReproduceTheRow(const RowAccount& account) {
   const rt::RowProvenance& row = account.provenance;
+  for (const lumo::AccountLimit& limit : account.limits) {
+    if (limit.holdsOwnOf == 0) continue;
+    const lumo::Record owner = lumo::rowRecord(limit.holdsOwnOf);
+    const std::size_t begin = lumo::kFieldStarts[limit.field];
+    const std::size_t end = limit.field + 1 < lumo::kFieldStarts.size()
+                                ? lumo::kFieldStarts[limit.field + 1]
+                                : lumo::kRecordBytes;
+    EXPECT_TRUE(std::equal(row.bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+                           row.bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                           owner.begin() + static_cast<std::ptrdiff_t>(begin)))
+        << "field " << limit.field << " told as row " << limit.holdsOwnOf << "'s";
+  }
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const std::size_t field = lumo::fieldAt(row.cells[c].offset);
     const bool untold = std::any_of(account.limits.begin(), account.limits.end(),
@@ -405,6 +417,33 @@ TEST(AccountText, FieldsTellWhereTheyCameFromAndTheConflictItsHint) {
       lumo::accountLines(*lumo::takeAccount(lumo::GlobalQueue, 37), whoIs);
   EXPECT_EQ(intact.front(), "La fila 37 está intacta: cada campo es suyo.");
   EXPECT_FALSE(has(intact, "Los pasos que la dañaron:"));
+}
+
+TEST(RowAccount, AFieldsBytesTellWhoseOwnFieldTheyAreWhenTheyAreOneWhole) {
+  const auto with = [](int row, std::size_t field, int from, std::size_t bytes) {
+    lumo::Record record = lumo::rowRecord(row);
+    const lumo::Record source = lumo::rowRecord(from);
+    const auto begin = static_cast<std::ptrdiff_t>(lumo::kFieldStarts[field]);
+    std::copy_n(source.begin() + begin, bytes, record.begin() + begin);
+    return record;
+  };
+  struct Case {
+    const char* name;
+    lumo::Record record;
+    std::size_t field;
+    int owner;
+  };
+  const Case cases[] = {
+      {"own C0", lumo::rowRecord(37), 0, 37},
+      {"own C2", lumo::rowRecord(37), 2, 37},
+      {"C0 of row 12", with(37, 0, 12, lumo::kC0Bytes), 0, 12},
+      {"C1 of row 12", with(37, 1, 12, lumo::kC1Bytes), 1, 12},
+      {"C2 of row 100", with(37, 2, 100, lumo::kC2Bytes), 2, 100},
+      {"C2 torn into no row's", with(100, 2, 37, 6), 2, 0},  // "TEST 300"
+      {"C1 of a row past the queue", lumo::rowRecord(101), 1, 0},
+      {"a C0 of 0", lumo::rowRecord(0), 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lumo::ownerOfField(c.record, c.field), c.owner) << c.name;
 }
 
 TEST(AccountText, PairNumbersAreGroupedAsASpanishReaderGroupsThem) {
