@@ -44,16 +44,35 @@ std::string fieldValue(const RowAccount& account, std::size_t field) {
   }
 }
 
-// Where a cell's bytes came from, as one phrase.
-std::string originText(const rt::RowCellOrigin& origin, int row, const WhoIs& whoIs) {
+// "de la fila 12, copiado al buffer por AccesoInseguro 2 (su par 4.211)"
+std::string copyText(int from, rt::Copier copier, const WhoIs& whoIs) {
+  const std::string by = ", copiado al buffer por " + nameOf(copier.thread, whoIs) + pairOf(copier);
+  if (from == 0) return "de bytes puestos en el buffer" + by;
+  return "de la fila " + std::to_string(from) + by;
+}
+
+// ", escrito en la fila 37 por AccesoInseguro 1 (su par 9.874)"
+std::string writeText(int into, rt::Copier writer, const WhoIs& whoIs) {
+  return ", escrito en la fila " + std::to_string(into) + " por " + nameOf(writer.thread, whoIs) +
+         pairOf(writer);
+}
+
+// Where a cell's bytes came from, as one phrase: from the row they were
+// their own in, and when they reached this row later, the last hop too.
+std::string originText(const rt::RowProvenance& row, std::size_t cell, const WhoIs& whoIs) {
+  const rt::RowCellOrigin& origin = row.origins[cell];
   if (!origin.recorded || !origin.carried.recorded) return "el registro no dice de dónde vino";
   const rt::BufferCellOrigin& carried = origin.carried;
-  if (carried.row == row) return "de la propia fila";
-  const std::string written = ", escrito en la fila " + std::to_string(row) + " por " +
-                              nameOf(origin.writer.thread, whoIs) + pairOf(origin.writer);
-  if (carried.row == 0) return "de bytes puestos en el buffer" + written;
-  return "de la fila " + std::to_string(carried.row) + ", copiado al buffer por " +
-         nameOf(carried.copier.thread, whoIs) + pairOf(carried.copier) + written;
+  if (const std::optional<rt::Arrival> arrival = hoppedArrival(row, cell)) {
+    return copyText(arrival->from, arrival->copier, whoIs) +
+           writeText(arrival->into, arrival->writer, whoIs) + "; luego" +
+           (carried.row == arrival->into ? "" : ", tras pasar por otras filas,") + " de la fila " +
+           std::to_string(carried.row) + " a esta, copiado al buffer por " +
+           nameOf(carried.copier.thread, whoIs) + pairOf(carried.copier) + " y escrito por " +
+           nameOf(origin.writer.thread, whoIs) + pairOf(origin.writer);
+  }
+  if (carried.row == row.row) return "de la propia fila";
+  return copyText(carried.row, carried.copier, whoIs) + writeText(row.row, origin.writer, whoIs);
 }
 
 // A field's line, or, when its cells came from different places, the
@@ -69,7 +88,7 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const rt::CellSpan span = row.cells[c];
     if (fieldAt(span.offset) != field) continue;
-    std::string origin = originText(row.origins[c], row.row, whoIs);
+    std::string origin = originText(row, c, whoIs);
     if (!runs.empty() && runs.back().origin == origin)
       runs.back().last = span.offset + span.bytes - 1;
     else
@@ -165,7 +184,11 @@ void addLimits(const RowAccount& account, std::vector<std::string>& lines) {
   lines.push_back("Lo que el registro no dice:");
   for (const AccountLimit& limit : account.limits) {
     const std::string field = std::string(kFieldNames[limit.field]) + ": ";
-    if (limit.what == Unknowable::NotRecorded) {
+    if (limit.what == Unknowable::Hops) {
+      lines.push_back(field + "llegó a la fila " + std::to_string(limit.row) +
+                      " y pasó por otras filas antes de la fila " + std::to_string(limit.via) +
+                      "; esos pasos no constan");
+    } else if (limit.what == Unknowable::NotRecorded) {
       lines.push_back(field +
                       "no consta de dónde vino: se escribió mientras no se registraba el origen, o "
                       "dos copias se cruzaron en él" +

@@ -22,10 +22,9 @@ bool known(const rt::RowCellOrigin& origin) {
   return origin.recorded && origin.carried.recorded;
 }
 
-// Whether the bytes of a cell are those of the source row's own record: a
-// row that was damaged when it was copied passed on bytes whose earlier
-// origin the record no longer holds. Row 0 is bytes set in the buffer.
-bool sourceHoldsItsOwn(const rt::RowProvenance& row, std::size_t cell, int source) {
+// Whether a cell of the row holds the bytes of source's own record there.
+// Row 0 is bytes set in the buffer, which are no row's and always count.
+bool holdsOwnOf(const rt::RowProvenance& row, std::size_t cell, int source) {
   if (source < 1) return true;
   const Record own = rowRecord(source);
   const rt::CellSpan span = row.cells[cell];
@@ -34,40 +33,77 @@ bool sourceHoldsItsOwn(const rt::RowProvenance& row, std::size_t cell, int sourc
                     own.begin() + static_cast<std::ptrdiff_t>(span.offset));
 }
 
-std::vector<AccountLimit> limitsOf(const rt::RowProvenance& row) {
+// A copy into the buffer a write-back carried: who made it, from which row.
+struct Copy {
+  rt::Copier copier;
+  int from = 0;
+};
+
+// One write-back of damaged cells: by writer into row into, each cell with
+// the copy it carried. last: the row's own last write-back of them, whose
+// writer's read the row's cells may still tell.
+struct WriteBack {
+  rt::Copier writer;
+  int into = 0;
+  bool last = false;
+  std::vector<std::pair<std::size_t, Copy>> cells;
+};
+
+// One step must come before another: the order the record proves.
+using Before = std::pair<AccountStep, AccountStep>;
+
+// The damaged cells' write-backs, what the record cannot tell, and the
+// order between write-backs: a hop copies bytes after they arrived.
+struct Stories {
+  std::vector<WriteBack> writeBacks;
   std::vector<AccountLimit> limits;
+  std::vector<Before> order;
+};
+
+void addCell(std::vector<WriteBack>& writeBacks, rt::Copier writer, int into, bool last,
+             std::size_t cell, Copy copy) {
+  auto same = std::find_if(writeBacks.begin(), writeBacks.end(), [&](const WriteBack& w) {
+    return w.writer == writer && w.into == into;
+  });
+  if (same == writeBacks.end())
+    same = writeBacks.insert(writeBacks.end(), {.writer = writer, .into = into, .last = last});
+  same->cells.emplace_back(cell, copy);
+}
+
+Stories storiesOf(const rt::RowProvenance& row) {
+  Stories stories;
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const std::size_t field = fieldAt(row.cells[c].offset);
     const rt::RowCellOrigin& origin = row.origins[c];
     const int owner = ownerOfField(row.bytes, field);
-    if (!known(origin))
-      addOnce(limits, {.what = Unknowable::NotRecorded, .field = field, .holdsOwnOf = owner});
-    else if (!sourceHoldsItsOwn(row, c, origin.carried.row))
-      addOnce(limits, {.what = Unknowable::StaleSource,
-                       .field = field,
-                       .row = origin.carried.row,
-                       .holdsOwnOf = owner});
+    if (!known(origin)) {
+      addOnce(stories.limits,
+              {.what = Unknowable::NotRecorded, .field = field, .holdsOwnOf = owner});
+      continue;
+    }
+    if (holdsOwnOf(row, c, row.row)) continue;
+    const rt::BufferCellOrigin& carried = origin.carried;
+    if (const std::optional<rt::Arrival> arrival = hoppedArrival(row, c)) {
+      addCell(stories.writeBacks, arrival->writer, arrival->into, false, c,
+              {arrival->copier, arrival->from});
+      addOnce(stories.order, {AccountStep{arrival->writer, writeLine(field), arrival->into},
+                              AccountStep{carried.copier, copyLine(field), carried.row}});
+      if (carried.row != arrival->into)
+        addOnce(
+            stories.limits,
+            {.what = Unknowable::Hops, .field = field, .row = arrival->into, .via = carried.row});
+    } else if (carried.row == row.row || !holdsOwnOf(row, c, carried.row)) {
+      // Copied from a row that was itself damaged then, and nothing tells
+      // how the bytes got there.
+      addOnce(stories.limits, {.what = Unknowable::StaleSource,
+                               .field = field,
+                               .row = carried.row,
+                               .holdsOwnOf = owner});
+      continue;
+    }
+    addCell(stories.writeBacks, origin.writer, row.row, true, c, {carried.copier, carried.row});
   }
-  return limits;
-}
-
-// The damaged cells one write-back took into the row.
-struct WriteBack {
-  rt::Copier writer;
-  std::vector<std::size_t> cells;
-};
-
-std::vector<WriteBack> damagingWriteBacks(const rt::RowProvenance& row) {
-  std::vector<WriteBack> writeBacks;
-  for (std::size_t c = 0; c < row.cells.size(); ++c) {
-    const rt::RowCellOrigin& origin = row.origins[c];
-    if (!known(origin) || origin.carried.row == row.row) continue;
-    auto same = std::find_if(writeBacks.begin(), writeBacks.end(),
-                             [&](const WriteBack& w) { return w.writer == origin.writer; });
-    if (same == writeBacks.end()) same = writeBacks.insert(writeBacks.end(), {origin.writer, {}});
-    same->cells.push_back(c);
-  }
-  return writeBacks;
+  return stories;
 }
 
 // The row the writer's own read of its pair copied, when any cell of the
@@ -78,40 +114,39 @@ std::optional<int> ownRead(const rt::RowProvenance& row, rt::Copier writer) {
   return std::nullopt;
 }
 
-// One step must come before another: the order the record proves.
-using Before = std::pair<AccountStep, AccountStep>;
-
 // One write-back's story: the writer's own copies of the fields that others
 // then overwrote in the buffer, the copies it took into the row, who set
 // the current entry to the row, and the write-back itself; with what each
-// of them must follow.
+// of them must follow. Only the row's last write-back may know the
+// writer's own read.
 void tellWriteBack(const rt::RowProvenance& row, const WriteBack& writeBack,
                    std::vector<AccountStep>& steps, std::vector<Before>& order,
                    std::vector<std::uint32_t>& threads) {
   const rt::Copier writer = writeBack.writer;
-  const std::optional<int> read = ownRead(row, writer);
+  const std::optional<int> ownReadRow = writeBack.last ? ownRead(row, writer) : std::nullopt;
+  const bool readKnown = ownReadRow.has_value();
+  const int read = ownReadRow.value_or(0);
   std::vector<std::size_t> fields;
-  for (std::size_t c : writeBack.cells) addOnce(fields, fieldAt(row.cells[c].offset));
+  for (const auto& [cell, copy] : writeBack.cells) addOnce(fields, fieldAt(row.cells[cell].offset));
   std::sort(fields.begin(), fields.end());
 
   addOnce(threads, writer.thread);
-  // A write-back goes to the current entry, so a read made it this row
+  // A write-back goes to the current entry, so a read made it that row
   // first. The record keeps no trace of whose, unless the writer's own read
-  // was of this row; when it was of another, the read was another thread's.
-  const AccountStep setCurrent{read && *read == row.row ? writer : rt::Copier{},
-                               StepLine::SetCurrent, row.row};
-  if (read && *read != row.row) addOnce(threads, std::uint32_t{0});
+  // was of that row; when it was of another, the read was another thread's.
+  const AccountStep setCurrent{readKnown && read == writeBack.into ? writer : rt::Copier{},
+                               StepLine::SetCurrent, writeBack.into};
+  if (readKnown && read != writeBack.into) addOnce(threads, std::uint32_t{0});
   for (std::size_t field : fields) {
-    const AccountStep write{writer, writeLine(field), row.row};
+    const AccountStep write{writer, writeLine(field), writeBack.into};
     std::optional<AccountStep> overwritten;
-    for (std::size_t c : writeBack.cells) {
-      if (fieldAt(row.cells[c].offset) != field) continue;
-      const rt::BufferCellOrigin& carried = row.origins[c].carried;
-      const AccountStep copy{carried.copier, copyLine(field), carried.row};
+    for (const auto& [cell, carried] : writeBack.cells) {
+      if (fieldAt(row.cells[cell].offset) != field) continue;
+      const AccountStep copy{carried.copier, copyLine(field), carried.from};
       if (carried.copier != writer) {
         addOnce(threads, carried.copier.thread);
         // The writer's own copy of the field came first, and this one overwrote it.
-        if (read) overwritten = AccountStep{writer, copyLine(field), *read};
+        if (readKnown) overwritten = AccountStep{writer, copyLine(field), read};
         if (overwritten) addOnce(order, {*overwritten, copy});
       }
       addOnce(steps, copy);
@@ -121,7 +156,7 @@ void tellWriteBack(const rt::RowProvenance& row, const WriteBack& writeBack,
     addOnce(order, {setCurrent, write});
   }
   addOnce(steps, setCurrent);
-  for (std::size_t field : fields) addOnce(steps, {writer, writeLine(field), row.row});
+  for (std::size_t field : fields) addOnce(steps, {writer, writeLine(field), writeBack.into});
 }
 
 // Whether a named thread ran a before b: its pairs in turn, each pair's
@@ -161,6 +196,15 @@ std::size_t fieldAt(std::size_t offset) {
   return field;
 }
 
+std::optional<rt::Arrival> hoppedArrival(const rt::RowProvenance& row, std::size_t cell) {
+  const rt::RowCellOrigin& origin = row.origins[cell];
+  const rt::Arrival& arrival = origin.arrived;
+  if (!known(origin) || !arrival.recorded || !holdsOwnOf(row, cell, arrival.from))
+    return std::nullopt;
+  if (arrival.into == row.row && arrival.writer == origin.writer) return std::nullopt;
+  return arrival;
+}
+
 int ownerOfField(std::span<const unsigned char> record, std::size_t field) {
   rt::expects(record.size() == kRecordBytes && field < kFieldStarts.size(),
               "ownerOfField: a field of the program's record");
@@ -192,13 +236,13 @@ RowAccount accountOf(rt::RowProvenance provenance) {
   account.state =
       rowState(provenance.row, std::span<const unsigned char, kRecordBytes>(provenance.bytes));
   account.fields = rt::fieldOrigins(provenance, kFieldStarts);
-  account.limits = limitsOf(provenance);
+  Stories stories = storiesOf(provenance);
+  account.limits = std::move(stories.limits);
   if (account.damaged()) {
     std::vector<AccountStep> steps;
-    std::vector<Before> order;
-    for (const WriteBack& writeBack : damagingWriteBacks(provenance))
-      tellWriteBack(provenance, writeBack, steps, order, account.threads);
-    account.steps = inRunOrder(steps, order);
+    for (const WriteBack& writeBack : stories.writeBacks)
+      tellWriteBack(provenance, writeBack, steps, stories.order, account.threads);
+    account.steps = inRunOrder(steps, stories.order);
   }
   account.provenance = std::move(provenance);
   return account;

@@ -31,14 +31,16 @@ struct AccountStep {
 enum class Unknowable {
   NotRecorded,  // written while recording was off, or by two copies crossing on it
   StaleSource,  // copied from a row that was itself damaged then: its earlier origin is gone
+  Hops,         // arrived in one row and passed through others before the last: those are gone
 };
 struct AccountLimit {
   Unknowable what = Unknowable::NotRecorded;
   std::size_t field = 0;
-  int row = 0;  // the damaged source, for StaleSource
+  int row = 0;  // the damaged source, for StaleSource; where the bytes arrived, for Hops
   // The row whose own field the field's bytes are, which the bytes alone
   // tell; 0 when they are no row's own field whole.
   int holdsOwnOf = 0;
+  int via = 0;  // for Hops: the row the bytes last came from
   bool operator==(const AccountLimit&) const = default;
 };
 
@@ -66,6 +68,10 @@ RowAccount accountOf(rt::RowProvenance provenance);
 // (RecordQueue::rowProvenance); nothing when the queue has no such row.
 std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
 
+// When a cell's bytes arrived from another row in an earlier write-back
+// than the row's last one of them (into this row or another), and were that
+// row's own then: that arrival. The bytes then hopped into this row.
+std::optional<rt::Arrival> hoppedArrival(const rt::RowProvenance& row, std::size_t cell);
 // The field a cell's first byte belongs to.
 std::size_t fieldAt(std::size_t offset);
 // The row (1..kQueueRows) whose own field the field's bytes of record are,

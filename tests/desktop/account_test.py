@@ -71,9 +71,13 @@ class Account(DesktopTest):
         account = lumo.window("Fila %d" % row)
         lines = wait_for("the account read", lambda: [c.name for c in table_cells(account)] or None)
         self.assertRegex(lines[0], r"^La fila %d está (alterada|rota)" % row)
-        self.assertIn("Los pasos que la dañaron:", lines)
-        self.assertTrue(any(line.startswith("1. AccesoInseguro") or line.startswith("1. Un hilo")
-                            for line in lines), lines)
+        # Either the steps that damaged it are told, or the record says of
+        # every field why it cannot tell them.
+        if "Los pasos que la dañaron:" in lines:
+            self.assertTrue(any(line.startswith("1. AccesoInseguro") or line.startswith("1. Un hilo")
+                                for line in lines), lines)
+        else:
+            self.assertIn("Lo que el registro no dice:", lines)
         # Every field told as one other row's holds that row's value, and
         # own fields the row's own; a field the record cannot trace further
         # (copied from a row that was itself damaged then) is told by whose
@@ -87,7 +91,7 @@ class Account(DesktopTest):
             limit = re.match(r'^(C[012]): .*; sus bytes son los (de la fila (\d+)|suyos propios)$', line)
             if limit:
                 untold[limit.group(1)] = int(limit.group(3)) if limit.group(3) else row
-            elif re.match(r'^C[012]: ', line):
+            elif re.match(r'^C[012]: ', line) and not re.match(r'^C[012]: llegó a la fila', line):
                 untold[line[:2]] = None
         for line in lines:
             told = re.match(r'^(C[012]) = (.*): de la (fila (\d+)|propia fila)', line)
@@ -98,7 +102,8 @@ class Account(DesktopTest):
             if owner is not None:
                 self.assertEqual(values[field], own_value(field, owner), field)
         print("\n" + lines[0], "%d of 3 fields traced to their steps, %d more by their bytes"
-              % (3 - len(untold), sum(1 for o in untold.values() if o is not None)))
+              % (3 - len(untold), sum(1 for o in untold.values() if o is not None)),
+              "steps told" if "Los pasos que la dañaron:" in lines else "no steps told")
 
         keys("F5")  # "Actualizar": a new snapshot of the same row
         wait_for("the account again", lambda: [c.name for c in table_cells(account)][:1]

@@ -96,8 +96,8 @@ TEST_F(QueueProvenanceTest, RefillMarksEveryRowAsItsOwn) {
 // One writer (its first pair, on row a) is parked after copying its first
 // cells into the buffer; another runs three whole pairs (rows b1..b3); then
 // the first finishes. Row a gets the first cells from b3, as the second
-// writer's third pair left them in the buffer; the rest it writes back as
-// they were, and they keep the refill's origin.
+// writer's third pair left them in the buffer, and they arrive there then;
+// the rest it writes back as they were, and they keep the refill's origin.
 struct SplitCase {
   const char* name;
   Step parkAt;
@@ -164,9 +164,13 @@ TEST_F(QueueProvenanceTest, SplitPairsNameTheRowsThreadsAndPairsTheirCellsCameFr
     ASSERT_EQ(row.origins.size(), kCells);
     for (std::size_t cell = 0; cell < kCells; ++cell) {
       SCOPED_TRACE(cell);
-      const RowCellOrigin fromB3{.recorded = true,
-                                 .writer = firstPair,
-                                 .carried = {.recorded = true, .row = b3, .copier = {second, 3}}};
+      // b3's own bytes arrive in row a with this write-back.
+      const RowCellOrigin fromB3{
+          .recorded = true,
+          .writer = firstPair,
+          .carried = {.recorded = true, .row = b3, .copier = {second, 3}},
+          .arrived = {
+              .recorded = true, .writer = firstPair, .copier = {second, 3}, .from = b3, .into = a}};
       EXPECT_EQ(row.origins[cell], cell < c.cellsFromB3 ? fromB3 : ownCell(a, refiller_));
     }
     EXPECT_EQ(sources(row), c.fields);

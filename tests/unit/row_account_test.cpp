@@ -45,7 +45,8 @@ bool copies(StepLine line) {
 
 // A schedule played on the step race, each step with the pair its writer
 // was in, and where every cell of the buffer and of each row came from,
-// worked out from the steps alone.
+// and where its bytes first came into a row not theirs, worked out from
+// the steps alone.
 struct PlayedSchedule {
   struct Played {
     StepRace::Taken taken;
@@ -56,6 +57,14 @@ struct PlayedSchedule {
   std::map<int, std::vector<RowCellOrigin>> rows;  // one per cell
 };
 
+// A cell of the buffer in the model: its origin, the row whose own bytes
+// it holds, and the arrival it brought along from the row it was read from.
+struct ModelBufferCell {
+  BufferCellOrigin origin;
+  int holds = 0;
+  rt::Arrival arrived;
+};
+
 // Whether the cell holds the same bytes in the records of rows a and b.
 bool sameBytes(const rt::CellSpan& cell, int a, int b) {
   const lumo::Record x = lumo::rowRecord(a), y = lumo::rowRecord(b);
@@ -64,22 +73,32 @@ bool sameBytes(const rt::CellSpan& cell, int a, int b) {
                     y.begin() + begin);
 }
 
+// Whether a cell of a row holds the row's own bytes: not damage, whatever
+// row they were last copied from.
+bool ownBytes(const rt::RowProvenance& row, std::size_t cell) {
+  const lumo::Record own = lumo::rowRecord(row.row);
+  const auto begin = static_cast<std::ptrdiff_t>(row.cells[cell].offset);
+  return std::equal(row.bytes.begin() + begin,
+                    row.bytes.begin() + begin + static_cast<std::ptrdiff_t>(row.cells[cell].bytes),
+                    own.begin() + begin);
+}
+
 PlayedSchedule play(StepRace& race, std::mt19937& order, int length) {
   PlayedSchedule played;
   played.cells = race.table().rowProvenance(1)->cells;
   const std::size_t cells = played.cells.size();
   const Copier filler{rt::threadNumber(), 0};
   // Every cell holds the bytes of some row's own record, since the race
-  // copies whole fields: holds names that row, cell by cell.
-  std::map<int, std::vector<int>> holds;
+  // copies whole fields: holds names that row, cell by cell (row r at r - 1).
+  std::vector<std::vector<int>> holds;
   for (int row = 1; row <= StepRace::kRows; ++row) {
     played.rows[row].assign(cells, {.recorded = true,
                                     .writer = filler,
                                     .carried = {.recorded = true, .row = row, .copier = filler}});
-    holds[row].assign(cells, row);
+    holds.push_back(std::vector<int>(cells, row));
   }
-  std::vector<BufferCellOrigin> buffer(cells, {.recorded = true, .row = 0, .copier = filler});
-  std::vector<int> bufferHolds(cells, StepRace::kRows);
+  std::vector<ModelBufferCell> buffer(
+      cells, {.origin = {.recorded = true, .row = 0, .copier = filler}, .holds = StepRace::kRows});
   for (int s = 0; s < length; ++s) {
     race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
     race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
@@ -92,16 +111,28 @@ PlayedSchedule play(StepRace& race, std::mt19937& order, int length) {
       if (!copies(taken.line)) continue;
       for (std::size_t c = 0; c < cells; ++c) {
         if (lumo::fieldAt(played.cells[c].offset) != lumo::fieldOf(taken.line)) continue;
-        int& held = holds[taken.row][c];
+        int& held = holds[static_cast<std::size_t>(taken.row - 1)][c];
+        RowCellOrigin& cell = played.rows[taken.row][c];
+        ModelBufferCell& copied = buffer[c];
         if (lumo::readsIntoBuffer(taken.line)) {
-          buffer[c] = {.recorded = true, .row = taken.row, .copier = by};
-          bufferHolds[c] = held;
-        } else if (buffer[c].row != taken.row ||
-                   !sameBytes(played.cells[c], held, bufferHolds[c])) {
+          copied = {.origin = {.recorded = true, .row = taken.row, .copier = by},
+                    .holds = held,
+                    .arrived = cell.arrived};
+        } else if (copied.origin.row != taken.row ||
+                   !sameBytes(played.cells[c], held, copied.holds)) {
           // Writing back a copy of the row itself that leaves a cell's
-          // bytes as they were leaves its origin too.
-          played.rows[taken.row][c] = {.recorded = true, .writer = by, .carried = buffer[c]};
-          held = bufferHolds[c];
+          // bytes as they were leaves its origin too. Bytes from another
+          // row arrive with this write-back, unless they brought an
+          // arrival of their own along.
+          rt::Arrival arrived = copied.arrived;
+          if (!arrived.recorded && copied.origin.row != taken.row)
+            arrived = {.recorded = true,
+                       .writer = by,
+                       .copier = copied.origin.copier,
+                       .from = copied.origin.row,
+                       .into = taken.row};
+          cell = {.recorded = true, .writer = by, .carried = copied.origin, .arrived = arrived};
+          held = copied.holds;
         }
       }
     }
@@ -175,17 +206,23 @@ void expectAccountTellsTheSchedule(const StepRace& race, const PlayedSchedule& p
         EXPECT_LT(at[i], at[j]) << "steps " << i + 1 << " and " << j + 1 << told();
       }
     }
-  // Every damaged cell's write-back and the copy it carried are among them.
+  // Every damaged cell's write-back and the copy it carried are among them,
+  // and where its bytes hopped from another row, the write-back that first
+  // brought them there and its copy too.
   const auto has = [&](const AccountStep& step) {
     return std::find(account->steps.begin(), account->steps.end(), step) != account->steps.end();
   };
   for (std::size_t c = 0; c < played.cells.size(); ++c) {
     const RowCellOrigin& origin = played.rows.at(row)[c];
-    if (origin.carried.row == row) continue;
+    if (origin.carried.row == row || ownBytes(provenance, c)) continue;
     const std::size_t field = lumo::fieldAt(played.cells[c].offset);
     EXPECT_TRUE(has({origin.writer, lumo::writeLine(field), row})) << "cell " << c;
     EXPECT_TRUE(has({origin.carried.copier, lumo::copyLine(field), origin.carried.row}))
         << "cell " << c;
+    const rt::Arrival& arrived = origin.arrived;
+    if (arrived.into == row && arrived.writer == origin.writer) continue;
+    EXPECT_TRUE(has({arrived.writer, lumo::writeLine(field), arrived.into})) << "cell " << c;
+    EXPECT_TRUE(has({arrived.copier, lumo::copyLine(field), arrived.from})) << "cell " << c;
   }
 }
 
@@ -218,12 +255,14 @@ TEST_P(AccountOfSchedules, EveryDamagedRowIsToldAsTheScheduleThatWasPlayed) {
 INSTANTIATE_TEST_SUITE_P(RowAccount, AccountOfSchedules, testing::Bool(),
                          [](const auto& info) { return info.param ? "Locked" : "Unlocked"; });
 
-// The bytes a row's account claims: each cell as the source row's own
-// record holds it, for the fields whose origin the record can tell.
+// The bytes a row's account claims: each cell as the row it was that
+// row's own in holds it (the row it arrived from, when it hopped since),
+// for the fields whose origin the record can tell; and the bytes of the
+// fields it cannot, as the row whose own they are said to be holds them.
 void expectClaimsReproduceTheRow(const RowAccount& account) {
   const rt::RowProvenance& row = account.provenance;
   for (const lumo::AccountLimit& limit : account.limits) {
-    if (limit.holdsOwnOf == 0) continue;
+    if (limit.what == lumo::Unknowable::Hops || limit.holdsOwnOf == 0) continue;
     const lumo::Record owner = lumo::rowRecord(limit.holdsOwnOf);
     const std::size_t begin = lumo::kFieldStarts[limit.field];
     const std::size_t end = limit.field + 1 < lumo::kFieldStarts.size()
@@ -236,16 +275,19 @@ void expectClaimsReproduceTheRow(const RowAccount& account) {
   }
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const std::size_t field = lumo::fieldAt(row.cells[c].offset);
-    const bool untold = std::any_of(account.limits.begin(), account.limits.end(),
-                                    [&](const lumo::AccountLimit& l) { return l.field == field; });
-    if (untold) continue;
-    const lumo::Record source = lumo::rowRecord(row.origins[c].carried.row);
+    const bool untold =
+        std::any_of(account.limits.begin(), account.limits.end(), [&](const lumo::AccountLimit& l) {
+          return l.field == field && l.what != lumo::Unknowable::Hops;
+        });
+    if (untold || ownBytes(row, c)) continue;
+    const std::optional<rt::Arrival> hopped = lumo::hoppedArrival(row, c);
+    const int claimed = hopped ? hopped->from : row.origins[c].carried.row;
+    const lumo::Record source = lumo::rowRecord(claimed);
     const auto begin = static_cast<std::ptrdiff_t>(row.cells[c].offset);
     const auto end = begin + static_cast<std::ptrdiff_t>(row.cells[c].bytes);
     EXPECT_TRUE(
         std::equal(row.bytes.begin() + begin, row.bytes.begin() + end, source.begin() + begin))
-        << "row " << row.row << ", cell " << c << " claimed from row "
-        << row.origins[c].carried.row;
+        << "row " << row.row << ", cell " << c << " claimed from row " << claimed;
   }
 }
 

@@ -112,8 +112,10 @@ std::vector<std::string> QtWindowLayer::listHeaders(ui::WindowId window, int con
   });
 }
 
+// A user's click on a line is over once the list holds the keyboard focus,
+// which comes with its window's activation, in the display's own time.
 bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
-  return queue_.call([&] {
+  const bool selected = queue_.call([&] {
     ListControl* list = findList(*screen_, window, control);
     if (list == nullptr) return false;
     screen_->window(window)->activate();
@@ -121,14 +123,19 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
     changes_.bump();
     return true;
   });
+  return selected && ui::waitUntil(*this, [&] {
+           return queue_.call([&] {
+             const ListControl* list = findList(*screen_, window, control);
+             return list != nullptr && list->hasFocus();
+           });
+         });
 }
 
 bool QtWindowLayer::chooseListLine(ui::WindowId window, int control, int line) {
+  if (!selectListLine(window, control, line)) return false;
   return queue_.call([&] {
     ListControl* list = findList(*screen_, window, control);
-    if (list == nullptr) return false;
-    screen_->window(window)->activate();
-    return list->selectLine(line) && list->choose(line);
+    return list != nullptr && list->choose(line);
   });
 }
 

@@ -43,6 +43,21 @@ struct BufferCellOrigin {
   bool operator==(const BufferCellOrigin&) const = default;
 };
 
+// Where an entry cell's bytes first came into an entry that was not theirs:
+// the write-back by writer into entry into, carrying the buffer cell that
+// copier had copied from entry from. Copies of those bytes into other
+// entries carry it along, so an entry that got them second-hand still names
+// the copy that first moved them. Not recorded for bytes that are their
+// entry's own, and when nothing was.
+struct Arrival {
+  bool recorded = false;
+  Copier writer;
+  Copier copier;
+  int from = 0;
+  int into = 0;
+  bool operator==(const Arrival&) const = default;
+};
+
 // A cell of an entry: who wrote it there (a write-back, or the append that
 // made the entry, which marks it as the entry's own: carried.row is the
 // entry itself) and what the buffer cell carried then. A write-back of a
@@ -53,6 +68,7 @@ struct RowCellOrigin {
   bool recorded = false;
   Copier writer;
   BufferCellOrigin carried;
+  Arrival arrived;
   bool operator==(const RowCellOrigin&) const = default;
 };
 

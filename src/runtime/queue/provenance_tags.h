@@ -68,6 +68,34 @@ inline bool holds(std::uint64_t bytes, std::uint64_t writtenTag, std::uint64_t c
   return m != 0 && writtenTag == written(m, bytes, carried, carriedRow);
 }
 
+// An arrival's tags: the writer's tag with a check of the bytes, the
+// copier's mark, and the two entries, from in the high half.
+inline std::uint64_t arrivalRows(std::uint32_t from, std::uint32_t into) {
+  return std::uint64_t{from} << 32 | into;
+}
+
+inline std::uint64_t arrival(std::uint64_t writerMark, std::uint64_t bytes,
+                             std::uint64_t copierMark, std::uint64_t rows) {
+  return writerMark |
+         check(bytes ^ std::rotl(copierMark, kCarriedTurn), writerMark ^ rows * kRowSpread);
+}
+
+inline bool holdsArrival(std::uint64_t bytes, std::uint64_t tag, std::uint64_t copierMark,
+                         std::uint64_t rows) {
+  const std::uint64_t m = markOf(tag);
+  return m != 0 && tag == arrival(m, bytes, copierMark, rows);
+}
+
+inline Arrival arrivalOf(std::uint64_t bytes, std::uint64_t tag, std::uint64_t copierMark,
+                         std::uint64_t rows) {
+  if (!holdsArrival(bytes, tag, copierMark, rows)) return {};
+  return {.recorded = true,
+          .writer = copierOf(tag),
+          .copier = copierOf(copierMark),
+          .from = static_cast<int>(rows >> 32),
+          .into = static_cast<int>(rows & 0xFFFF'FFFF)};
+}
+
 inline RowCellOrigin rowOrigin(std::uint64_t bytes, std::uint64_t writtenTag, std::uint64_t carried,
                                std::uint32_t carriedRow) {
   if (!holds(bytes, writtenTag, carried, carriedRow)) return {};

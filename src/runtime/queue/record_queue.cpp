@@ -277,6 +277,7 @@ bool RecordQueue::append() {
     to.tags[c].carried.store(carried, kRelaxed);
     to.tags[c].carriedRow.store(row, kRelaxed);
     to.tags[c].written.store(tags::written(mark, bytes, carried, row), kRelaxed);
+    to.tags[c].arrival.written.store(0, kRelaxed);
   });
   hook(Step::AppendCount);
   count_.store(index + 1, std::memory_order_release);
@@ -323,9 +324,14 @@ void RecordQueue::readRecorded(const Word* from, int n) {
   const auto row = static_cast<std::uint32_t>(n);
   const std::uint64_t mark = tags::mark(threadNumber(), pairsBegun);
   const std::uint64_t salt = tags::salt(mark, row);
+  const EntryTags* source = entry(n - 1).tags;
   const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
     bufferTags_[c].copied.store(tags::copied(mark, salt, bytes), kRelaxed);
     bufferTags_[c].row.store(row, kRelaxed);
+    const ArrivalTags& arrival = source[c].arrival;
+    bufferTags_[c].arrival.written.store(arrival.written.load(kRelaxed), kRelaxed);
+    bufferTags_[c].arrival.copier.store(arrival.copier.load(kRelaxed), kRelaxed);
+    bufferTags_[c].arrival.rows.store(arrival.rows.load(kRelaxed), kRelaxed);
   };
   if (points_) [[unlikely]] {
     copyFields(from, buffer_.get(), Step::ReadField, 0, tagCell);
@@ -385,10 +391,31 @@ void RecordQueue::writeBackRecorded(int n) {
   const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
     const std::uint64_t carried = bufferTags_[c].copied.load(kRelaxed);
     const std::uint32_t row = bufferTags_[c].row.load(kRelaxed);
-    if (row == static_cast<std::uint32_t>(n) &&
+    const auto target = static_cast<std::uint32_t>(n);
+    if (row == target &&
         tags::holds(bytes, to.tags[c].written.load(kRelaxed), to.tags[c].carried.load(kRelaxed),
                     to.tags[c].carriedRow.load(kRelaxed)))
       return;
+    // The bytes' arrival: the one the buffer cell brought along when it
+    // holds for these bytes, else this write-back when the bytes come from
+    // another entry, else none (the entry's own bytes).
+    ArrivalTags& arrival = to.tags[c].arrival;
+    const std::uint64_t brought = bufferTags_[c].arrival.written.load(kRelaxed);
+    const std::uint64_t broughtCopier = bufferTags_[c].arrival.copier.load(kRelaxed);
+    const std::uint64_t broughtRows = bufferTags_[c].arrival.rows.load(kRelaxed);
+    if (tags::holdsArrival(bytes, brought, broughtCopier, broughtRows)) {
+      arrival.written.store(brought, kRelaxed);
+      arrival.copier.store(broughtCopier, kRelaxed);
+      arrival.rows.store(broughtRows, kRelaxed);
+    } else if (row != target && tags::bufferOrigin(bytes, carried, row).recorded) {
+      const std::uint64_t copier = tags::markOf(carried);
+      const std::uint64_t rows = tags::arrivalRows(row, target);
+      arrival.written.store(tags::arrival(mark, bytes, copier, rows), kRelaxed);
+      arrival.copier.store(copier, kRelaxed);
+      arrival.rows.store(rows, kRelaxed);
+    } else {
+      arrival.written.store(0, kRelaxed);
+    }
     to.tags[c].carried.store(carried, kRelaxed);
     to.tags[c].carriedRow.store(row, kRelaxed);
     to.tags[c].written.store(tags::written(mark, bytes, carried, row), kRelaxed);
@@ -429,6 +456,7 @@ void RecordQueue::setBuffer(std::size_t offset, std::span<const unsigned char> b
           if ((cells_[c].mask & touched) == 0) continue;
           bufferTags_[c].copied.store(tags::copied(mark, salt, value & cells_[c].mask), kRelaxed);
           bufferTags_[c].row.store(0, kRelaxed);
+          bufferTags_[c].arrival.written.store(0, kRelaxed);
         }
       });
 }
@@ -486,6 +514,9 @@ std::optional<RowProvenance> RecordQueue::rowProvenance(int n) const {
     provenance.origins[c] =
         tags::rowOrigin(bytes, cellTags.written.load(kRelaxed), cellTags.carried.load(kRelaxed),
                         cellTags.carriedRow.load(kRelaxed));
+    provenance.origins[c].arrived = tags::arrivalOf(bytes, cellTags.arrival.written.load(kRelaxed),
+                                                    cellTags.arrival.copier.load(kRelaxed),
+                                                    cellTags.arrival.rows.load(kRelaxed));
   });
   return provenance;
 }

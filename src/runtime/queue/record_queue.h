@@ -116,17 +116,26 @@ class RecordQueue {
   using Word = std::atomic<std::uint64_t>;
   using Tag = std::atomic<std::uint64_t>;
   using CellRow = std::atomic<std::uint32_t>;
-  // Beside each cell of the buffer: the copy's tag and the entry it read.
+  // Where a cell's bytes first came into an entry not theirs (provenance_tags.h).
+  struct ArrivalTags {
+    Tag written;
+    Tag copier;
+    Tag rows;
+  };
+  // Beside each cell of the buffer: the copy's tag, the entry it read, and
+  // that entry cell's arrival.
   struct BufferTags {
     Tag copied;
     CellRow row;
+    ArrivalTags arrival;
   };
-  // Beside each cell of an entry: the tag of the copy that wrote it, and the
-  // buffer's tag and entry it carried.
+  // Beside each cell of an entry: the tag of the copy that wrote it, the
+  // buffer's tag and entry it carried, and the bytes' arrival.
   struct EntryTags {
     Tag written;
     Tag carried;
     CellRow carriedRow;
+    ArrivalTags arrival;
   };
   // The bytes of a storage word one cell covers, as a mask of the word.
   struct Cell {
