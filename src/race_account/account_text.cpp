@@ -88,7 +88,7 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const rt::CellSpan span = row.cells[c];
     if (fieldAt(span.offset) != field) continue;
-    std::string origin = originText(row, c, whoIs);
+    std::string origin = holdsOwnBytes(row, c) ? "sus propios bytes" : originText(row, c, whoIs);
     if (!runs.empty() && runs.back().origin == origin)
       runs.back().last = span.offset + span.bytes - 1;
     else

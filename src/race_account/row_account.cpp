@@ -76,12 +76,12 @@ Stories storiesOf(const rt::RowProvenance& row) {
     const std::size_t field = fieldAt(row.cells[c].offset);
     const rt::RowCellOrigin& origin = row.origins[c];
     const int owner = ownerOfField(row.bytes, field);
+    if (holdsOwnBytes(row, c)) continue;
     if (!known(origin)) {
       addOnce(stories.limits,
               {.what = Unknowable::NotRecorded, .field = field, .holdsOwnOf = owner});
       continue;
     }
-    if (holdsOwnOf(row, c, row.row)) continue;
     const rt::BufferCellOrigin& carried = origin.carried;
     if (const std::optional<rt::Arrival> arrival = hoppedArrival(row, c)) {
       addCell(stories.writeBacks, arrival->writer, arrival->into, false, c,
@@ -167,8 +167,16 @@ bool runsBefore(const AccountStep& a, const AccountStep& b) {
   return a.line < b.line;
 }
 
+// A current entry set by a read the record does not name: all the record
+// proves is that it came before the write-back it sent somewhere.
+bool unnamedSetCurrent(const AccountStep& step) {
+  return step.line == StepLine::SetCurrent && step.by.thread == 0;
+}
+
 // The steps in an order the code could have run them in: each after every
-// step it must follow, and otherwise in the order they were told.
+// step it must follow, and otherwise in the order they were told, an
+// unnamed read's current entry as late as it can come, right before the
+// write-back it sent.
 std::vector<AccountStep> inRunOrder(const std::vector<AccountStep>& steps,
                                     const std::vector<Before>& order) {
   const auto mustFollow = [&](const AccountStep& later, const AccountStep& earlier) {
@@ -177,10 +185,14 @@ std::vector<AccountStep> inRunOrder(const std::vector<AccountStep>& steps,
   };
   std::vector<AccountStep> left = steps, ordered;
   while (!left.empty()) {
-    auto ready = std::find_if(left.begin(), left.end(), [&](const AccountStep& step) {
+    const auto isReady = [&](const AccountStep& step) {
       return std::none_of(left.begin(), left.end(),
                           [&](const AccountStep& other) { return mustFollow(step, other); });
+    };
+    auto ready = std::find_if(left.begin(), left.end(), [&](const AccountStep& step) {
+      return isReady(step) && !unnamedSetCurrent(step);
     });
+    if (ready == left.end()) ready = std::find_if(left.begin(), left.end(), isReady);
     rt::expects(ready != left.end(), "inRunOrder: steps the record orders without a cycle");
     ordered.push_back(*ready);
     left.erase(ready);
@@ -194,6 +206,10 @@ std::size_t fieldAt(std::size_t offset) {
   std::size_t field = 0;
   while (field + 1 < kFieldStarts.size() && kFieldStarts[field + 1] <= offset) ++field;
   return field;
+}
+
+bool holdsOwnBytes(const rt::RowProvenance& row, std::size_t cell) {
+  return holdsOwnOf(row, cell, row.row);
 }
 
 std::optional<rt::Arrival> hoppedArrival(const rt::RowProvenance& row, std::size_t cell) {

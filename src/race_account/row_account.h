@@ -68,6 +68,9 @@ RowAccount accountOf(rt::RowProvenance provenance);
 // (RecordQueue::rowProvenance); nothing when the queue has no such row.
 std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
 
+// Whether a cell of the row holds the row's own bytes, wherever they were
+// last copied from: no damage to tell.
+bool holdsOwnBytes(const rt::RowProvenance& row, std::size_t cell);
 // When a cell's bytes arrived from another row in an earlier write-back
 // than the row's last one of them (into this row or another), and were that
 // row's own then: that arrival. The bytes then hopped into this row.

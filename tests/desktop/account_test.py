@@ -94,7 +94,7 @@ class Account(DesktopTest):
             elif re.match(r'^C[012]: ', line) and not re.match(r'^C[012]: llegó a la fila', line):
                 untold[line[:2]] = None
         for line in lines:
-            told = re.match(r'^(C[012]) = (.*): de la (fila (\d+)|propia fila)', line)
+            told = re.match(r'^(C[012]) = (.*): (de la fila (\d+)|de la propia fila|sus propios bytes)', line)
             if told and told.group(1) not in untold:
                 source = int(told.group(4)) if told.group(4) else row
                 self.assertEqual(told.group(2), own_value(told.group(1), source), line)

@@ -91,7 +91,7 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   }));
   const auto lines = ui.listLines(account, 1);
   ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[1].front(), "C0 = 7: de la propia fila");
+  EXPECT_EQ(lines[1].front(), "C0 = 7: sus propios bytes");
   ASSERT_TRUE(ui.press(account, 2));  // "Actualizar"
   EXPECT_TRUE(ui.close(account));
   ASSERT_TRUE(ui.press(viewer, 2));

@@ -443,7 +443,7 @@ TEST(AccountText, FieldsTellWhereTheyCameFromAndTheConflictItsHint) {
   EXPECT_EQ(lines[1],
             "C0 = 12: de la fila 12, copiado al buffer por AccesoInseguro 2 (su par 4.211), "
             "escrito en la fila 37 por AccesoInseguro 1 (su par 9.874)");
-  EXPECT_EQ(lines[2], "C1 = \"Test 37\": de la propia fila");
+  EXPECT_EQ(lines[2], "C1 = \"Test 37\": sus propios bytes");
   const auto has = [](const std::vector<std::string>& all, const std::string& line) {
     return std::find(all.begin(), all.end(), line) != all.end();
   };
