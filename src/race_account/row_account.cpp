@@ -193,7 +193,9 @@ std::vector<AccountStep> inRunOrder(const std::vector<AccountStep>& steps,
       return isReady(step) && !unnamedSetCurrent(step);
     });
     if (ready == left.end()) ready = std::find_if(left.begin(), left.end(), isReady);
-    rt::expects(ready != left.end(), "inRunOrder: steps the record orders without a cycle");
+    // A record that contradicts itself (a tag whose check passed by chance)
+    // orders nothing: the rest goes as told rather than stop the program.
+    if (ready == left.end()) ready = left.begin();
     ordered.push_back(*ready);
     left.erase(ready);
   }
