@@ -110,7 +110,10 @@ class Desktop:
             "XDG_RUNTIME_DIR": run,
             "LANG": "C.UTF-8",
         }
-        for inherited in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
+        # The sanitizer runs' settings (CMakePresets.json), and the Wayland
+        # buffers they choose.
+        for inherited in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS",
+                          "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"):
             if inherited in os.environ:
                 env[inherited] = os.environ[inherited]
         self.env = env
@@ -434,9 +437,16 @@ class Lumo:
         return self.process.wait(timeout)
 
     def error_lines(self):
-        """What lumo has written on standard error, line by line."""
+        """What lumo has written on standard error, line by line, but for
+        the two lines with which Qt says it draws without EGL, which the
+        sanitizer runs ask of it on Wayland (tests/lsan.supp)."""
         self.stderr.seek(0)
-        return self.stderr.read().splitlines()
+        lines = self.stderr.read().splitlines()
+        if self.desktop.env.get("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") == "none":
+            lines = [line for line in lines if not line.startswith(
+                ("qt.qpa.wayland: Failed to load client buffer integration: \"none\"",
+                 "qt.qpa.wayland: Available client buffer integrations:"))]
+        return lines
 
     def end(self):
         """Ends this lumo if it still runs, so that a failed step does not
