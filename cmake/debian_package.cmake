@@ -31,9 +31,3 @@ execute_process(COMMAND date -u -R -d "${CPACK_LUMO_RELEASE_DATE} 00:00"
 configure_file("${CPACK_LUMO_DEBIAN_DIR}/changelog.in" "${doc}/changelog" @ONLY)
 run(gzip -9n "${doc}/changelog")
 configure_file("${CPACK_LUMO_DEBIAN_DIR}/copyright.in" "${doc}/copyright" @ONLY)
-
-# lintian reads English into the program's Spanish texts; what it mistakes
-# for misspellings is overridden where Debian's policy keeps overrides.
-file(MAKE_DIRECTORY "${usr}/share/lintian/overrides")
-file(COPY_FILE "${CPACK_LUMO_DEBIAN_DIR}/lintian-overrides"
-     "${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")

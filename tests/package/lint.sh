@@ -16,7 +16,9 @@ deb="$scratch/lumo_${version}_$(dpkg --print-architecture).deb"
 # the package for users with those flags and lintian checks it there.
 unhardened="hardening-no-bindnow|hardening-no-fortify-functions"
 status=0
-report=$(lintian --display-info "$deb" 2>&1) || status=$?
+# lumo's texts are Spanish, which lintian reads against an English word
+# list ("posible"): its spelling check of the program is left out.
+report=$(lintian --display-info --suppress-tags spelling-error-in-binary "$deb" 2>&1) || status=$?
 [ -z "$report" ] || echo "$report"
 # lintian ends with 2 when it found an error, anything else beyond 0 is its own failure.
 [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian could not check $deb"

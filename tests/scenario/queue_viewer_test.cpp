@@ -61,8 +61,13 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
     return ui.listRedraws(viewer, 1) > redraws && showsTheRefilledRows(ui.listLines(viewer, 1));
   }));
 
-  ASSERT_TRUE(ui.selectListLine(viewer, 1, 5));
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
+  // The second launcher takes the focus when its thread gets to it, which
+  // may be after the line was selected: as a user would, select and copy
+  // again until the copy lands.
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
+    return ui.selectListLine(viewer, 1, 5) && ui.chooseMenu(lumo::kMenuCopy) &&
+           !ui.clipboard().empty();
+  }));
   const std::string copied = ui.clipboard();
   EXPECT_EQ(trimmed(copied.substr(0, copied.find('\t'))), "5");
   EXPECT_NE(copied.find("\tTest 5\t"), std::string::npos) << copied;
