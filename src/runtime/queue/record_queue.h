@@ -88,7 +88,7 @@ class RecordQueue {
   BufferProvenance bufferProvenance() const;
 
   // Whether read and write-back record provenance, for every queue of the
-  // process; off at start, since it costs about three times a pass. Off, they copy as if no record
+  // process; off at start, since it costs about six times a pass. Off, they copy as if no record
   // existed, and cells they copy keep tags that no longer match (not recorded). Append, setBuffer
   // and the stepped copies always record: they are rare, or paced by a learner.
   static void setRecording(bool on);
