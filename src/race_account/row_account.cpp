@@ -22,15 +22,20 @@ bool known(const rt::RowCellOrigin& origin) {
   return origin.recorded && origin.carried.recorded;
 }
 
+// Whether bytes [begin, end) of a record are those of row's own record.
+bool sameAsRowsOwn(std::span<const unsigned char> record, std::int64_t row, std::size_t begin,
+                   std::size_t end) {
+  const Record own = rowRecord(row);
+  return std::equal(record.begin() + static_cast<std::ptrdiff_t>(begin),
+                    record.begin() + static_cast<std::ptrdiff_t>(end),
+                    own.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 // Whether a cell of the row holds the bytes of source's own record there.
 // Row 0 is bytes set in the buffer, which are no row's and always count.
 bool holdsOwnOf(const rt::RowProvenance& row, std::size_t cell, int source) {
-  if (source < 1) return true;
-  const Record own = rowRecord(source);
   const rt::CellSpan span = row.cells[cell];
-  return std::equal(row.bytes.begin() + static_cast<std::ptrdiff_t>(span.offset),
-                    row.bytes.begin() + static_cast<std::ptrdiff_t>(span.offset + span.bytes),
-                    own.begin() + static_cast<std::ptrdiff_t>(span.offset));
+  return source < 1 || sameAsRowsOwn(row.bytes, source, span.offset, span.offset + span.bytes);
 }
 
 // A copy into the buffer a write-back carried: who made it, from which row.
@@ -239,13 +244,9 @@ int ownerOfField(std::span<const unsigned char> record, std::size_t field) {
     if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
   }
   if (candidate < 1 || candidate > kQueueRows) return 0;
-  const Record own = rowRecord(candidate);
-  const std::size_t begin = kFieldStarts[field];
   const std::size_t end = field + 1 < kFieldStarts.size() ? kFieldStarts[field + 1] : kRecordBytes;
-  const bool same = std::equal(record.begin() + static_cast<std::ptrdiff_t>(begin),
-                               record.begin() + static_cast<std::ptrdiff_t>(end),
-                               own.begin() + static_cast<std::ptrdiff_t>(begin));
-  return same ? static_cast<int>(candidate) : 0;
+  return sameAsRowsOwn(record, candidate, kFieldStarts[field], end) ? static_cast<int>(candidate)
+                                                                    : 0;
 }
 
 RowAccount accountOf(rt::RowProvenance provenance) {

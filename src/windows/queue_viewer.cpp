@@ -17,7 +17,6 @@ constexpr int kQueueList = 1;
 constexpr int kRecordButton = 2;
 constexpr int kMargin = 2;
 constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 14;
 
 // Whether the queue records where its words come from: off at start, since
 // recording costs the writers several times a pass.
@@ -68,11 +67,11 @@ rt::ui::WindowDefinition verqDefinition() {
   d.controls = {{.kind = rt::ui::ControlKind::List,
                  .label = "?QLIST",
                  .x = 0,
-                 .y = kMargin + kButtonHeight + kMargin,
+                 .y = kMargin + kSmallButtonHeight + kMargin,
                  .format = kQueueListFormat,
                  .chooseEntry = "Explicar fila"},
                 testButton("?REGISTRAR", recordingText(),
-                           {kMargin, kMargin, kButtonWidth, kButtonHeight}, "O")};
+                           {kMargin, kMargin, kButtonWidth, kSmallButtonHeight}, "O")};
   return d;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/row_account_window.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,16 +22,22 @@ constexpr int kRefreshButton = 2;
 constexpr int kWidth = 480;
 constexpr int kHeight = 220;
 constexpr int kButtonWidth = 60;
-constexpr int kButtonHeight = 14;
 constexpr int kMargin = 4;
+// What the list's own frame takes of its width, beside its one column.
+constexpr int kListFrame = 4;
 
-// A thread as the capture names it ("AccesoInseguro 2"), taking QueueLock
-// when it has entered it at least once.
-Who capturedThread(std::uint32_t thread) {
+// The program's threads as their captures name them ("AccesoInseguro 2"),
+// each taking QueueLock when it has entered it at least once; read once
+// for an account, which names its threads many times over.
+WhoIs capturedThreads() {
+  std::map<std::uint32_t, Who> known;
   for (const std::shared_ptr<rt::capture::ThreadCapture>& capture : rt::capture::allCaptures())
-    if (capture->thread() == thread)
-      return {.name = capture->name(), .takesQueueLock = capture->counters().lockEntries > 0};
-  return {.name = "el hilo " + std::to_string(thread)};
+    known[capture->thread()] = {.name = capture->name(),
+                                .takesQueueLock = capture->counters().lockEntries > 0};
+  return [known = std::move(known)](std::uint32_t thread) {
+    const auto found = known.find(thread);
+    return found != known.end() ? found->second : Who{.name = "el hilo " + std::to_string(thread)};
+  };
 }
 
 class RowAccountWindow final : public ProcedureWindow {
@@ -52,7 +59,7 @@ class RowAccountWindow final : public ProcedureWindow {
   void show() {
     std::vector<ShownLine> shown;
     if (const std::optional<RowAccount> account = takeAccount(GlobalQueue, row_)) {
-      for (std::string& line : accountLines(*account, capturedThread))
+      for (std::string& line : accountLines(*account, capturedThreads()))
         shown.push_back({std::move(line), {}});
     } else {
       shown.push_back({"La fila " + std::to_string(row_) + " no está en la cola", {}});
@@ -69,17 +76,13 @@ class RowAccountWindow final : public ProcedureWindow {
 rt::ui::WindowDefinition filaExplicadaDefinition(int row) {
   rt::ui::WindowDefinition d =
       testWindowLook(rt::ui::WindowKind::Owned, accountCaption(row), kWidth, kHeight);
-  const int listY = kMargin + kButtonHeight + kMargin;
+  const int listY = kMargin + kSmallButtonHeight + kMargin;
   d.controls = {
-      {.kind = rt::ui::ControlKind::List,
-       .label = "?CUENTA",
-       .text = accountCaption(row),
-       .x = kMargin,
-       .y = listY,
-       .width = kWidth - 2 * kMargin,
-       .height = kHeight - listY - kMargin,
-       .format = std::to_string(kWidth - 2 * kMargin - 4) + "L(2)~Cómo llegó a estar así~@s200@"},
-      testButton("?ACTUALIZAR", "&Actualizar", {kMargin, kMargin, kButtonWidth, kButtonHeight},
+      testList(
+          "?CUENTA", accountCaption(row),
+          {kMargin, listY, kWidth - 2 * kMargin, kHeight - listY - kMargin},
+          std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~@s200@"),
+      testButton("?ACTUALIZAR", "&Actualizar", {kMargin, kMargin, kButtonWidth, kSmallButtonHeight},
                  "F5"),
   };
   return d;

@@ -18,27 +18,16 @@
 namespace lumo {
 namespace {
 
-// The step buttons' height, in dialog units.
-constexpr int kStepButtonHeight = 14;
-
 rt::ui::Control button(std::string label, std::string text, std::string key, int x, int y,
                        int width) {
-  return testButton(std::move(label), std::move(text), {x, y, width, kStepButtonHeight},
+  return testButton(std::move(label), std::move(text), {x, y, width, kSmallButtonHeight},
                     std::move(key));
 }
 
-// A list's text is its name for screen readers. Lists are sized for a
-// header of about 10 dialog units and lines of about 8.
+// Lists are sized for a header of about 10 dialog units and lines of about 8.
 rt::ui::Control list(std::string label, std::string text, std::string format, int x, int y,
                      int width, int height) {
-  return {.kind = rt::ui::ControlKind::List,
-          .label = std::move(label),
-          .text = std::move(text),
-          .x = x,
-          .y = y,
-          .width = width,
-          .height = height,
-          .format = std::move(format)};
+  return testList(std::move(label), std::move(text), {x, y, width, height}, std::move(format));
 }
 
 // The race's table as the viewer lists a queue, redrawn after every step:

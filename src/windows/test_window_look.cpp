@@ -28,4 +28,16 @@ rt::ui::Control testButton(std::string label, std::string text, ControlPlace pla
           .key = std::move(key)};
 }
 
+rt::ui::Control testList(std::string label, std::string text, ControlPlace place,
+                         std::string format) {
+  return {.kind = rt::ui::ControlKind::List,
+          .label = std::move(label),
+          .text = std::move(text),
+          .x = place.x,
+          .y = place.y,
+          .width = place.width,
+          .height = place.height,
+          .format = std::move(format)};
+}
+
 }  // namespace lumo

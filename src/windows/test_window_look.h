@@ -18,9 +18,17 @@ struct ControlPlace {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The height of the small push buttons above a test window's lists, in
+// dialog units.
+inline constexpr int kSmallButtonHeight = 14;
+
 // A push button of a test window; key, when given, presses it wherever the
 // focus is in its window (its text shows the key).
 rt::ui::Control testButton(std::string label, std::string text, ControlPlace place,
                            std::string key = {});
+// A list of a test window, with its column format; its text is its name
+// for screen readers.
+rt::ui::Control testList(std::string label, std::string text, ControlPlace place,
+                         std::string format);
 
 }  // namespace lumo

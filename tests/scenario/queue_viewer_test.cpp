@@ -28,14 +28,20 @@ bool showsTheRefilledRows(const std::vector<std::vector<std::string>>& lines) {
   return true;
 }
 
+// "Ver Queue" on the launcher; the viewer it opens.
+rt::ui::WindowId openViewer(Session& session, rt::ui::WindowId launcher) {
+  constexpr int kViewerButton = 3;
+  EXPECT_TRUE(session.ui().press(launcher, kViewerButton));
+  return session.waitForWindow("Global Queue");
+}
+
 }  // namespace
 
 TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   Session session;
   const auto launcher = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.press(launcher, 3));
-  const auto viewer = session.waitForWindow("Global Queue");
+  const auto viewer = openViewer(session, launcher);
   EXPECT_THAT(ui.listHeaders(viewer, 1), testing::ElementsAre("C 0", "C 1", "C 2"));
   EXPECT_TRUE(showsTheRefilledRows(ui.listLines(viewer, 1)));
   // Not a child window: the window list does not name it.
@@ -80,8 +86,7 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   Session session;
   const auto launcher = session.openLauncher();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.press(launcher, 3));
-  const auto viewer = session.waitForWindow("Global Queue");
+  const auto viewer = openViewer(session, launcher);
   const auto switchText = [&] { return ui.controls(viewer).at(1).text; };
   EXPECT_EQ(switchText(), "Registrar &origen: no");
   ASSERT_TRUE(ui.press(viewer, 2));

@@ -287,12 +287,9 @@ bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
 bool HeadlessLayer::chooseListLine(ui::WindowId window, int control, int line) {
   if (!selectListLine(window, control, line)) return false;
   std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  const auto index = static_cast<std::size_t>(control - 1);
-  if (record == nullptr || index >= record->definition.controls.size() ||
-      record->definition.controls[index].chooseEntry.empty())
-    return false;
-  record->events->postChosen(control, line);
+  const ui::Control* list = findControl(window, control);
+  if (list == nullptr || list->chooseEntry.empty()) return false;
+  find(window)->events->postChosen(control, line);
   return true;
 }
 

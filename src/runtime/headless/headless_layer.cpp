@@ -138,13 +138,18 @@ void HeadlessLayer::select(ui::WindowId window, int control) {
 
 void HeadlessLayer::setText(ui::WindowId window, int control, const std::string& text) {
   std::lock_guard lock(mutex_);
-  Record* record = find(window);
-  const auto index = static_cast<std::size_t>(control - 1);
-  if (record == nullptr || index >= record->definition.controls.size() ||
-      record->definition.controls[index].kind != ui::ControlKind::Button)
-    return;
-  record->definition.controls[index].text = text;
+  ui::Control* button = findControl(window, control);
+  if (button == nullptr || button->kind != ui::ControlKind::Button) return;
+  button->text = text;
   changed();
+}
+
+ui::Control* HeadlessLayer::findControl(ui::WindowId window, int control) {
+  Record* record = find(window);
+  if (record == nullptr || control < 1 ||
+      control > static_cast<int>(record->definition.controls.size()))
+    return nullptr;
+  return &record->definition.controls[static_cast<std::size_t>(control - 1)];
 }
 
 void HeadlessLayer::activate(ui::WindowId window) {

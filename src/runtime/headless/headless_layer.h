@@ -99,6 +99,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
 
   Record* find(ui::WindowId window);  // with mutex_ held
   List* findList(ui::WindowId window, int control);
+  // The definition of control number control (1-based) of window, with mutex_ held.
+  ui::Control* findControl(ui::WindowId window, int control);
   const ui::MenuEntry* findEntry(int number) const;
   void refresh();                                  // lists and status zones, with mutex_ held
   void showStatus();                               // the status feed's texts, with mutex_ held

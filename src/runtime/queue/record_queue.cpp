@@ -387,11 +387,11 @@ inline bool RecordQueue::writeBackAs() {
 template <bool kStepped>
 void RecordQueue::writeBackRecorded(int n) {
   const Entry to = entry(n - 1);
+  const auto target = static_cast<std::uint32_t>(n);
   const std::uint64_t mark = tags::mark(threadNumber(), pairsBegun);
   const auto tagCell = [&](std::size_t c, std::uint64_t bytes) {
     const std::uint64_t carried = bufferTags_[c].copied.load(kRelaxed);
     const std::uint32_t row = bufferTags_[c].row.load(kRelaxed);
-    const auto target = static_cast<std::uint32_t>(n);
     if (row == target &&
         tags::holds(bytes, to.tags[c].written.load(kRelaxed), to.tags[c].carried.load(kRelaxed),
                     to.tags[c].carriedRow.load(kRelaxed)))
