@@ -16,28 +16,35 @@ rt::ui::WindowDefinition testWindowLook(rt::ui::WindowKind kind, std::string cap
   return d;
 }
 
-rt::ui::Control testButton(std::string label, std::string text, ControlPlace place,
-                           std::string key) {
-  return {.kind = rt::ui::ControlKind::Button,
+namespace {
+
+rt::ui::Control placedControl(rt::ui::ControlKind kind, std::string label, std::string text,
+                              ControlPlace place) {
+  return {.kind = kind,
           .label = std::move(label),
           .text = std::move(text),
           .x = place.x,
           .y = place.y,
           .width = place.width,
-          .height = place.height,
-          .key = std::move(key)};
+          .height = place.height};
+}
+
+}  // namespace
+
+rt::ui::Control testButton(std::string label, std::string text, ControlPlace place,
+                           std::string key) {
+  rt::ui::Control button =
+      placedControl(rt::ui::ControlKind::Button, std::move(label), std::move(text), place);
+  button.key = std::move(key);
+  return button;
 }
 
 rt::ui::Control testList(std::string label, std::string text, ControlPlace place,
                          std::string format) {
-  return {.kind = rt::ui::ControlKind::List,
-          .label = std::move(label),
-          .text = std::move(text),
-          .x = place.x,
-          .y = place.y,
-          .width = place.width,
-          .height = place.height,
-          .format = std::move(format)};
+  rt::ui::Control list =
+      placedControl(rt::ui::ControlKind::List, std::move(label), std::move(text), place);
+  list.format = std::move(format);
+  return list;
 }
 
 }  // namespace lumo
