@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kFieldNames[kStepFields] = {"C0", "C1", "C2"};
 
 const rt::ui::LineMark kNextLine{rt::ui::LineTone::Caution, "siguiente paso"};
+const rt::ui::LineMark kReplayLine{rt::ui::LineTone::Caution, "siguiente paso de la repetición"};
 const rt::ui::LineMark kWaitingLine{rt::ui::LineTone::Alert, "esperando QueueLock"};
 const rt::ui::LineMark kMovingLine{rt::ui::LineTone::Alert, "paso sin terminar"};
 
@@ -68,8 +69,9 @@ std::vector<ShownLine> bufferLines(const StepRace& race) {
   return lines;
 }
 
-std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer) {
-  rt::ui::LineMark mark = kNextLine;
+std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer,
+                                    bool replaysNext) {
+  rt::ui::LineMark mark = replaysNext ? kReplayLine : kNextLine;
   if (race.standing(writer) == StepRace::Standing::WaitingForLock) mark = kWaitingLine;
   if (race.standing(writer) == StepRace::Standing::Moving) mark = kMovingLine;
   std::vector<ShownLine> lines;

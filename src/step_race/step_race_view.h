@@ -15,8 +15,10 @@ namespace lumo {
 // "Actual: 3", "C0: 3 (de la fila 3)", ..., then each writer's n and the
 // row chosen for the next draw, if any.
 std::vector<ShownLine> bufferLines(const StepRace& race);
-// The writer's program, the line it runs next marked.
-std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer);
+// The writer's program, the line it runs next marked; as the replay's
+// next step when replaysNext.
+std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer,
+                                    bool replaysNext = false);
 // "1. A sortea la fila 3", one line per step taken, the latest first so
 // that it is always in sight.
 std::vector<ShownLine> historyLines(const StepRace& race);

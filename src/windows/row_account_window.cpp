@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "race_account/account_text.h"
+#include "race_account/replay_plan.h"
+#include "race_account/replay_text.h"
 #include "race_account/row_account.h"
 #include "runtime/capture/thread_capture.h"
+#include "runtime/threads/start.h"
 #include "shared_state/global_queue.h"
 #include "step_race/lines_board.h"
 #include "window_skeleton/procedure_window.h"
+#include "windows/step_race_window.h"
 #include "windows/test_window_look.h"
 
 namespace lumo {
@@ -19,9 +23,11 @@ namespace {
 
 constexpr int kAccountList = 1;
 constexpr int kRefreshButton = 2;
+constexpr int kReplayButton = 3;
 constexpr int kWidth = 480;
 constexpr int kHeight = 220;
 constexpr int kButtonWidth = 60;
+constexpr int kReplayButtonWidth = 90;
 constexpr int kMargin = 4;
 // What the list's own frame takes of its width, beside its one column.
 constexpr int kListFrame = 4;
@@ -50,6 +56,7 @@ class RowAccountWindow final : public ProcedureWindow {
   Level takeAccepted() override {
     const Level level = ProcedureWindow::takeAccepted();
     if (rt::acceptedControl() == kRefreshButton) show();
+    if (rt::acceptedControl() == kReplayButton) replay();
     return level;
   }
 
@@ -58,17 +65,35 @@ class RowAccountWindow final : public ProcedureWindow {
   // that looking never disturbs the race.
   void show() {
     std::vector<ShownLine> shown;
+    plan_ = NoReplay::Undamaged;
     if (const std::optional<RowAccount> account = takeAccount(GlobalQueue, row_)) {
-      for (std::string& line : accountLines(*account, capturedThreads()))
+      const WhoIs whoIs = capturedThreads();
+      for (std::string& line : accountLines(*account, whoIs))
         shown.push_back({std::move(line), {}});
+      plan_ = planReplay(*account);
+      if (const ReplayPlan* plan = std::get_if<ReplayPlan>(&plan_))
+        for (std::size_t w = 0; w < standsFor_.size(); ++w)
+          standsFor_[w] = plan->threads[w] == 0 ? "un hilo que el registro no nombra"
+                                                : whoIs(plan->threads[w]).name;
+      shown.push_back({"", {}});
+      shown.push_back({replayOffer(plan_), {}});
     } else {
       shown.push_back({"La fila " + std::to_string(row_) + " no está en la cola", {}});
     }
     lines_.show(std::move(shown));
   }
 
+  // The snapshot's story in a step race of its own, on a thread of its own.
+  void replay() {
+    if (const ReplayPlan* plan = std::get_if<ReplayPlan>(&plan_))
+      rt::start([plan = *plan, standsFor = standsFor_] { RepeticionPasoAPaso(plan, standsFor); },
+                kProcedureStack);
+  }
+
   const int row_;
   LinesBoard& lines_;
+  std::variant<ReplayPlan, NoReplay> plan_ = NoReplay::Undamaged;
+  StandsFor standsFor_;
 };
 
 }  // namespace
@@ -84,6 +109,9 @@ rt::ui::WindowDefinition filaExplicadaDefinition(int row) {
           std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~@s200@"),
       testButton("?ACTUALIZAR", "&Actualizar", {kMargin, kMargin, kButtonWidth, kSmallButtonHeight},
                  "F5"),
+      testButton(
+          "?REPRODUCIR", "&Reproducir paso a paso",
+          {kMargin + kButtonWidth + kMargin, kMargin, kReplayButtonWidth, kSmallButtonHeight}),
   };
   return d;
 }

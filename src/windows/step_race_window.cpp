@@ -45,26 +45,41 @@ class RaceTableSource final : public QueueListSource {
   std::atomic<std::uint64_t> steps_{0};
 };
 
+// The replay's height below the race's own controls, in dialog units.
+constexpr int kReplayHeight = 40;
+constexpr int kRaceHeight = 228;
+
+// An account's story, set up in the race.
+struct Replay {
+  ReplayPlan plan;
+  StandsFor standsFor;
+};
+
 // Everything the window's lists read; it outlives the window.
 struct StepRaceLists {
   explicit StepRaceLists(rt::RecordQueue& viewed) : table(viewed) {}
   RaceTableSource table;
-  LinesBoard goal, buffer, programA, programB, history;
+  LinesBoard goal, buffer, programA, programB, history, replay;
 
-  void bind(rt::Window& window) {
+  void bind(rt::Window& window, bool replays) {
     window.bindList(kGoalList, &goal);
     window.bindList(kTableList, &table);
     window.bindList(kBufferList, &buffer);
     window.bindList(kProgramAList, &programA);
     window.bindList(kProgramBList, &programB);
     window.bindList(kHistoryList, &history);
+    if (replays) window.bindList(kReplayList, &replay);
   }
 };
 
 class StepRaceWindow final : public ProcedureWindow {
  public:
-  StepRaceWindow(rt::Window& window, StepRace& race, StepRaceLists& lists)
-      : ProcedureWindow("CarreraPasoAPaso", window), race_(race), lists_(lists) {
+  StepRaceWindow(rt::Window& window, StepRace& race, StepRaceLists& lists,
+                 const Replay* replay = nullptr)
+      : ProcedureWindow(replay != nullptr ? "RepeticionPasoAPaso" : "CarreraPasoAPaso", window),
+        race_(race),
+        lists_(lists),
+        replay_(replay) {
     show();
   }
 
@@ -85,6 +100,7 @@ class StepRaceWindow final : public ProcedureWindow {
         break;
       }
       case kUndoButton: undo(); break;
+      case kNextButton: stepReplay(); break;
       case kResetButton:
         race_.reset();
         answer_ = "Tabla llena de nuevo";
@@ -102,6 +118,17 @@ class StepRaceWindow final : public ProcedureWindow {
 
  private:
   void stepOf(StepRace::Writer writer) { answer_ = answerText(writer, race_.step(writer)); }
+
+  void stepReplay() {
+    if (replay_ == nullptr) return;
+    const std::optional<StepRace::Writer> turn = replayTurn(replay_->plan, race_);
+    const std::optional<StepRace::Answer> answer = lumo::stepReplay(replay_->plan, race_);
+    if (!turn || !answer) {
+      answer_ = "La repetición no tiene más pasos";
+      return;
+    }
+    answer_ = answerText(*turn, *answer);
+  }
 
   void undo() {
     if (race_.taken().empty()) {
@@ -121,22 +148,30 @@ class StepRaceWindow final : public ProcedureWindow {
     lists_.goal.show(std::move(goal));
     lists_.table.stepped();
     lists_.buffer.show(bufferLines(race_));
-    lists_.programA.show(programLines(race_, StepRace::Writer::A));
-    lists_.programB.show(programLines(race_, StepRace::Writer::B));
+    const std::optional<StepRace::Writer> turn =
+        replay_ != nullptr ? replayTurn(replay_->plan, race_) : std::nullopt;
+    for (StepRace::Writer writer : StepRace::kWriters) {
+      const bool replaysNext = turn.has_value() && *turn == writer;
+      (writer == StepRace::Writer::A ? lists_.programA : lists_.programB)
+          .show(programLines(race_, writer, replaysNext));
+    }
     lists_.history.show(historyLines(race_));
+    if (replay_ != nullptr)
+      lists_.replay.show(replayLines(replay_->plan, replay_->standsFor, race_));
   }
 
   StepRace& race_;
   StepRaceLists& lists_;
+  const Replay* const replay_;
   RaceGoal goal_;
   std::string answer_;
 };
 
 }  // namespace
 
-rt::ui::WindowDefinition stepRaceDefinition() {
-  rt::ui::WindowDefinition d =
-      testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372, 228);
+rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
+  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372,
+                                              kRaceHeight + (replays ? kReplayHeight : 0));
   d.controls = {
       button("?PASOA", "Paso &A", "A", 4, 4, 40),
       button("?PASOB", "Paso &B", "B", 46, 4, 40),
@@ -155,6 +190,11 @@ rt::ui::WindowDefinition stepRaceDefinition() {
       list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~@s200@", 265, 62, 103, 112),
       list("?HISTORIA", "Historia", "360L(2)~Historia~@s200@", 4, 178, 364, 46),
   };
+  if (replays) {
+    d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
+    d.controls.push_back(
+        list("?REPETICION", "Repetición", "306L(2)~Repetición~@s200@", 58, kRaceHeight, 310, 36));
+  }
   return d;
 }
 
@@ -163,7 +203,18 @@ void CarreraPasoAPaso() {
   auto race = std::make_unique<StepRace>();
   auto lists = std::make_unique<StepRaceLists>(race->table());
   runProcedure<StepRaceWindow>(
-      stepRaceDefinition(), [&lists](rt::Window& window) { lists->bind(window); }, *race, *lists);
+      stepRaceDefinition(), [&lists](rt::Window& window) { lists->bind(window, false); }, *race,
+      *lists);
+}
+
+void RepeticionPasoAPaso(ReplayPlan plan, StandsFor standsFor) {
+  auto replay = std::make_unique<Replay>(std::move(plan), std::move(standsFor));
+  auto race = std::make_unique<StepRace>();
+  auto lists = std::make_unique<StepRaceLists>(race->table());
+  const Replay* replayed = replay.get();
+  runProcedure<StepRaceWindow>(
+      stepRaceDefinition(true), [&lists](rt::Window& window) { lists->bind(window, true); }, *race,
+      *lists, replayed);
 }
 
 }  // namespace lumo

@@ -2,8 +2,12 @@
 // CarreraPasoAPaso: the step-by-step race. A child window of the frame, on
 // a thread of its own, where the learner moves two real writer threads over
 // a table of four rows one step at a time, sees the buffer, both programs
-// and every step taken, and can undo, start over and add a lock.
+// and every step taken, and can undo, start over and add a lock. Opened
+// from a damaged row's account, it replays the row's story: "Siguiente"
+// takes the replay's next step.
 
+#include "race_account/replay_plan.h"
+#include "race_account/replay_text.h"
 #include "ui/window_definition.h"
 
 namespace lumo {
@@ -25,9 +29,13 @@ enum StepRaceControl : int {
   kProgramAList,
   kProgramBList,
   kHistoryList,
+  kNextButton,  // these two only when the window replays an account
+  kReplayList,
 };
 
-rt::ui::WindowDefinition stepRaceDefinition();
+rt::ui::WindowDefinition stepRaceDefinition(bool replays = false);
 void CarreraPasoAPaso();
+// The race set up to replay plan, whose writers stand for the threads named.
+void RepeticionPasoAPaso(ReplayPlan plan, StandsFor standsFor);
 
 }  // namespace lumo

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
+#include "runtime/queue/record_queue.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/row_state.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 
@@ -106,5 +112,63 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   EXPECT_TRUE(ui.close(account));
   ASSERT_TRUE(ui.press(viewer, 2));
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] { return switchText() == "Registrar &origen: no"; }));
+  session.exitProgram();
+}
+
+// A damaged row's account replays in "Carrera Paso a Paso": "Siguiente"
+// takes the replay's steps until the table row that stands for the queue's
+// row has the same kind of damage.
+TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
+  Session session;
+  const auto launcher = session.openLauncher();
+  auto& ui = session.ui();
+  const auto viewer = openViewer(session, launcher);
+  ASSERT_TRUE(ui.press(viewer, 2));  // "Registrar origen"
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [] { return rt::RecordQueue::recording(); }));
+  ASSERT_TRUE(ui.press(launcher, 2));
+  ASSERT_TRUE(ui.press(launcher, 2));
+  int row = 0;
+  ASSERT_TRUE(rt::ui::waitUntil(
+      ui,
+      [&] {
+        for (int r = 1; r <= lumo::kQueueRows && row == 0; ++r)
+          if (lumo::rowStateAt(lumo::GlobalQueue, r).value_or(lumo::RowState::Own) !=
+              lumo::RowState::Own)
+            row = r;
+        return row != 0;
+      },
+      std::chrono::seconds(120)));
+
+  ASSERT_TRUE(ui.chooseListLine(viewer, 1, row));
+  const auto account = session.waitForWindow("Fila " + std::to_string(row));
+  std::vector<std::vector<std::string>> told;
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] {
+    told = ui.listLines(account, 1);
+    return !told.empty();
+  }));
+  const std::string state = told.front().front();
+  ASSERT_THAT(state,
+              testing::AnyOf(testing::HasSubstr("está alterada"), testing::HasSubstr("está rota")));
+  ASSERT_THAT(told.back().front(), testing::StartsWith("\"Reproducir paso a paso\""));
+  ASSERT_TRUE(ui.press(account, 3));  // "Reproducir paso a paso"
+  const auto race = session.waitForWindow("Carrera Paso a Paso");
+  constexpr int kNextButton = 16, kTableList = 11, kReplayList = 17;
+  const auto replayed = [&] {
+    const auto lines = ui.listLines(race, kReplayList);
+    return lines.empty() ? std::string() : lines.front().front();
+  };
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return replayed().starts_with("Siguiente"); }));
+  for (int step = 0; step < 100 && !replayed().starts_with("Repetición terminada"); ++step) {
+    const std::string before = replayed();
+    ASSERT_TRUE(ui.press(race, kNextButton));
+    ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return replayed() != before; })) << before;
+  }
+  const std::string end = replayed();
+  ASSERT_THAT(end, testing::StartsWith("Repetición terminada: la fila "));
+  const int tableRow = std::stoi(end.substr(std::string("Repetición terminada: la fila ").size()));
+  const auto table = ui.markedLines(race, kTableList);
+  ASSERT_GE(table.size(), static_cast<std::size_t>(tableRow));
+  const std::string damage(table[static_cast<std::size_t>(tableRow - 1)].mark.description);
+  EXPECT_EQ(damage, state.find("alterada") != std::string::npos ? "fila alterada" : "fila rota");
   session.exitProgram();
 }

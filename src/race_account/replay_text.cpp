@@ -1,0 +1,102 @@
+#include "race_account/replay_text.h"
+
+#include "step_race/step_race_view.h"
+
+namespace lumo {
+
+namespace {
+
+std::string whyNot(NoReplay reason) {
+  switch (reason) {
+    case NoReplay::Undamaged: return "la fila no tiene daño que repetir";
+    case NoReplay::MixedField:
+      return "un campo mezcla bytes de dos filas, y la carrera copia campos enteros";
+  }
+  return {};
+}
+
+// "fila 1 = fila 12 de la cola, fila 2 = fila 37"
+std::string rowsText(const ReplayPlan& plan) {
+  std::string text = "Tabla: ";
+  for (std::size_t i = 0; i < plan.queueRows.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += "fila " + std::to_string(i + 1) + " = fila " + std::to_string(plan.queueRows[i]);
+    if (i == 0) text += " de la cola";
+  }
+  return text;
+}
+
+std::string writersText(const StandsFor& standsFor) {
+  std::string text;
+  for (StepRace::Writer writer : StepRace::kWriters) {
+    const std::string& name = standsFor[writer == StepRace::Writer::A ? 0 : 1];
+    if (name.empty()) continue;
+    text += (text.empty() ? "" : ", ") + writerName(writer) + " = " + name;
+  }
+  return text;
+}
+
+std::string stepText(const ReplayStep& step) {
+  if (step.line == StepLine::Draw)
+    return writerName(step.writer) + " toma la fila " + std::to_string(step.row);
+  return stepSentence(writerName(step.writer), step.line, step.row);
+}
+
+}  // namespace
+
+std::string replayOffer(const std::variant<ReplayPlan, NoReplay>& plan) {
+  if (const NoReplay* reason = std::get_if<NoReplay>(&plan))
+    return "No se puede reproducir paso a paso: " + whyNot(*reason) + ".";
+  const ReplayPlan& replay = std::get<ReplayPlan>(plan);
+  const std::string steps = std::to_string(replay.schedule.size()) + " pasos";
+  if (replay.followsAccount)
+    return "\"Reproducir paso a paso\" repite estos pasos en la Carrera Paso a Paso, en " + steps +
+           ".";
+  return "\"Reproducir paso a paso\" da el mismo daño en la Carrera Paso a Paso, en " + steps +
+         ": los pasos que el registro cuenta no se pueden jugar tal cual.";
+}
+
+std::optional<StepRace::Writer> replayTurn(const ReplayPlan& plan, const StepRace& race) {
+  const ReplayProgress progress = replayProgress(plan, race.taken());
+  if (progress.left || progress.finished(plan)) return std::nullopt;
+  return plan.schedule[progress.done].writer;
+}
+
+std::vector<ShownLine> replayLines(const ReplayPlan& plan, const StandsFor& standsFor,
+                                   const StepRace& race) {
+  std::vector<ShownLine> lines{
+      {"Repetición de la fila " + std::to_string(plan.queueRow) + " de la cola", {}},
+      {rowsText(plan), {}},
+  };
+  if (!plan.followsAccount)
+    lines.push_back({"Un orden que da el mismo daño; no son los pasos del registro", {}});
+  else if (std::string writers = writersText(standsFor); !writers.empty())
+    lines.push_back({std::move(writers), {}});
+  const ReplayProgress progress = replayProgress(plan, race.taken());
+  const std::string played = "la fila " + std::to_string(plan.tableRow);
+  if (progress.left) {
+    lines.insert(lines.begin(), {"Los pasos dados se apartan de la repetición: Deshacer o "
+                                 "Reiniciar vuelven a ella",
+                                 {}});
+  } else if (progress.finished(plan)) {
+    lines.insert(lines.begin(), {"Repetición terminada: " + played + " tiene el daño de la fila " +
+                                     std::to_string(plan.queueRow) + " de la cola",
+                                 {}});
+  } else {
+    const ReplayStep& next = plan.schedule[progress.done];
+    const std::string number = std::to_string(progress.done + 1) + ". ";
+    const std::string who = writerName(next.writer);
+    std::string text = "Siguiente (Espacio): " + number + stepText(next);
+    if (race.standing(next.writer) == StepRace::Standing::WaitingForLock)
+      text = who + " espera QueueLock: con el cerrojo, este orden no se puede jugar";
+    else if (race.next(next.writer) == StepLine::Wait)
+      text = "Siguiente (Espacio): " + who + " pide QueueLock, antes de " + number + stepText(next);
+    else if (race.next(next.writer) == StepLine::Release)
+      text =
+          "Siguiente (Espacio): " + who + " libera QueueLock, antes de " + number + stepText(next);
+    lines.insert(lines.begin(), {std::move(text), {}});
+  }
+  return lines;
+}
+
+}  // namespace lumo

@@ -1,0 +1,72 @@
+#pragma once
+// GlobalQueue's writers run free, recording where every word came from,
+// until some row is damaged; and the accounts of the rows they damaged.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "race_account/row_account.h"
+#include "runtime/queue/record_queue.h"
+#include "runtime/threads/thread_number.h"
+#include "shared_state/global_queue.h"
+#include "shared_state/queue_writes.h"
+
+struct Writers {
+  std::vector<std::uint32_t> locked, unlocked;
+};
+
+// Writers on threads of their own, pairs each, locked or not; their thread numbers.
+inline Writers runWriters(int lockedWriters, int unlockedWriters, int pairs) {
+  Writers numbers;
+  numbers.locked.resize(static_cast<std::size_t>(lockedWriters));
+  numbers.unlocked.resize(static_cast<std::size_t>(unlockedWriters));
+  std::vector<std::thread> threads;
+  for (std::uint32_t& number : numbers.locked)
+    threads.emplace_back([&number, pairs] {
+      number = rt::threadNumber();
+      lumo::safePass(pairs);
+    });
+  for (std::uint32_t& number : numbers.unlocked)
+    threads.emplace_back([&number, pairs] {
+      number = rt::threadNumber();
+      lumo::unsafePass(pairs);
+    });
+  for (std::thread& thread : threads) thread.join();
+  return numbers;
+}
+
+inline std::vector<lumo::RowAccount> damagedAccounts() {
+  std::vector<lumo::RowAccount> accounts;
+  for (int row = 1; row <= lumo::kQueueRows; ++row) {
+    std::optional<lumo::RowAccount> account = lumo::takeAccount(lumo::GlobalQueue, row);
+    if (account && account->damaged()) accounts.push_back(std::move(*account));
+  }
+  return accounts;
+}
+
+class FreeRunAccounts : public testing::Test {
+ protected:
+  static constexpr int kPairsPerRound = 5000;
+  // Rounds of writers until rows are damaged; the race needs only one.
+  static constexpr int kMostRounds = 400;
+
+  void SetUp() override {
+    rt::RecordQueue::setRecording(true);
+    lumo::refillGlobalQueue();
+  }
+  void TearDown() override { rt::RecordQueue::setRecording(false); }
+
+  // Runs rounds of the writers until some row is damaged.
+  Writers damageRows(int lockedWriters, int unlockedWriters) {
+    Writers writers;
+    for (int round = 0; round < kMostRounds && damagedAccounts().empty(); ++round)
+      writers = runWriters(lockedWriters, unlockedWriters, kPairsPerRound);
+    EXPECT_FALSE(damagedAccounts().empty());
+    return writers;
+  }
+};

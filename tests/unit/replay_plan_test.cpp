@@ -1,0 +1,194 @@
+// Playing a damaged row's account again in the step race: in the step race
+// itself, where every account the record tells whole must replay, and on
+// rows damaged by free-running writers, the replay gives the table row the
+// same kind of damage, each field from the row that stands for the same
+// source; with QueueLock the schedule cannot be played; and the race's
+// steps are followed along the plan, or seen to leave it.
+
+#include "race_account/replay_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "free_run_writers.h"
+#include "race_account/row_account.h"
+#include "shared_state/queue_record.h"
+#include "shared_state/row_state.h"
+#include "step_race/step_race.h"
+#include "step_race/step_race_view.h"
+
+namespace {
+
+using lumo::NoReplay;
+using lumo::ReplayPlan;
+using lumo::RowAccount;
+using lumo::StepLine;
+using lumo::StepRace;
+
+constexpr int kSchedules = 1000;
+constexpr int kLongestSchedule = 30;
+
+std::span<const unsigned char, lumo::kRecordBytes> record(const std::vector<unsigned char>& bytes) {
+  return std::span<const unsigned char, lumo::kRecordBytes>(bytes.data(), lumo::kRecordBytes);
+}
+
+// The account's steps, for a failure's message.
+std::string told(const RowAccount& account) {
+  std::string text;
+  for (const lumo::AccountStep& step : account.steps)
+    text += "\n" +
+            lumo::stepSentence("hilo " + std::to_string(step.by.thread), step.line, step.row) +
+            " #" + std::to_string(step.by.pair);
+  return text;
+}
+
+// Takes the plan's steps as "Siguiente" does until it is over, or a step
+// does not simply move; the answer that stopped it, if any.
+std::optional<StepRace::Answer> replay(const ReplayPlan& plan, StepRace& race) {
+  while (const std::optional<StepRace::Answer> answer = lumo::stepReplay(plan, race))
+    if (*answer != StepRace::Answer::Moved) return answer;
+  return std::nullopt;
+}
+
+// The replay gave the table row the account's damage: the same state, and
+// each field the own field of the row that stands for the account's source.
+void expectSameDamage(const RowAccount& account, const ReplayPlan& plan, const StepRace& race) {
+  const std::vector<unsigned char> played = race.table().rowProvenance(plan.tableRow)->bytes;
+  const std::vector<unsigned char>& damaged = account.provenance.bytes;
+  EXPECT_EQ(lumo::rowState(plan.tableRow, record(played)),
+            lumo::rowState(plan.queueRow, record(damaged)));
+  for (std::size_t field = 0; field < lumo::kStepFields; ++field) {
+    const int source = lumo::ownerOfField(played, field);
+    ASSERT_GT(source, 0) << "field " << field;
+    EXPECT_EQ(plan.queueRows[static_cast<std::size_t>(source - 1)],
+              lumo::ownerOfField(damaged, field))
+        << "field " << field;
+  }
+}
+
+void expectReplays(const RowAccount& account, const ReplayPlan& plan) {
+  StepRace race;
+  EXPECT_EQ(replay(plan, race), std::nullopt);
+  EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).finished(plan));
+  expectSameDamage(account, plan, race);
+}
+
+// The schedule takes the account's steps in their order: each by the writer
+// that stands for its thread (any, for a current entry set by a thread the
+// record does not name), on the row that stands for its row.
+void expectPlaysTheAccountsSteps(const RowAccount& account, const ReplayPlan& plan) {
+  std::size_t at = 0;
+  for (const lumo::AccountStep& step : account.steps) {
+    const auto row = std::find(plan.queueRows.begin(), plan.queueRows.end(), step.row);
+    ASSERT_NE(row, plan.queueRows.end()) << step.row;
+    const int tableRow = static_cast<int>(row - plan.queueRows.begin()) + 1;
+    const auto played = [&](const lumo::ReplayStep& s) {
+      const std::uint32_t thread = plan.threads[s.writer == StepRace::Writer::A ? 0 : 1];
+      return s.line == step.line && s.row == tableRow &&
+             (step.by.thread == 0 || thread == step.by.thread);
+    };
+    const auto found = std::find_if(plan.schedule.begin() + static_cast<std::ptrdiff_t>(at),
+                                    plan.schedule.end(), played);
+    ASSERT_NE(found, plan.schedule.end()) << told(account);
+    at = static_cast<std::size_t>(found - plan.schedule.begin()) + 1;
+  }
+}
+
+TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
+  std::mt19937 order(2027);
+  StepRace race;
+  int replayed = 0, follows = 0;
+  for (int n = 0; n < kSchedules; ++n) {
+    SCOPED_TRACE("schedule " + std::to_string(n));
+    race.reset();
+    const int length = std::uniform_int_distribution(1, kLongestSchedule)(order);
+    for (int s = 0; s < length; ++s) {
+      race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
+      race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
+    }
+    for (int row = 1; row <= StepRace::kRows; ++row) {
+      const RowAccount account = *lumo::takeAccount(race.table(), row);
+      if (!account.damaged() || account.steps.empty() || !account.limits.empty()) continue;
+      SCOPED_TRACE("row " + std::to_string(row));
+      const auto plan = lumo::planReplay(account);
+      ASSERT_TRUE(std::holds_alternative<ReplayPlan>(plan))
+          << "no replay: " << static_cast<int>(std::get<NoReplay>(plan)) << told(account);
+      const ReplayPlan& replayPlan = std::get<ReplayPlan>(plan);
+      expectReplays(account, replayPlan);
+      if (replayPlan.followsAccount) {
+        expectPlaysTheAccountsSteps(account, replayPlan);
+        ++follows;
+      }
+      ++replayed;
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(replayed, kSchedules / 10);
+  // Most follow the account's own steps; the rest are stories a copy kept
+  // by the record for leaving the bytes as they were cannot play as told.
+  EXPECT_GT(follows, replayed * 9 / 10);
+}
+
+// Rows of a free run replayed, each on a step race of its own.
+constexpr int kRowsReplayed = 20;
+
+TEST_F(FreeRunAccounts, TwoUnlockedWritersDamageRowsThatReplayToTheSameDamage) {
+  damageRows(0, 2);
+  int replayed = 0;
+  for (const RowAccount& account : damagedAccounts()) {
+    const auto plan = lumo::planReplay(account);
+    if (!std::holds_alternative<ReplayPlan>(plan) || replayed == kRowsReplayed) continue;
+    SCOPED_TRACE("row " + std::to_string(account.provenance.row));
+    expectReplays(account, std::get<ReplayPlan>(plan));
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+}
+
+TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
+  damageRows(0, 2);
+  int tried = 0;
+  for (const RowAccount& account : damagedAccounts()) {
+    const auto plan = lumo::planReplay(account);
+    if (!std::holds_alternative<ReplayPlan>(plan) || tried == kRowsReplayed) continue;
+    StepRace race;
+    race.setLocked(true);
+    EXPECT_EQ(replay(std::get<ReplayPlan>(plan), race), StepRace::Answer::WaitsForLock);
+    EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
+    ++tried;
+  }
+  EXPECT_GT(tried, 0);
+}
+
+TEST_F(FreeRunAccounts, AStepOffThePlanLeavesItAndUndoingItFollowsItAgain) {
+  damageRows(0, 2);
+  for (const RowAccount& account : damagedAccounts()) {
+    const auto planned = lumo::planReplay(account);
+    if (!std::holds_alternative<ReplayPlan>(planned)) continue;
+    const ReplayPlan& plan = std::get<ReplayPlan>(planned);
+    StepRace race;
+    ASSERT_EQ(lumo::stepReplay(plan, race), StepRace::Answer::Moved);
+    ASSERT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
+    // A step of the writer the plan does not move next leaves it.
+    const StepRace::Writer off =
+        plan.schedule[1].writer == StepRace::Writer::A ? StepRace::Writer::B : StepRace::Writer::A;
+    race.choose(plan.schedule[0].row % StepRace::kRows + 1);
+    race.step(off);
+    EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).left);
+    EXPECT_EQ(lumo::stepReplay(plan, race), std::nullopt);
+    ASSERT_TRUE(race.undo());
+    EXPECT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
+    EXPECT_FALSE(lumo::replayProgress(plan, race.taken()).left);
+    return;
+  }
+  FAIL() << "no damaged row had a replay";
+}
+
+}  // namespace
