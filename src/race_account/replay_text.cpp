@@ -73,15 +73,16 @@ std::vector<ShownLine> replayLines(const ReplayPlan& plan, const StandsFor& stan
   else if (std::string writers = writersText(standsFor); !writers.empty())
     lines.push_back({std::move(writers), {}});
   const ReplayProgress progress = replayProgress(plan, race.taken());
-  const std::string played = "la fila " + std::to_string(plan.tableRow);
+  const std::string played = "la fila " + std::to_string(plan.tableRow) + " de la tabla";
   if (progress.left) {
     lines.insert(lines.begin(), {"Los pasos dados se apartan de la repetición: Deshacer o "
                                  "Reiniciar vuelven a ella",
                                  {}});
   } else if (progress.finished(plan)) {
-    lines.insert(lines.begin(), {"Repetición terminada: " + played + " tiene el daño de la fila " +
-                                     std::to_string(plan.queueRow) + " de la cola",
-                                 {}});
+    lines.insert(lines.begin(),
+                 {"Repetición terminada: " + played + " tiene ahora el daño de la fila " +
+                      std::to_string(plan.queueRow) + " de la cola",
+                  {}});
   } else {
     const ReplayStep& next = plan.schedule[progress.done];
     const std::string number = std::to_string(progress.done + 1) + ". ";

@@ -46,7 +46,7 @@ class RaceTableSource final : public QueueListSource {
 };
 
 // The replay's height below the race's own controls, in dialog units.
-constexpr int kReplayHeight = 40;
+constexpr int kReplayHeight = 56;
 constexpr int kRaceHeight = 228;
 
 // An account's story, set up in the race.
@@ -192,8 +192,8 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
-    d.controls.push_back(
-        list("?REPETICION", "Repetición", "306L(2)~Repetición~@s200@", 58, kRaceHeight, 310, 36));
+    d.controls.push_back(list("?REPETICION", "Repetición", "306L(2)~Repetición~@s200@", 58,
+                              kRaceHeight, 310, kReplayHeight - 4));
   }
   return d;
 }

@@ -1,7 +1,10 @@
-"""A damaged row explained on a user's desktop, from the keyboard: with the
-viewer recording where words come from and two unlocked writers racing, the
-arrows reach a damaged row, Return opens "Fila N", and a screen reader reads
-an account whose values agree with the rows they came from."""
+"""A damaged row explained and replayed on a user's desktop, from the
+keyboard: with the viewer recording where words come from and two unlocked
+writers racing, the arrows reach a damaged row, Return opens "Fila N", and a
+screen reader reads an account whose values agree with the rows they came
+from; Alt+R replays it in "Carrera Paso a Paso", and Space steps it until
+the table row that stands for the queue's row holds the same fields from
+the rows that stand for the same sources."""
 
 import random
 import re
@@ -105,11 +108,53 @@ class Account(DesktopTest):
               % (3 - len(untold), sum(1 for o in untold.values() if o is not None)),
               "steps told" if "Los pasos que la dañaron:" in lines else "no steps told")
 
+        self.replay(lumo, keys, row, values)
+
+        DESKTOP.x("xdotool", "windowactivate", "--sync",
+                  XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
         keys("F5")  # "Actualizar": a new snapshot of the same row
         wait_for("the account again", lambda: [c.name for c in table_cells(account)][:1]
                  and table_cells(account)[0].name.startswith("La fila %d" % row))
         keys("alt+F4")
         wait_for("the account closed", lambda: lumo.gone(account))
+
+
+    def replay(self, lumo, keys, row, values):
+        """Alt+R replays the account; Space steps it to its end in the frame's
+        "Carrera Paso a Paso", whose table row then holds each field of the
+        row that stands for the field's source; Ctrl+F4 closes it."""
+        DESKTOP.x("xdotool", "windowactivate", "--sync",
+                  XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
+        keys("alt+r")
+        # The last replay's window may linger in the tree, at its end; this
+        # one stands at its first step.
+        first_step = lambda w: ([c.name for c in table_cells(w, "Repetición")] or [""])[0]
+        race = wait_for("the replay", lambda: next(
+            (w for w in lumo.child_windows("Carrera Paso a Paso")
+             if first_step(w).startswith("Siguiente (Espacio): 1.")), None))
+        replay = lambda: [c.name for c in table_cells(race, "Repetición")]
+        DESKTOP.x("xdotool", "windowactivate", "--sync",
+                  XWindow.named(DESKTOP, lumo.pid, "Application").id)
+        steps = 0
+        while not replay()[0].startswith("Repetición terminada"):
+            before = replay()[0]
+            keys("space")
+            wait_for("step %d taken" % (steps + 1), lambda: replay()[0] != before)
+            steps += 1
+        ended = re.match(r"^Repetición terminada: la fila (\d+) de la tabla", replay()[0])
+        self.assertIsNotNone(ended, replay())
+        stands = {int(queue): int(table) for table, queue in
+                  re.findall(r"fila (\d+) = fila (\d+)", next(l for l in replay() if l.startswith("Tabla:")))}
+        self.assertEqual(stands[row], int(ended.group(1)))
+        cells = [c.name.strip() for c in table_cells(race, "Tabla")]
+        played = cells[3 * (stands[row] - 1):3 * stands[row]]
+        for field, told in zip(("C0", "C1", "C2"), played):
+            source = int(re.search(r"(\d+)", values[field]).group(1))
+            self.assertEqual(told, own_value(field, stands[source]).strip('"'), (field, values, replay()))
+        print("replayed in %d steps:" % steps, replay()[0],
+              "(the record's steps)" if not any(l.startswith("Un orden") for l in replay()) else "(a schedule with the same damage)")
+        keys("ctrl+F4")
+        wait_for("the replay closed", lambda: lumo.gone(race))
 
 
 if __name__ == "__main__":
