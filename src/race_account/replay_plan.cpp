@@ -12,16 +12,14 @@ namespace lumo {
 
 namespace {
 
-using Writer = StepRace::Writer;
 constexpr std::size_t kWriterCount = StepRace::kWriters.size();
 constexpr std::size_t kTableRows = StepRace::kRows;
 
 // A pair of the story: whose it is, which row it draws, and which of its
 // lines the account tells (with their place in the account's order).
 struct StoryPair {
-  rt::Copier by;        // thread 0: a pair that only sets the current entry for a write-back
-  std::size_t unnamed;  // for those: the account step it stands for
-  int row = 0;          // queue row
+  rt::Copier by;  // thread 0: a pair that only sets the current entry for a write-back
+  int row = 0;    // queue row
   std::vector<std::pair<StepLine, std::size_t>> told;
 };
 
@@ -85,7 +83,7 @@ std::array<std::vector<StoryPair>, kWriterCount> pairsOf(const RowAccount& accou
     auto pair = std::find_if(own.begin(), own.end(), [&](const StoryPair& p) {
       return step.by.thread != 0 && p.by == step.by;
     });
-    if (pair == own.end()) pair = own.insert(own.end(), {.by = step.by, .unnamed = i});
+    if (pair == own.end()) pair = own.insert(own.end(), {.by = step.by});
     if (!writesBack(step.line) && pair->row == 0) pair->row = step.row;
     pair->told.emplace_back(step.line, i);
   }
