@@ -3,9 +3,11 @@
 #include <string>
 
 #include "runtime/queue/record_queue.h"
+#include "runtime/threads/event_loop.h"
 #include "runtime/threads/start.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_list_source.h"
+#include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/row_account_window.h"
 #include "windows/test_window_look.h"
@@ -34,6 +36,13 @@ class ViewerWindow final : public ProcedureWindow {
     const Level level = ProcedureWindow::init();
     window().setText(kRecordButton, recordingText());
     return level;
+  }
+
+  // Another viewer may have turned recording on or off meanwhile.
+  Level takeWindowEvent() override {
+    if (rt::currentEvent() == rt::ui::kEventGainFocus)
+      window().setText(kRecordButton, recordingText());
+    return ProcedureWindow::takeWindowEvent();
   }
 
   Level takeAccepted() override {

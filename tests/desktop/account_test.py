@@ -62,6 +62,23 @@ class Account(DesktopTest):
         for row in random.sample(damaged, min(ROWS_EXPLAINED, len(damaged))):
             with self.subTest(row=row):
                 self.explain(lumo, keys, shown, row)
+
+        # A second viewer turns recording off; the first says so once the
+        # user comes back to it.
+        lumo.press(launcher, "Ver Queue")
+        viewers = lambda: DESKTOP.x("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                    str(lumo.pid), "--name", "^Global Queue$", check=False).split()
+        second = wait_for("a second viewer", lambda: next(
+            (w for w in viewers() if w != shown.id), None))
+        switches = lambda: sorted(a.name for a in walk(lumo.application(), limit=6)
+                                  if a.getRoleName() == "push button"
+                                  and a.name.startswith("Registrar origen"))
+        DESKTOP.x("xdotool", "windowactivate", "--sync", second)
+        keys("o")
+        wait_for("the second viewer's switch off, the first's not yet looked at",
+                 lambda: switches() == ["Registrar origen: no", "Registrar origen: sí"])
+        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
+        wait_for("both switches off", lambda: switches() == ["Registrar origen: no"] * 2)
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
 
