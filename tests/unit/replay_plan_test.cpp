@@ -14,6 +14,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -137,58 +138,61 @@ TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
 }
 
 // Rows of a free run replayed, each on a step race of its own.
-constexpr int kRowsReplayed = 20;
+constexpr std::size_t kRowsReplayed = 20;
+
+// Up to most of the rows the free run damaged that have a replay, each with
+// its account and plan.
+std::vector<std::pair<RowAccount, ReplayPlan>> plannedAccounts(std::size_t most) {
+  std::vector<std::pair<RowAccount, ReplayPlan>> planned;
+  for (RowAccount& account : damagedAccounts()) {
+    if (planned.size() == most) break;
+    auto plan = lumo::planReplay(account);
+    if (ReplayPlan* replayable = std::get_if<ReplayPlan>(&plan))
+      planned.emplace_back(std::move(account), std::move(*replayable));
+  }
+  return planned;
+}
 
 TEST_F(FreeRunAccounts, TwoUnlockedWritersDamageRowsThatReplayToTheSameDamage) {
   damageRows(0, 2);
-  int replayed = 0;
-  for (const RowAccount& account : damagedAccounts()) {
-    const auto plan = lumo::planReplay(account);
-    if (!std::holds_alternative<ReplayPlan>(plan) || replayed == kRowsReplayed) continue;
+  const auto planned = plannedAccounts(kRowsReplayed);
+  for (const auto& [account, plan] : planned) {
     SCOPED_TRACE("row " + std::to_string(account.provenance.row));
-    expectReplays(account, std::get<ReplayPlan>(plan));
-    ++replayed;
+    expectReplays(account, plan);
   }
-  EXPECT_GT(replayed, 0);
+  EXPECT_FALSE(planned.empty());
 }
 
 TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
   damageRows(0, 2);
-  int tried = 0;
-  for (const RowAccount& account : damagedAccounts()) {
-    const auto plan = lumo::planReplay(account);
-    if (!std::holds_alternative<ReplayPlan>(plan) || tried == kRowsReplayed) continue;
+  const auto planned = plannedAccounts(kRowsReplayed);
+  for (const auto& [account, plan] : planned) {
     StepRace race;
     race.setLocked(true);
-    EXPECT_EQ(replay(std::get<ReplayPlan>(plan), race), StepRace::Answer::WaitsForLock);
+    EXPECT_EQ(replay(plan, race), StepRace::Answer::WaitsForLock);
     EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
-    ++tried;
   }
-  EXPECT_GT(tried, 0);
+  EXPECT_FALSE(planned.empty());
 }
 
 TEST_F(FreeRunAccounts, AStepOffThePlanLeavesItAndUndoingItFollowsItAgain) {
   damageRows(0, 2);
-  for (const RowAccount& account : damagedAccounts()) {
-    const auto planned = lumo::planReplay(account);
-    if (!std::holds_alternative<ReplayPlan>(planned)) continue;
-    const ReplayPlan& plan = std::get<ReplayPlan>(planned);
-    StepRace race;
-    ASSERT_EQ(lumo::stepReplay(plan, race), StepRace::Answer::Moved);
-    ASSERT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
-    // A step of the writer the plan does not move next leaves it.
-    const StepRace::Writer off =
-        plan.schedule[1].writer == StepRace::Writer::A ? StepRace::Writer::B : StepRace::Writer::A;
-    race.choose(plan.schedule[0].row % StepRace::kRows + 1);
-    race.step(off);
-    EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).left);
-    EXPECT_EQ(lumo::stepReplay(plan, race), std::nullopt);
-    ASSERT_TRUE(race.undo());
-    EXPECT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
-    EXPECT_FALSE(lumo::replayProgress(plan, race.taken()).left);
-    return;
-  }
-  FAIL() << "no damaged row had a replay";
+  const auto planned = plannedAccounts(1);
+  ASSERT_FALSE(planned.empty()) << "no damaged row had a replay";
+  const ReplayPlan& plan = planned.front().second;
+  StepRace race;
+  ASSERT_EQ(lumo::stepReplay(plan, race), StepRace::Answer::Moved);
+  ASSERT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
+  // A step of the writer the plan does not move next leaves it.
+  const StepRace::Writer off =
+      plan.schedule[1].writer == StepRace::Writer::A ? StepRace::Writer::B : StepRace::Writer::A;
+  race.choose(plan.schedule[0].row % StepRace::kRows + 1);
+  race.step(off);
+  EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).left);
+  EXPECT_EQ(lumo::stepReplay(plan, race), std::nullopt);
+  ASSERT_TRUE(race.undo());
+  EXPECT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
+  EXPECT_FALSE(lumo::replayProgress(plan, race.taken()).left);
 }
 
 }  // namespace
