@@ -30,7 +30,8 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
       break;
     }
     case Kind::HandOver:
-    case Kind::SemaphoreRelease: break;
+    case Kind::SemaphoreRelease:
+    case Kind::RowDamaged: break;
   }
 }
 

@@ -68,9 +68,71 @@ std::uint64_t flowEnded(const Event& event) {
   return 0;
 }
 
-bool inLock(const Event& event) {
-  return event.kind == Kind::LockWait || event.kind == Kind::HandOver;
+// Lock waits, hand-overs and first damages are enclosed by their pass.
+bool waitsForPass(const Event& event) {
+  return event.kind == Kind::LockWait || event.kind == Kind::HandOver ||
+         event.kind == Kind::RowDamaged;
 }
+
+// The arrows of the lock and the semaphore, and those of first damages,
+// each numbered on their own.
+constexpr std::string_view kLockCategory = "lumo";
+constexpr std::string_view kDamageCategory = "lumo.fila";
+
+// Whether pair comes after pair written (numbers wrap round at 2^32).
+bool comesAfter(std::uint32_t pair, std::uint32_t written) {
+  return static_cast<std::int32_t>(pair - written) > 0;
+}
+
+// The middle of pair's share of a pass that ran pairs.
+std::int64_t timeOfPair(const Event& pass, rt::capture::QueuePairs pairs, std::uint32_t pair) {
+  const std::int64_t ran = pairs.after - pairs.before;
+  const std::int64_t nth = pair - pairs.before;
+  return pass.begin + (pass.end - pass.begin) * (2 * nth - 1) / (2 * ran);
+}
+
+void appendThreadName(std::string& out, std::uint32_t tid, std::string_view name) {
+  out += kBetweenRecords;
+  out += R"({"ph":"M","name":"thread_name","pid":1,"tid":)";
+  appendInt(out, tid);
+  out += R"(,"args":{"name":)";
+  appendString(out, name);
+  out += "}}";
+}
+
+void appendCounters(std::string& out, std::uint32_t tid, const rt::capture::Counters& c) {
+  const std::pair<const char*, std::int64_t> fields[] = {
+      {"passes", static_cast<std::int64_t>(c.passes)},
+      {"pairs", static_cast<std::int64_t>(c.pairs)},
+      {"lockEntries", static_cast<std::int64_t>(c.lockEntries)},
+      {"contendedEntries", static_cast<std::int64_t>(c.contendedEntries)},
+      {"waitNs", c.waitNs},
+      {"longestWaitNs", c.longestWaitNs},
+      {"handOversReceived", static_cast<std::int64_t>(c.handOversReceived)},
+      {"handOversGiven", static_cast<std::int64_t>(c.handOversGiven)},
+      {"semaphoreWaits", static_cast<std::int64_t>(c.semaphoreWaits)},
+      {"semaphoreReleases", static_cast<std::int64_t>(c.semaphoreReleases)},
+      {"passNs", c.passNs},
+      {"sleepNs", c.sleepNs},
+      {"firstDamages", static_cast<std::int64_t>(c.firstDamages)},
+      {"dropped", static_cast<std::int64_t>(c.dropped)},
+  };
+  out += kBetweenRecords;
+  out += R"({"ph":"M","name":"lumo_counters","pid":1,"tid":)";
+  appendInt(out, tid);
+  out += R"(,"args":{)";
+  bool first = true;
+  for (const auto& [name, value] : fields) {
+    if (!first) out += ',';
+    first = false;
+    appendString(out, name);
+    out += ':';
+    appendInt(out, value);
+  }
+  out += "}}";
+}
+
+}  // namespace
 
 // One thread's records of one piece, put in time order (an enclosing slice
 // before what it encloses) before they join the file.
@@ -91,22 +153,31 @@ class ThreadRecords {
     close();
   }
 
-  void instant(std::string_view name, std::int64_t at) {
+  // args: the members of the record's args object, if any.
+  void instant(std::string_view name, std::int64_t at, std::string_view args = {}) {
     if (at < from_) return;
     open(at, 0);
     text_ += R"("ph":"i","s":"t","name":)";
     appendString(text_, name);
     text_ += R"(,"ts":)";
     appendUs(text_, at - from_);
+    if (!args.empty()) {
+      text_ += R"(,"args":{)";
+      text_ += args;
+      text_ += '}';
+    }
     close();
   }
 
   // "s" starts an arrow, "f" ends it on the slice enclosing at.
-  void flow(std::string_view phase, std::string_view name, std::uint64_t id, std::int64_t at) {
+  void flow(std::string_view phase, std::string_view category, std::string_view name,
+            std::uint64_t id, std::int64_t at) {
     open(at, -1);
     text_ += R"("ph":")";
     text_ += phase;
-    text_ += R"(","cat":"lumo","name":)";
+    text_ += R"(","cat":)";
+    appendString(text_, category);
+    text_ += R"(,"name":)";
     appendString(text_, name);
     if (phase == "f") text_ += R"(,"bp":"e")";
     text_ += R"(,"id":)";
@@ -146,48 +217,6 @@ class ThreadRecords {
   std::vector<Record> records_;
 };
 
-void appendThreadName(std::string& out, std::uint32_t tid, std::string_view name) {
-  out += kBetweenRecords;
-  out += R"({"ph":"M","name":"thread_name","pid":1,"tid":)";
-  appendInt(out, tid);
-  out += R"(,"args":{"name":)";
-  appendString(out, name);
-  out += "}}";
-}
-
-void appendCounters(std::string& out, std::uint32_t tid, const rt::capture::Counters& c) {
-  const std::pair<const char*, std::int64_t> fields[] = {
-      {"passes", static_cast<std::int64_t>(c.passes)},
-      {"pairs", static_cast<std::int64_t>(c.pairs)},
-      {"lockEntries", static_cast<std::int64_t>(c.lockEntries)},
-      {"contendedEntries", static_cast<std::int64_t>(c.contendedEntries)},
-      {"waitNs", c.waitNs},
-      {"longestWaitNs", c.longestWaitNs},
-      {"handOversReceived", static_cast<std::int64_t>(c.handOversReceived)},
-      {"handOversGiven", static_cast<std::int64_t>(c.handOversGiven)},
-      {"semaphoreWaits", static_cast<std::int64_t>(c.semaphoreWaits)},
-      {"semaphoreReleases", static_cast<std::int64_t>(c.semaphoreReleases)},
-      {"passNs", c.passNs},
-      {"sleepNs", c.sleepNs},
-      {"dropped", static_cast<std::int64_t>(c.dropped)},
-  };
-  out += kBetweenRecords;
-  out += R"({"ph":"M","name":"lumo_counters","pid":1,"tid":)";
-  appendInt(out, tid);
-  out += R"(,"args":{)";
-  bool first = true;
-  for (const auto& [name, value] : fields) {
-    if (!first) out += ',';
-    first = false;
-    appendString(out, name);
-    out += ':';
-    appendInt(out, value);
-  }
-  out += "}}";
-}
-
-}  // namespace
-
 TraceStream::TraceStream(std::int64_t from, bool whole) : from_(from), whole_(whole) {}
 
 std::string TraceStream::opening() const {
@@ -201,12 +230,23 @@ std::string TraceStream::opening() const {
   return out;
 }
 
-void TraceStream::take(const Event& event) {
+void TraceStream::take(Thread& thread, const Event& event) {
   // Only the ends inside the trace count: one before its start is never written.
   if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_)
     pendingStarts_.insert(id);
   if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_)
     pendingEnds_.insert(id);
+  if (event.kind != Kind::RowDamaged) return;
+  const rt::capture::RowDamage damage = rt::capture::rowDamageOf(event);
+  const auto other = threads_.find(damage.other);
+  const bool startWritten = other != threads_.end() && other->second.passWritten &&
+                            !comesAfter(damage.otherPair, other->second.pairsWritten);
+  std::uint64_t arrow = 0;
+  if (damage.other != 0 && damage.otherPair != 0 && event.begin >= from_ && !startWritten) {
+    arrow = ++damageArrows_;
+    damageStarts_[damage.other].push_back({damage.otherPair, arrow});
+  }
+  thread.damageArrows.push_back(arrow);
 }
 
 std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
@@ -219,10 +259,10 @@ std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
       appendThreadName(out, history.number, history.name);
     }
     thread.counters = history.counters;
-    for (const Event& event : history.events) take(event);
+    for (const Event& event : history.events) take(thread, event);
     thread.pending.insert(thread.pending.end(), history.events.begin(), history.events.end());
   }
-  for (auto& [tid, thread] : threads_) write(tid, thread.pending, ready(thread, last), last, out);
+  for (auto& [tid, thread] : threads_) write(tid, thread, ready(thread, last), last, out);
   for (const rt::capture::GaugeSample& sample : news.samples) {
     if (sample.at <= lastSample_ || sample.at < from_) continue;
     lastSample_ = sample.at;
@@ -243,12 +283,12 @@ std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
 std::size_t TraceStream::ready(const Thread& thread, bool last) {
   const auto& pending = thread.pending;
   if (last) return pending.size();
-  // Lock waits and hand-overs wait for the pass they belong to, which
-  // encloses them and tells their holds.
+  // Lock waits, hand-overs and first damages wait for the pass they belong
+  // to, which encloses them and tells the holds.
   std::size_t afterLastPass = pending.size();
   while (afterLastPass > 0 && pending[afterLastPass - 1].kind != Kind::Pass) --afterLastPass;
   const bool passUnfinished = std::any_of(
-      pending.begin() + static_cast<std::ptrdiff_t>(afterLastPass), pending.end(), inLock);
+      pending.begin() + static_cast<std::ptrdiff_t>(afterLastPass), pending.end(), waitsForPass);
   return passUnfinished ? afterLastPass : pending.size();
 }
 
@@ -264,8 +304,73 @@ bool TraceStream::drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEn
   return drawn;
 }
 
-void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_t count, bool last,
+bool TraceStream::pendingPassHolds(std::uint32_t tid, std::uint32_t pair) const {
+  const auto thread = threads_.find(tid);
+  return thread != threads_.end() &&
+         std::any_of(thread->second.pending.begin(), thread->second.pending.end(),
+                     [&](const Event& event) {
+                       return event.kind == Kind::Pass &&
+                              rt::capture::holdsPair(rt::capture::queuePairsOf(event), pair);
+                     });
+}
+
+void TraceStream::writeDamageStarts(std::uint32_t tid, const Event& pass, ThreadRecords& records) {
+  const rt::capture::QueuePairs pairs = rt::capture::queuePairsOf(pass);
+  if (pairs == rt::capture::QueuePairs{}) return;
+  const auto wanted = damageStarts_.find(tid);
+  if (wanted != damageStarts_.end()) {
+    std::erase_if(wanted->second, [&](const DamageStart& start) {
+      if (rt::capture::holdsPair(pairs, start.pair)) {
+        records.flow("s", kDamageCategory, kFirstDamageName, start.arrow,
+                     std::max(timeOfPair(pass, pairs, start.pair), from_));
+        damageStartsWritten_.insert(start.arrow);
+        return true;
+      }
+      // A pair before this pass whose pass never came (dropped): never drawn.
+      return !comesAfter(start.pair, pairs.before);
+    });
+  }
+  Thread& thread = threads_[tid];
+  thread.pairsWritten = pairs.after;
+  thread.passWritten = true;
+}
+
+void TraceStream::writeDamage(const Event& event, std::uint64_t arrow, bool last,
+                              ThreadRecords& records) {
+  const rt::capture::RowDamage damage = rt::capture::rowDamageOf(event);
+  std::string args = R"("fila":)";
+  appendInt(args, damage.row);
+  args += R"(,"daño":)";
+  appendString(args, rt::capture::damageName(damage.damage));
+  args += R"(,"llenado":)";
+  appendInt(args, damage.refill);
+  args += R"(,"otro hilo":)";
+  const auto other = threads_.find(damage.other);
+  if (damage.other == 0) {
+    appendString(args, "no consta");
+  } else {
+    appendString(args, other != threads_.end() ? other->second.name
+                                               : "hilo " + std::to_string(damage.other));
+    args += R"(,"tid del otro":)";
+    appendInt(args, damage.other);
+    args += R"(,"par del otro":)";
+    appendInt(args, damage.otherPair);
+  }
+  records.instant(kFirstDamageName, event.begin, args);
+  if (arrow == 0) return;
+  // The last piece draws an arrow only when its start is written or comes in it.
+  const bool started = damageStartsWritten_.erase(arrow) > 0;
+  if (!last || started || pendingPassHolds(damage.other, damage.otherPair)) {
+    records.flow("f", kDamageCategory, kFirstDamageName, arrow, event.begin);
+    return;
+  }
+  auto& wanted = damageStarts_[damage.other];
+  std::erase_if(wanted, [&](const DamageStart& start) { return start.arrow == arrow; });
+}
+
+void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bool last,
                         std::string& out) {
+  std::deque<Event>& events = thread.pending;
   ThreadRecords records(from_, tid);
   std::vector<const Event*> waits;
   for (std::size_t i = 0; i < count; ++i) {
@@ -273,14 +378,14 @@ void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_
     if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_) {
       pendingStarts_.erase(id);
       if (drawn(id, pendingEnds_, last))
-        records.flow("s", event.kind == Kind::HandOver ? kHandOverName : kReleaseName, id,
-                     event.begin);
+        records.flow("s", kLockCategory,
+                     event.kind == Kind::HandOver ? kHandOverName : kReleaseName, id, event.begin);
     }
     if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_) {
       pendingEnds_.erase(id);
       if (drawn(id, pendingStarts_, last))
-        records.flow("f", event.kind == Kind::LockWait ? kHandOverName : kReleaseName, id,
-                     event.end);
+        records.flow("f", kLockCategory,
+                     event.kind == Kind::LockWait ? kHandOverName : kReleaseName, id, event.end);
     }
     switch (event.kind) {
       case Kind::Sleep: break;  // the gaps between passes: left out to keep traces small
@@ -293,6 +398,7 @@ void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_
         break;
       case Kind::Pass: {
         records.slice(stateName(ThreadState::Pass), event.begin, event.end);
+        writeDamageStarts(tid, event, records);
         if (event.link > 0) {
           // The holds: the pass outside its waits.
           std::int64_t at = event.begin;
@@ -307,6 +413,10 @@ void TraceStream::write(std::uint32_t tid, std::deque<Event>& events, std::size_
       }
       case Kind::HandOver: break;  // the start of its arrow marks it
       case Kind::SemaphoreRelease: records.instant(kReleaseName, event.begin); break;
+      case Kind::RowDamaged:
+        writeDamage(event, thread.damageArrows.front(), last, records);
+        thread.damageArrows.pop_front();
+        break;
     }
   }
   records.appendTo(out);

@@ -13,6 +13,13 @@
 // end was collected. So a trace that ends normally has both ends of every
 // arrow, unless a thread dropped the event of one. The threads' counters can
 // only be known at the end, and are written with the closing.
+//
+// A row's first damage is an instant on the thread that wrote it, and an
+// arrow to it from the pass in which the other thread made the copy it
+// carried (found by the queue pair numbers the passes record). That arrow
+// is drawn only when its start can still be written: when the other
+// thread's pass was written before the damage was collected, the instant
+// still names the thread and its pair, and no arrow is drawn.
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +35,10 @@ namespace lumo {
 // Slice and flow names, as a viewer shows them.
 inline constexpr const char* kHandOverName = "entrega QueueLock";
 inline constexpr const char* kReleaseName = "suelta GreenLight";
+inline constexpr const char* kFirstDamageName = "primer daño";
+
+// One thread's records of one piece (trace_stream.cpp).
+class ThreadRecords;
 
 class TraceStream {
  public:
@@ -50,14 +61,29 @@ class TraceStream {
     std::string name;
     rt::capture::Counters counters;
     std::deque<rt::capture::Event> pending;
+    // The arrow of each pending first damage, in their order; 0: none.
+    std::deque<std::uint64_t> damageArrows;
+    // The queue pair after the last pass written; whether one was.
+    std::uint32_t pairsWritten = 0;
+    bool passWritten = false;
+  };
+  // A first damage's arrow whose start, in the pass holding the other
+  // thread's pair, is not written yet.
+  struct DamageStart {
+    std::uint32_t pair;
+    std::uint64_t arrow;
   };
   // How many of the thread's pending events can be written now.
   static std::size_t ready(const Thread& thread, bool last);
-  void write(std::uint32_t tid, std::deque<rt::capture::Event>& events, std::size_t count,
-             bool last, std::string& out);
+  void write(std::uint32_t tid, Thread& thread, std::size_t count, bool last, std::string& out);
   // Whether the arrow with this id is drawn, asked at each of its ends.
   bool drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last);
-  void take(const rt::capture::Event& event);
+  void take(Thread& thread, const rt::capture::Event& event);
+  // Whether a pass of thread tid not yet written ran its pair.
+  bool pendingPassHolds(std::uint32_t tid, std::uint32_t pair) const;
+  void writeDamageStarts(std::uint32_t tid, const rt::capture::Event& pass, ThreadRecords& records);
+  void writeDamage(const rt::capture::Event& event, std::uint64_t arrow, bool last,
+                   ThreadRecords& records);
 
   const std::int64_t from_;
   const bool whole_;
@@ -66,6 +92,11 @@ class TraceStream {
   std::set<std::uint64_t> pendingStarts_, pendingEnds_;
   // Arrows with one end written: whether they are drawn.
   std::map<std::uint64_t, bool> halfWritten_;
+  // First damages' arrows: the starts wanted, by the thread they go on, and
+  // those written before their end.
+  std::map<std::uint32_t, std::vector<DamageStart>> damageStarts_;
+  std::set<std::uint64_t> damageStartsWritten_;
+  std::uint64_t damageArrows_ = 0;
   std::int64_t lastSample_ = -1;
 };
 

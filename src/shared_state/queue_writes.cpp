@@ -4,6 +4,7 @@
 
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/random.h"
+#include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/row_state.h"
@@ -16,9 +17,10 @@ namespace {
 std::mutex refillMutex;
 RefillRecord refillRecord;
 
-void rewriteRandomRow() {
+// The row written back, 0 for none.
+int rewriteRandomRow() {
   GlobalQueue.read(rt::random(1, kQueueRows));
-  GlobalQueue.writeBack();
+  return GlobalQueue.writeBack();
 }
 
 }  // namespace
@@ -29,6 +31,7 @@ void refillGlobalQueue() {
     GlobalQueue.setBuffer(0, rowRecord(i));
     GlobalQueue.append();
   }
+  forgetFirstDamages();
   std::lock_guard lock(refillMutex);
   ++refillRecord.refills;
   refillRecord.finished = std::chrono::steady_clock::now();
@@ -43,7 +46,7 @@ void safePass(int pairs) {
   rt::capture::ThreadCapture& capture = rt::capture::thisThread();
   for (int i = 0; i < pairs; ++i) {
     const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
-    rewriteRandomRow();
+    const int row = rewriteRandomRow();
     const std::uint32_t handOver = QueueLock.leave();
     // Recorded once the lock is left, so that recording never lengthens a
     // hold; a turn that neither waited nor handed over is only counted.
@@ -51,13 +54,15 @@ void safePass(int pairs) {
       capture.lockTurn(
           entry, handOver,
           handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
+    // A locked writer beside an unlocked one may write a damaged row too.
+    checkFirstDamage(row);
   }
   QueueLock.wakeOldest();
   capture.lockEntries(static_cast<std::uint64_t>(pairs));
 }
 
 void unsafePass(int pairs) {
-  for (int i = 0; i < pairs; ++i) rewriteRandomRow();
+  for (int i = 0; i < pairs; ++i) checkFirstDamage(rewriteRandomRow());
 }
 
 }  // namespace lumo

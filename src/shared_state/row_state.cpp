@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/capture/capture_ring.h"
+
 namespace lumo {
 
 namespace {
@@ -43,8 +45,10 @@ std::optional<RowState> rowStateAt(const rt::RecordQueue& queue, int row) {
 rt::ui::LineMark rowMark(RowState state) {
   switch (state) {
     case RowState::Own: return {};
-    case RowState::Overwritten: return {rt::ui::LineTone::Caution, "fila alterada"};
-    case RowState::Torn: return {rt::ui::LineTone::Alert, "fila rota"};
+    case RowState::Overwritten:
+      return {rt::ui::LineTone::Caution, rt::capture::damageName(rt::capture::Damage::Overwritten)};
+    case RowState::Torn:
+      return {rt::ui::LineTone::Alert, rt::capture::damageName(rt::capture::Damage::Torn)};
   }
   return {};
 }

@@ -79,7 +79,7 @@ int SteppedWriter::drawRow() {
   std::lock_guard lock(mutex_);
   row_ = n;
   // The read that follows begins the thread's next pair.
-  pair_ = rt::RecordQueue::lastPairOnThisThread() + 1;
+  pair_ = rt::RecordQueue::lastCopierOnThisThread().pair + 1;
   return n;
 }
 

@@ -6,6 +6,7 @@
 
 #include "frame_status/writer_passes.h"
 #include "runtime/capture/thread_capture.h"
+#include "runtime/queue/record_queue.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/threads/thread_priority.h"
 #include "runtime/windowing/window.h"
@@ -50,12 +51,14 @@ class WriterWindow final : public ProcedureWindow {
     if (rt::currentEvent() == rt::ui::kEventTimer && !rt::Window::frameClosing()) {
       const auto started = std::chrono::steady_clock::now();
       capture_.passBegan(started);
+      const std::uint32_t pairsBefore = rt::RecordQueue::lastCopierOnThisThread().pair;
       if (kLocked)
         safePass(kPairsPerTick);
       else
         unsafePass(kPairsPerTick);
       const auto ended = std::chrono::steady_clock::now();
-      capture_.passEnded(ended, kPairsPerTick);
+      capture_.passEnded(ended, kPairsPerTick,
+                         {pairsBefore, rt::RecordQueue::lastCopierOnThisThread().pair});
       passes_.passDone();
       // Passes that outlast their tick, one after another, cannot keep the
       // beat: a processor of its own buys nothing then, and would starve

@@ -5,7 +5,9 @@
 #include "runtime/capture/trace_request.h"
 #include "runtime/capture/trace_writer.h"
 #include "runtime/files/whole_file.h"
+#include "runtime/queue/record_queue.h"
 #include "runtime/windowing/message.h"
+#include "shared_state/first_damage.h"
 
 namespace lumo {
 
@@ -37,12 +39,19 @@ bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
 void startRequestedTrace() {
   const std::optional<rt::TraceRequest> request = rt::requestedTrace();
   if (!request) return;
+  // A traced run records where rows' bytes came from from the start, so
+  // that each row's first damage names the other thread it took.
+  rt::RecordQueue::setRecording(true);
+  watchFirstDamages(true);
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
                                 runTrace(rt::capture::history()));
 }
 
 void finishRequestedTrace() {
   rt::capture::finishTraceWriter();
+  if (!rt::requestedTrace()) return;
+  watchFirstDamages(false);
+  rt::RecordQueue::setRecording(false);
 }
 
 }  // namespace lumo

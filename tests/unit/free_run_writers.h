@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "race_account/row_account.h"
+#include "runtime/capture/thread_capture.h"
 #include "runtime/queue/record_queue.h"
 #include "runtime/threads/thread_number.h"
 #include "shared_state/global_queue.h"
@@ -20,22 +21,23 @@ struct Writers {
   std::vector<std::uint32_t> locked, unlocked;
 };
 
-// Writers on threads of their own, pairs each, locked or not; their thread numbers.
-inline Writers runWriters(int lockedWriters, int unlockedWriters, int pairs) {
+// Writers on threads of their own, pairs each, locked or not; their thread
+// numbers. Captured: each first makes its capture, as the program's writers do.
+inline Writers runWriters(int lockedWriters, int unlockedWriters, int pairs,
+                          bool captured = false) {
   Writers numbers;
   numbers.locked.resize(static_cast<std::size_t>(lockedWriters));
   numbers.unlocked.resize(static_cast<std::size_t>(unlockedWriters));
   std::vector<std::thread> threads;
-  for (std::uint32_t& number : numbers.locked)
-    threads.emplace_back([&number, pairs] {
+  const auto start = [&](std::uint32_t& number, void (*pass)(int)) {
+    threads.emplace_back([&number, pairs, pass, captured] {
       number = rt::threadNumber();
-      lumo::safePass(pairs);
+      if (captured) rt::capture::thisThread();
+      pass(pairs);
     });
-  for (std::uint32_t& number : numbers.unlocked)
-    threads.emplace_back([&number, pairs] {
-      number = rt::threadNumber();
-      lumo::unsafePass(pairs);
-    });
+  };
+  for (std::uint32_t& number : numbers.locked) start(number, lumo::safePass);
+  for (std::uint32_t& number : numbers.unlocked) start(number, lumo::unsafePass);
   for (std::thread& thread : threads) thread.join();
   return numbers;
 }
@@ -61,11 +63,13 @@ class FreeRunAccounts : public testing::Test {
   }
   void TearDown() override { rt::RecordQueue::setRecording(false); }
 
+  bool captureWriters_ = false;
+
   // Runs rounds of the writers until some row is damaged.
   Writers damageRows(int lockedWriters, int unlockedWriters) {
     Writers writers;
     for (int round = 0; round < kMostRounds && damagedAccounts().empty(); ++round)
-      writers = runWriters(lockedWriters, unlockedWriters, kPairsPerRound);
+      writers = runWriters(lockedWriters, unlockedWriters, kPairsPerRound, captureWriters_);
     EXPECT_FALSE(damagedAccounts().empty());
     return writers;
   }

@@ -1,6 +1,6 @@
-// The trace written a piece at a time: a writer's lock waits wait for their
-// pass, an arrow has both ends unless one never comes, and the pieces make
-// one array whose lines are whole records.
+// The trace written a piece at a time: a writer's lock waits and first
+// damages wait for their pass, an arrow has both ends unless one never
+// comes, and the pieces make one array whose lines are whole records.
 
 #include "capture_readers/trace_stream.h"
 
@@ -30,6 +30,26 @@ const std::vector<Event> kTaker = {
     {.begin = 0, .end = 150, .kind = Kind::Sleep},
     {.begin = 200, .end = 310, .link = kHandOver, .kind = Kind::LockWait},
     {.begin = 150, .end = 600, .link = 1, .kind = Kind::Pass},
+};
+
+// Writer 3 writes row 37 back with what writer 4 copied in its pair 15,
+// which ran in writer 4's pass of pairs 11 to 20.
+constexpr std::uint32_t kOtherPair = 15;
+const std::vector<Event> kDamager = {
+    {.begin = 100, .end = 100, .kind = Kind::Sleep},
+    rt::capture::damageEvent(250, {.row = 37,
+                                   .damage = rt::capture::Damage::Torn,
+                                   .refill = 1,
+                                   .other = 4,
+                                   .otherPair = kOtherPair}),
+    {.begin = 100, .end = 400, .kind = Kind::Pass, .detail = rt::capture::packed({30, 40})},
+};
+const std::vector<Event> kCopier = {
+    {.begin = 50, .end = 450, .kind = Kind::Pass, .detail = rt::capture::packed({10, 20})},
+};
+// The same writer's pass before, already written when the damage comes.
+const std::vector<Event> kCopierLater = {
+    {.begin = 500, .end = 900, .kind = Kind::Pass, .detail = rt::capture::packed({20, 30})},
 };
 
 Snapshot news(std::vector<std::pair<std::uint32_t, std::vector<Event>>> threads) {
@@ -85,13 +105,45 @@ TEST_P(TraceStreamArrows, HaveBothEndsUnlessOneNeverCame) {
 // ended normally; the last piece draws only arrows whose both ends came.
 INSTANTIATE_TEST_SUITE_P(
     Pieces, TraceStreamArrows,
-    testing::Values(ArrowCase{"BothInOnePiece", {{{1, kGiver}, {2, kTaker}}}, {kMore}, 2},
-                    ArrowCase{
-                        "EndCameAfterTheStart", {{{1, kGiver}}, {{2, kTaker}}}, {kMore, kLast}, 2},
-                    ArrowCase{"EndNeverCame", {{{1, kGiver}}, {}}, {kMore, kLast}, 1},
-                    ArrowCase{"EndNeverCameByTheLastPiece", {{{1, kGiver}}}, {kLast}, 0},
-                    ArrowCase{"StartNeverCameByTheLastPiece", {{{2, kTaker}}}, {kLast}, 0}),
+    testing::Values(
+        ArrowCase{"BothInOnePiece", {{{1, kGiver}, {2, kTaker}}}, {kMore}, 2},
+        ArrowCase{"EndCameAfterTheStart", {{{1, kGiver}}, {{2, kTaker}}}, {kMore, kLast}, 2},
+        ArrowCase{"EndNeverCame", {{{1, kGiver}}, {}}, {kMore, kLast}, 1},
+        ArrowCase{"EndNeverCameByTheLastPiece", {{{1, kGiver}}}, {kLast}, 0},
+        ArrowCase{"StartNeverCameByTheLastPiece", {{{2, kTaker}}}, {kLast}, 0},
+        ArrowCase{"DamageWithItsCopyInOnePiece", {{{3, kDamager}, {4, kCopier}}}, {kMore}, 2},
+        ArrowCase{"DamageBeforeItsCopysPass", {{{3, kDamager}}, {{4, kCopier}}}, {kMore, kLast}, 2},
+        ArrowCase{"DamageAfterItsCopysPassWasWritten",
+                  {{{4, kCopier}}, {{3, kDamager}, {4, kCopierLater}}},
+                  {kMore, kLast},
+                  0},
+        ArrowCase{"DamageWhoseCopysPassNeverCame", {{{3, kDamager}}}, {kLast}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The instant names the row, its damage and the other thread; the arrow
+// starts in the other writer's pass, at its pair's share of it, and ends
+// on the instant.
+TEST(TraceStream, AFirstDamageIsAnInstantWithAnArrowFromTheCopy) {
+  lumo::TraceStream stream(0, true);
+  const std::string text = stream.add(news({{4, kCopier}, {3, kDamager}}), kLast);
+  EXPECT_THAT(text, testing::HasSubstr(
+                        R"({"pid":1,"tid":3,"ph":"i","s":"t","name":"primer daño","ts":0.250,)"
+                        R"("args":{"fila":37,"daño":"fila rota","llenado":1,)"
+                        R"("otro hilo":"AccesoSeguro 4","tid del otro":4,"par del otro":15}})"));
+  // Pair 15 is the fifth of ten in 50..450 ns: the middle of its share is 230 ns.
+  EXPECT_THAT(text, testing::HasSubstr(R"({"pid":1,"tid":4,"ph":"s","cat":"lumo.fila",)"
+                                       R"("name":"primer daño","id":1,"ts":0.230})"));
+  EXPECT_THAT(text, testing::HasSubstr(R"({"pid":1,"tid":3,"ph":"f","cat":"lumo.fila",)"
+                                       R"("name":"primer daño","bp":"e","id":1,"ts":0.250})"));
+}
+
+TEST(TraceStream, AFirstDamageWaitsForItsPass) {
+  lumo::TraceStream stream(0, true);
+  const std::vector<Event> beforePass(kDamager.begin(), kDamager.end() - 1);
+  EXPECT_EQ(count(stream.add(news({{3, beforePass}}), kMore), "primer daño"), 0u);
+  const std::string second = stream.add(news({{3, {kDamager.back()}}}), kMore);
+  EXPECT_LT(second.find("pasada"), second.find("primer daño")) << second;
+}
 
 TEST(TraceStream, PiecesMakeOneArrayOfWholeLines) {
   lumo::TraceStream stream(0, true);

@@ -1,6 +1,7 @@
 #pragma once
 // What a program thread records of its own work (passes, lock waits and
-// hand-overs, semaphore waits and releases, sleeps until the next tick), and
+// hand-overs, semaphore waits and releases, sleeps until the next tick, the
+// first damage it found in a row of the shared queue), and
 // the ring it records into: one writing thread and one reading thread, no
 // lock. An event that finds the ring full is counted as dropped, never
 // written over one not yet read.
@@ -14,12 +15,13 @@
 namespace rt::capture {
 
 enum class Kind : std::uint8_t {
-  Pass,           // a writer's pass, begin to end; link: the lock entries it made
-  Sleep,          // a writer waiting for its next tick: from its start or a pass to the next pass
-  LockWait,       // a contended wait for the lock; link: the hand-over that let it in, 0 none
-  HandOver,       // the lock handed to the oldest waiting thread (an instant); link: its number
-  SemaphoreWait,  // a wait for a semaphore; link: the release it took
+  Pass,      // a writer's pass, begin to end; link: the lock entries it made; detail: QueuePairs
+  Sleep,     // a writer waiting for its next tick: from its start or a pass to the next pass
+  LockWait,  // a contended wait for the lock; link: the hand-over that let it in, 0 none
+  HandOver,  // the lock handed to the oldest waiting thread (an instant); link: its number
+  SemaphoreWait,     // a wait for a semaphore; link: the release it took
   SemaphoreRelease,  // a release that raised a semaphore's count (an instant); link: its number
+  RowDamaged,  // a row first found damaged after the thread wrote it back (an instant); RowDamage
 };
 
 // Times are nanoseconds since the capture's epoch; an instant ends where it
@@ -29,8 +31,67 @@ struct Event {
   std::int64_t end = 0;
   std::uint64_t link = 0;
   Kind kind = Kind::Pass;
+  std::uint64_t detail = 0;
   bool operator==(const Event&) const = default;
 };
+
+// The queue's pair numbers of the pass's thread (RecordQueue's copier pairs)
+// before its first pair and after its last: the pass ran the pairs after
+// before up to after, so a copy named by its pair can be found in its pass.
+// Both 0: the pass does not say.
+struct QueuePairs {
+  std::uint32_t before = 0;
+  std::uint32_t after = 0;
+  bool operator==(const QueuePairs&) const = default;
+};
+inline std::uint64_t packed(QueuePairs pairs) {
+  return std::uint64_t{pairs.after} << 32 | pairs.before;
+}
+inline QueuePairs queuePairsOf(const Event& pass) {
+  return {static_cast<std::uint32_t>(pass.detail), static_cast<std::uint32_t>(pass.detail >> 32)};
+}
+// Whether pair is one of pairs' (numbers wrap round at 2^32).
+inline bool holdsPair(QueuePairs pairs, std::uint32_t pair) {
+  return pair - pairs.before - 1 < pairs.after - pairs.before;
+}
+
+// How a row is damaged: it holds another row's whole record (an update lost
+// in a race), or fields of different records or bytes of different values.
+enum class Damage : std::uint8_t { Overwritten, Torn };
+// As the lists and the trace name it.
+constexpr const char* damageName(Damage damage) {
+  return damage == Damage::Torn ? "fila rota" : "fila alterada";
+}
+
+// The first damage of a row since the queue was last refilled, found by the
+// thread that wrote the row back. The other thread is the one whose copy
+// the write-back carried (its capture number and its queue pair); 0: the
+// record does not tell one.
+struct RowDamage {
+  std::uint16_t row = 0;
+  Damage damage = Damage::Overwritten;
+  std::uint32_t refill = 0;  // which refill of the queue it follows, from 1
+  std::uint32_t other = 0;
+  std::uint32_t otherPair = 0;
+  bool operator==(const RowDamage&) const = default;
+};
+inline constexpr int kDamageShift = 16;
+inline Event damageEvent(std::int64_t at, const RowDamage& damage) {
+  return {.begin = at,
+          .end = at,
+          .link = std::uint64_t{damage.refill} << 32 |
+                  std::uint64_t{static_cast<std::uint8_t>(damage.damage)} << kDamageShift |
+                  damage.row,
+          .kind = Kind::RowDamaged,
+          .detail = std::uint64_t{damage.other} << 32 | damage.otherPair};
+}
+inline RowDamage rowDamageOf(const Event& event) {
+  return {.row = static_cast<std::uint16_t>(event.link),
+          .damage = static_cast<Damage>(static_cast<std::uint8_t>(event.link >> kDamageShift)),
+          .refill = static_cast<std::uint32_t>(event.link >> 32),
+          .other = static_cast<std::uint32_t>(event.detail >> 32),
+          .otherPair = static_cast<std::uint32_t>(event.detail)};
+}
 
 class EventRing {
  public:

@@ -60,7 +60,7 @@ void ThreadCapture::passBegan(Clock::time_point at) {
   entriesAtPassBegin_ = lockEntries_.load(std::memory_order_relaxed);
 }
 
-void ThreadCapture::passEnded(Clock::time_point at, int pairs) {
+void ThreadCapture::passEnded(Clock::time_point at, int pairs, QueuePairs queuePairs) {
   expects(lastPassBegin_ >= 0, "ThreadCapture::passEnded needs passBegan first");
   const std::int64_t end = sinceEpoch(at);
   add(passNs_, end - lastPassBegin_);
@@ -70,7 +70,8 @@ void ThreadCapture::passEnded(Clock::time_point at, int pairs) {
   ring_.push({.begin = lastPassBegin_,
               .end = end,
               .link = entries - entriesAtPassBegin_,
-              .kind = Kind::Pass});
+              .kind = Kind::Pass,
+              .detail = packed(queuePairs)});
   lastPassEnd_ = end;
   activity_.store(Activity::Sleeping, std::memory_order_relaxed);
   lastPassBegin_ = -1;
@@ -116,6 +117,11 @@ void ThreadCapture::semaphoreReleased(Clock::time_point at, std::uint64_t releas
   ring_.push({.begin = instant, .end = instant, .link = release, .kind = Kind::SemaphoreRelease});
 }
 
+void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {
+  add(firstDamages_, std::uint64_t{1});
+  ring_.push(damageEvent(sinceEpoch(at), damage));
+}
+
 Counters ThreadCapture::counters() const {
   constexpr auto relaxed = std::memory_order_relaxed;
   return {.passes = passes_.load(relaxed),
@@ -130,6 +136,7 @@ Counters ThreadCapture::counters() const {
           .semaphoreReleases = semaphoreReleases_.load(relaxed),
           .passNs = passNs_.load(relaxed),
           .sleepNs = sleepNs_.load(relaxed),
+          .firstDamages = firstDamages_.load(relaxed),
           .dropped = ring_.dropped()};
 }
 

@@ -33,8 +33,9 @@ struct Counters {
   std::uint64_t handOversGiven = 0;
   std::uint64_t semaphoreWaits = 0;
   std::uint64_t semaphoreReleases = 0;
-  std::int64_t passNs = 0;   // passes, waits inside them included
-  std::int64_t sleepNs = 0;  // from the capture's start or a pass's end to the next pass
+  std::int64_t passNs = 0;         // passes, waits inside them included
+  std::int64_t sleepNs = 0;        // from the capture's start or a pass's end to the next pass
+  std::uint64_t firstDamages = 0;  // rows this thread first found damaged
   std::uint64_t dropped = 0;
   bool operator==(const Counters&) const = default;
 };
@@ -57,7 +58,7 @@ class ThreadCapture {
 
   // The owning thread only. A pass's begin also closes the sleep before it.
   void passBegan(Clock::time_point at);
-  void passEnded(Clock::time_point at, int pairs);
+  void passEnded(Clock::time_point at, int pairs, QueuePairs queuePairs = {});
   // After leaving the lock, for a turn that waited or handed over: how the
   // thread got in, and the hand-over its leave made (0: none), at the moment
   // it was made. Turns that did neither are only counted, by lockEntries().
@@ -67,6 +68,8 @@ class ThreadCapture {
   void lockEntries(std::uint64_t entries) { add(lockEntries_, entries); }
   void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
+
+  void rowDamaged(Clock::time_point at, const RowDamage& damage);
 
   // The owning thread, before it waits for a semaphore.
   void semaphoreWaitBegan();
@@ -103,6 +106,7 @@ class ThreadCapture {
   std::atomic<std::uint64_t> handOversReceived_{0}, handOversGiven_{0};
   std::atomic<std::uint64_t> semaphoreWaits_{0}, semaphoreReleases_{0};
   std::atomic<std::int64_t> passNs_{0}, sleepNs_{0};
+  std::atomic<std::uint64_t> firstDamages_{0};
   std::atomic<bool> ended_{false};
   std::atomic<Activity> activity_{Activity::Started};
 };

@@ -80,8 +80,8 @@ bool RecordQueue::recording() {
   return recordingOn.load(kRelaxed);
 }
 
-std::uint32_t RecordQueue::lastPairOnThisThread() {
-  return pairsBegun;
+Copier RecordQueue::lastCopierOnThisThread() {
+  return tags::copierOf(tags::mark(threadNumber(), pairsBegun));
 }
 
 // Cells: each word cut where a field starts inside it.
@@ -342,21 +342,21 @@ void RecordQueue::readRecorded(const Word* from, int n) {
 }
 
 // A leaf like the plain read.
-bool RecordQueue::writeBack() {
+int RecordQueue::writeBack() {
   setErrorCode(0);
   if (watched()) [[unlikely]]
     return writeBackWatched();
   const int n = moving_.current.load(std::memory_order_acquire);
   if (n == 0) [[unlikely]] {
     setErrorCode(kErrorEntryNotFound);
-    return false;
+    return 0;
   }
   copyPlain(buffer_.get(), entryWords(n - 1), words_);
   countChange();
-  return true;
+  return n;
 }
 
-bool RecordQueue::writeBackWatched() {
+int RecordQueue::writeBackWatched() {
   if (points_) return writeBackAs<true>();
   return writeBackAs<false>();
 }
@@ -365,19 +365,19 @@ bool RecordQueue::writeBackWatched() {
 // before it reads the current entry, so the step that copies the first field is the one that finds
 // the row.
 template <bool kStepped>
-inline bool RecordQueue::writeBackAs() {
+inline int RecordQueue::writeBackAs() {
   if constexpr (kStepped) points_->reached(Step::WriteBackField, 0);
   const int n = moving_.current.load(std::memory_order_acquire);
   if (n == 0) {
     setErrorCode(kErrorEntryNotFound);
-    return false;
+    return 0;
   }
   if (!kStepped && !recording())
     copy(buffer_.get(), entryWords(n - 1), Step::WriteBackWord);
   else
     writeBackRecorded<kStepped>(n);
   countChange();
-  return true;
+  return n;
 }
 
 // Entry n's cells are written by this thread's last pair, carrying the

@@ -60,8 +60,9 @@ class RecordQueue {
   // 1 <= n <= count(): entry n into the buffer, n becomes current. Otherwise
   // error code 30 and nothing changes, except that n = 0 drops the current entry.
   bool read(int n);
-  // The buffer into the current entry; without one, error code 30.
-  bool writeBack();
+  // The buffer into the current entry, which it returns; without one, error
+  // code 30 and 0.
+  int writeBack();
   int count() const { return count_.load(std::memory_order_acquire); }
   // Entry n into the view buffer; the shared buffer and the current entry stay.
   // False for n outside 1..count(); the view buffer then stays as it was.
@@ -93,8 +94,8 @@ class RecordQueue {
   // and the stepped copies always record: they are rare, or paced by a learner.
   static void setRecording(bool on);
   static bool recording();
-  // The number of the calling thread's last pair (Copier::pair), 0 before its first.
-  static std::uint32_t lastPairOnThisThread();
+  // The calling thread's last pair, as tags name it (pair 0 before its first).
+  static Copier lastCopierOnThisThread();
 
   // Frees the memory of all entries. Only when no other thread uses the queue.
   void freeEntries();
@@ -175,14 +176,14 @@ class RecordQueue {
   // Kept out of the plain read and write-back, which stay leaves.
   [[gnu::noinline]] bool readMissing(int n);
   [[gnu::noinline]] bool readWatched(const Word* from, int n);
-  [[gnu::noinline]] bool writeBackWatched();
+  [[gnu::noinline]] int writeBackWatched();
   template <typename CellTags>
   void copyRecorded(const Word* from, Word* to, Step step, CellTags cellTags) const;
   template <typename CellTags>
   void copyFields(const Word* from, Word* to, Step step, std::size_t firstStop,
                   CellTags cellTags) const;
   template <bool kStepped>
-  bool writeBackAs();
+  int writeBackAs();
   void readRecorded(const Word* from, int n);
   template <bool kStepped>
   void writeBackRecorded(int n);

@@ -1,0 +1,17 @@
+#pragma once
+// While a trace is written, the writers look at every row they write back:
+// the first time a row of GlobalQueue is found damaged since its last
+// refill, the thread that wrote it records so in its capture, with the
+// other thread whose copy the write-back carried, as the queue's provenance
+// tells. The trace turns it into an instant and an arrow between the two.
+
+namespace lumo {
+
+// On for a traced run; off, a write-back costs one load more.
+void watchFirstDamages(bool on);
+// Every row may be damaged a first time again: after a refill.
+void forgetFirstDamages();
+// The calling thread has just written row back (0: it wrote none).
+void checkFirstDamage(int row);
+
+}  // namespace lumo
