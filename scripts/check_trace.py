@@ -11,6 +11,10 @@ duration of zero or more and sits inside or beside the slices of its
 thread, never across one; every begin has its end); timestamps never go
 back on a thread; every flow arrow has its start and its end, but for ends
 lost to a cut or, at most one per event, to events the threads dropped.
+A row's first damage ("primer daño") is an instant inside a pass of its
+thread, names the row, a known kind of damage, the refill it follows and
+the other thread, and comes once per row and refill; its arrow starts in a
+pass of the thread it names, no later, and ends on the instant.
 When the trace holds a whole run and ends normally, the slices and marks of
 each thread are as many as its capture counted (lumo_counters, written at
 the end), less what it counted as dropped.
@@ -29,8 +33,12 @@ COUNTED = {
     "handOversGiven": ("s", "entrega QueueLock"),
     "semaphoreReleases": ("i", "suelta GreenLight"),
     "handOversReceived": ("f", "entrega QueueLock"),
+    "firstDamages": ("i", "primer daño"),
 }
 PROCESS_TRACK = 0
+FIRST_DAMAGE = "primer daño"
+DAMAGE_ARROWS = "lumo.fila"
+DAMAGES = ("fila alterada", "fila rota")
 
 
 def read_records(text):
@@ -86,11 +94,48 @@ def check(events, cut_short=False):
     flows = defaultdict(lambda: {"s": 0, "f": 0})
     counted = defaultdict(lambda: defaultdict(int))
     used = set()
+    damages = {}  # (tid, ts) of each first damage: its args
+    damaged_rows = set()  # (refill, row)
+    damage_arrows = defaultdict(dict)  # id: phase: (tid, ts)
 
     def close_before(tid, ts):
         stack = stacks[tid]
         while stack and stack[-1][1] is not None and stack[-1][1] <= ts:
             stack.pop()
+
+    def in_pass(tid, ts):
+        close_before(tid, ts)
+        return any(name == "pasada" for name, _ in stacks[tid])
+
+    def check_damage(n, e):
+        args = e.get("args", {})
+        row, refill = args.get("fila"), args.get("llenado")
+        if not isinstance(row, int) or row < 1 or not isinstance(refill, int) or refill < 1:
+            faults.append(f"record {n}: '{FIRST_DAMAGE}' without its row or refill")
+        elif (refill, row) in damaged_rows:
+            faults.append(f"record {n}: row {row} first damaged twice after refill {refill}")
+        damaged_rows.add((refill, row))
+        if args.get("daño") not in DAMAGES:
+            faults.append(f"record {n}: '{FIRST_DAMAGE}' with no known kind of damage")
+        if not isinstance(args.get("otro hilo"), str):
+            faults.append(f"record {n}: '{FIRST_DAMAGE}' names no other thread")
+        if not in_pass(e["tid"], e["ts"]):
+            faults.append(f"record {n}: '{FIRST_DAMAGE}' outside a pass of its thread")
+        damages[(e["tid"], e["ts"])] = args
+
+    def check_damage_arrows():
+        for fid, ends in damage_arrows.items():
+            if "s" not in ends or "f" not in ends:
+                continue  # a missing end is judged with every arrow's
+            (start_tid, start_ts), end = ends["s"], ends["f"]
+            args = damages.get(end)
+            if args is None:
+                faults.append(f"arrow {DAMAGE_ARROWS}/{fid} ends where no first damage is")
+            elif args.get("tid del otro") != start_tid:
+                faults.append(f"arrow {DAMAGE_ARROWS}/{fid} starts on thread {start_tid}, "
+                              f"not on the thread its damage names")
+            if start_ts > end[1]:
+                faults.append(f"arrow {DAMAGE_ARROWS}/{fid} starts after its damage")
 
     for n, e in enumerate(events):
         ph, tid, name = e.get("ph"), e.get("tid"), e.get("name")
@@ -136,7 +181,14 @@ def check(events, cut_short=False):
                 stack.pop()
         elif ph in ("s", "f"):
             flows[(e.get("cat"), e.get("id"))][ph] += 1
+            if e.get("cat") == DAMAGE_ARROWS:
+                damage_arrows[e.get("id")][ph] = (tid, ts)
+                if ph == "s" and not in_pass(tid, ts):
+                    faults.append(f"record {n}: arrow '{FIRST_DAMAGE}' starts outside a pass")
+        elif ph == "i" and name == FIRST_DAMAGE:
+            check_damage(n, e)
 
+    check_damage_arrows()
     for tid, stack in stacks.items():
         for name, end in stack:
             if end is None:

@@ -84,7 +84,8 @@ bool comesAfter(std::uint32_t pair, std::uint32_t written) {
   return static_cast<std::int32_t>(pair - written) > 0;
 }
 
-// The middle of pair's share of a pass that ran pairs.
+// The middle of pair's share of a pass that ran pairs: where it ran, if the
+// pass's pairs took equal times.
 std::int64_t timeOfPair(const Event& pass, rt::capture::QueuePairs pairs, std::uint32_t pair) {
   const std::int64_t ran = pairs.after - pairs.before;
   const std::int64_t nth = pair - pairs.before;
@@ -244,7 +245,7 @@ void TraceStream::take(Thread& thread, const Event& event) {
   std::uint64_t arrow = 0;
   if (damage.other != 0 && damage.otherPair != 0 && event.begin >= from_ && !startWritten) {
     arrow = ++damageArrows_;
-    damageStarts_[damage.other].push_back({damage.otherPair, arrow});
+    damageStarts_[damage.other].push_back({damage.otherPair, arrow, event.begin});
   }
   thread.damageArrows.push_back(arrow);
 }
@@ -321,8 +322,8 @@ void TraceStream::writeDamageStarts(std::uint32_t tid, const Event& pass, Thread
   if (wanted != damageStarts_.end()) {
     std::erase_if(wanted->second, [&](const DamageStart& start) {
       if (rt::capture::holdsPair(pairs, start.pair)) {
-        records.flow("s", kDamageCategory, kFirstDamageName, start.arrow,
-                     std::max(timeOfPair(pass, pairs, start.pair), from_));
+        const std::int64_t at = std::min(timeOfPair(pass, pairs, start.pair), start.damagedAt);
+        records.flow("s", kDamageCategory, kFirstDamageName, start.arrow, std::max(at, from_));
         damageStartsWritten_.insert(start.arrow);
         return true;
       }

@@ -16,7 +16,8 @@
 //
 // A row's first damage is an instant on the thread that wrote it, and an
 // arrow to it from the pass in which the other thread made the copy it
-// carried (found by the queue pair numbers the passes record). That arrow
+// carried (found by the queue pair numbers the passes record), at the
+// pair's share of that pass or, if that is later, at the damage. That arrow
 // is drawn only when its start can still be written: when the other
 // thread's pass was written before the damage was collected, the instant
 // still names the thread and its pair, and no arrow is drawn.
@@ -72,6 +73,7 @@ class TraceStream {
   struct DamageStart {
     std::uint32_t pair;
     std::uint64_t arrow;
+    std::int64_t damagedAt;  // the copy ran no later
   };
   // How many of the thread's pending events can be written now.
   static std::size_t ready(const Thread& thread, bool last);

@@ -25,7 +25,8 @@ def counters(**counts):
 
 
 # Two locked writers: writer 1 hands the lock over to writer 2, whose wait
-# ends the arrow.
+# ends the arrow. Writer 2 then first damages row 37 with what writer 1
+# copied in its pass.
 SOUND = [
     {"ph": "M", "name": "lumo_trace", "pid": 1, "tid": 0, "args": {"whole": True}},
     {"ph": "M", "name": "thread_name", "pid": 1, "tid": 1, "args": {"name": "AccesoSeguro 1"}},
@@ -33,9 +34,10 @@ SOUND = [
      "args": counters(passes=1, handOversGiven=1, semaphoreReleases=1)},
     {"ph": "M", "name": "thread_name", "pid": 1, "tid": 2, "args": {"name": "AccesoSeguro 2"}},
     {"ph": "M", "name": "lumo_counters", "pid": 1, "tid": 2,
-     "args": counters(passes=1, contendedEntries=1, handOversReceived=1)},
+     "args": counters(passes=1, contendedEntries=1, handOversReceived=1, firstDamages=1)},
     {"ph": "X", "name": "pasada", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
     {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 1, "ts": 0.0, "dur": 10.0},
+    {"ph": "s", "cat": "lumo.fila", "name": "primer daño", "id": 1, "pid": 1, "tid": 1, "ts": 4.0},
     {"ph": "i", "s": "t", "name": "suelta GreenLight", "pid": 1, "tid": 1, "ts": 5.0},
     {"ph": "s", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1, "tid": 1, "ts": 5.0},
     {"ph": "X", "name": "pasada", "pid": 1, "tid": 2, "ts": 1.0, "dur": 12.123},
@@ -43,6 +45,11 @@ SOUND = [
     {"ph": "f", "bp": "e", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1,
      "tid": 2, "ts": 6.1},
     {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 2, "ts": 6.1, "dur": 7.023},
+    {"ph": "i", "s": "t", "name": "primer daño", "pid": 1, "tid": 2, "ts": 8.0,
+     "args": {"fila": 37, "daño": "fila rota", "llenado": 1, "otro hilo": "AccesoSeguro 1",
+              "tid del otro": 1, "par del otro": 15}},
+    {"ph": "f", "bp": "e", "cat": "lumo.fila", "name": "primer daño", "id": 1, "pid": 1,
+     "tid": 2, "ts": 8.0},
     {"ph": "C", "name": "hilos esperando QueueLock", "pid": 1, "tid": 0, "ts": 3.0,
      "args": {"valor": 1}},
 ]
@@ -82,15 +89,61 @@ def crossing_slice(t):
 
 
 def time_goes_back(t):
-    find(t, ph="s", tid=1)["ts"] = 0.5
+    find(t, ph="s", tid=1, cat="lumo")["ts"] = 0.5
 
 
 def flow_without_end(t):
-    records(t).remove(find(t, ph="f"))
+    records(t).remove(find(t, ph="f", cat="lumo"))
 
 
 def flow_without_start(t):
-    records(t).remove(find(t, ph="s"))
+    records(t).remove(find(t, ph="s", cat="lumo"))
+
+
+def first_damage(t):
+    return find(t, ph="i", name="primer daño")
+
+
+def damage_outside_pass(t):
+    first_damage(t)["ts"] = 20.0
+    find(t, ph="f", cat="lumo.fila")["ts"] = 20.0
+
+
+def damage_twice(t):
+    again = copy.deepcopy(first_damage(t))
+    again["ts"] = 9.0
+    records(t).append(again)
+
+
+def damage_of_no_kind(t):
+    first_damage(t)["args"]["daño"] = "fila buena"
+
+
+def damage_without_row(t):
+    del first_damage(t)["args"]["fila"]
+
+
+def damage_naming_no_thread(t):
+    del first_damage(t)["args"]["otro hilo"]
+
+
+def damage_arrow_from_another_thread(t):
+    first_damage(t)["args"]["tid del otro"] = 3
+
+
+def damage_arrow_ending_elsewhere(t):
+    find(t, ph="f", cat="lumo.fila")["ts"] = 9.0
+
+
+def damage_arrow_starting_outside_a_pass(t):
+    start = find(t, ph="s", cat="lumo.fila")
+    records(t).remove(start)
+    start["ts"] = 11.0
+    records(t).append(start)
+
+
+def damage_not_counted(t):
+    find(t, ph="M", name="lumo_counters", tid=2)["args"]["firstDamages"] = 0
 
 
 def pass_not_counted(t):
@@ -117,6 +170,15 @@ FAULTS = [
     (pass_not_counted, "1 'pasada' (X) for 2 counted"),
     (pass_too_many, "1 'pasada' (X) for 0 counted"),
     (hand_over_not_received, "1 'entrega QueueLock' (f) for 0 counted"),
+    (damage_outside_pass, "'primer daño' outside a pass"),
+    (damage_twice, "row 37 first damaged twice after refill 1"),
+    (damage_of_no_kind, "no known kind of damage"),
+    (damage_without_row, "without its row or refill"),
+    (damage_naming_no_thread, "names no other thread"),
+    (damage_arrow_from_another_thread, "not on the thread its damage names"),
+    (damage_arrow_ending_elsewhere, "ends where no first damage is"),
+    (damage_arrow_starting_outside_a_pass, "starts outside a pass"),
+    (damage_not_counted, "1 'primer daño' (i) for 0 counted"),
 ]
 
 
@@ -125,6 +187,7 @@ class CheckTraceTest(unittest.TestCase):
         faults, summary = check_trace.check(SOUND)
         self.assertEqual(faults, [])
         self.assertIn("2 threads", summary)
+        self.assertIn("2 flows", summary)
 
     def test_each_fault_is_found(self):
         for breaks, message in FAULTS:
