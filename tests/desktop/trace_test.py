@@ -2,8 +2,10 @@
 is a trace the checker passes while lumo runs and after a kill (cut short),
 and closed at a normal exit; the size limit and a full disk stop it with one
 line on standard error and a word in the frame's status bar, and lumo goes
-on."""
+on. Two unlocked writers leave a first damage for every row they damage,
+each naming the other writer."""
 
+import json
 import os
 import pathlib
 import signal
@@ -21,6 +23,7 @@ SOME_RECORDS = 20_000  # bytes: passes of every writer, lock waits and arrows am
 WRITERS = 6            # locked: they queue for the lock and hand it over
 PATIENCE = 300         # seconds for a megabyte of trace on a loaded machine
 SMALL_DISK_KB = 256
+DAMAGED_ENOUGH = 50    # rows the status bar counts as damaged before the run ends
 
 
 def check(trace):
@@ -34,14 +37,27 @@ def size(path):
     return path.stat().st_size if path.exists() else 0
 
 
+def records(trace):
+    """The trace's records, as lumo writes them: one a line after the first."""
+    text = trace.read_text(encoding="utf-8")
+    return [json.loads(line.lstrip("[,")) for line in text.splitlines()
+            if line.startswith(("[{", ",{"))]
+
+
+def damaged_rows(frame):
+    """The damaged rows the status bar counts, 0 before it counts any."""
+    text = zone(frame, 2) or ""
+    return int(text.split()[1].split("/")[0]) if text.startswith("Alteradas ") else 0
+
+
 class Trace(DesktopTest):
-    def start_writers(self, *args, read_errors=False):
+    def start_writers(self, *args, read_errors=False, button="Acceso Seguro", writers=WRITERS):
         lumo = Lumo(DESKTOP, LUMO, args=args, read_errors=read_errors)
         frame = lumo.start_normally()
         lumo.choose("Test", "Secciones Criticas")
         launcher = lumo.child_window("Caption")
-        for count in range(1, WRITERS + 1):
-            lumo.press(launcher, "Acceso Seguro")
+        for count in range(1, writers + 1):
+            lumo.press(launcher, button)
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
         return lumo, frame
@@ -72,6 +88,29 @@ class Trace(DesktopTest):
         status, said = check(trace)
         self.assertEqual(status, 0, said)
         self.assertIn("cut short", said)
+
+    def test_every_damaged_row_has_one_first_damage_naming_the_other_writer(self):
+        trace = pathlib.Path(DESKTOP.work) / "damaged.json"
+        lumo, frame = self.start_writers("--trace", str(trace), button="Acceso Inseguro",
+                                         writers=2)
+        wait_for("rows damaged", lambda: damaged_rows(frame) >= DAMAGED_ENOUGH)
+        self.exit_normally(lumo)
+        status, said = check(trace)
+        self.assertEqual(status, 0, said)
+        written = records(trace)
+        names = {r["tid"]: r["args"]["name"] for r in written if r.get("name") == "thread_name"}
+        firsts = [r for r in written if r.get("name") == "primer daño" and r["ph"] == "i"]
+        # Every row counted damaged at some moment had its first damage found.
+        most_damaged = max(r["args"]["valor"] for r in written
+                           if r.get("name") == "filas alteradas o rotas")
+        self.assertGreaterEqual(len(firsts), max(most_damaged, DAMAGED_ENOUGH))
+        for first in firsts:
+            writer, other = names[first["tid"]], first["args"]["otro hilo"]
+            self.assertTrue(writer.startswith("AccesoInseguro "), writer)
+            self.assertIn(other, {"no consta"} | {n for n in names.values()
+                                                  if n.startswith("AccesoInseguro ")} - {writer})
+        arrows = [r for r in written if r.get("cat") == "lumo.fila" and r["ph"] == "f"]
+        self.assertTrue(arrows, "arrows from the other writer's copy")
 
     def assert_stops_with_one_line(self, trace, args, line, status_text):
         lumo, frame = self.start_writers("--trace", str(trace), *args, read_errors=True)
