@@ -7,7 +7,6 @@
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/record_queue.h"
 #include "shared_state/global_queue.h"
-#include "shared_state/queue_writes.h"
 #include "shared_state/row_state.h"
 
 namespace lumo {
@@ -16,6 +15,8 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
 std::atomic<bool> watching{false};
+// The refills so far, each of which forgot the rows found.
+std::atomic<std::uint32_t> refills{0};
 // By row, from 1: whether its first damage since the last refill was found.
 std::array<std::atomic<bool>, kQueueRows + 1> found{};
 
@@ -55,6 +56,7 @@ void watchFirstDamages(bool on) {
 }
 
 void forgetFirstDamages() {
+  refills.fetch_add(1, kRelaxed);
   for (std::atomic<bool>& row : found) row.store(false, kRelaxed);
 }
 
@@ -68,7 +70,7 @@ void checkFirstDamage(int row) {
                                 .damage = *state == RowState::Torn
                                               ? rt::capture::Damage::Torn
                                               : rt::capture::Damage::Overwritten,
-                                .refill = static_cast<std::uint32_t>(lastRefill().refills)};
+                                .refill = refills.load(kRelaxed)};
   if (rt::RecordQueue::recording()) {
     const std::optional<rt::RowProvenance> provenance = GlobalQueue.rowProvenance(row);
     if (!provenance) return;

@@ -9,7 +9,8 @@ namespace lumo {
 
 // On for a traced run; off, a write-back costs one load more.
 void watchFirstDamages(bool on);
-// Every row may be damaged a first time again: after a refill.
+// Every row may be damaged a first time again: after each refill, which
+// the first damages found next name by its number, from 1.
 void forgetFirstDamages();
 // The calling thread has just written row back (0: it wrote none).
 void checkFirstDamage(int row);
