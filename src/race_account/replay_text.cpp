@@ -42,6 +42,20 @@ std::string stepText(const ReplayStep& step) {
   return stepSentence(writerName(step.writer), step.line, step.row);
 }
 
+// The next step: the plan's own, after the lock's step its writer must take
+// first, if any; or why the lock lets it go no further.
+std::string nextText(const ReplayStep& next, std::size_t done, const StepRace& race) {
+  const std::string who = writerName(next.writer);
+  if (race.standing(next.writer) == StepRace::Standing::WaitingForLock)
+    return who + " espera QueueLock: con el cerrojo, este orden no se puede jugar";
+  std::string before;
+  if (race.next(next.writer) == StepLine::Wait)
+    before = who + " pide QueueLock, antes de ";
+  else if (race.next(next.writer) == StepLine::Release)
+    before = who + " libera QueueLock, antes de ";
+  return "Siguiente (Espacio): " + before + std::to_string(done + 1) + ". " + stepText(next);
+}
+
 }  // namespace
 
 std::string replayOffer(const std::variant<ReplayPlan, NoReplay>& plan) {
@@ -84,18 +98,7 @@ std::vector<ShownLine> replayLines(const ReplayPlan& plan, const StandsFor& stan
                       std::to_string(plan.queueRow) + " de la cola",
                   {}});
   } else {
-    const ReplayStep& next = plan.schedule[progress.done];
-    const std::string number = std::to_string(progress.done + 1) + ". ";
-    const std::string who = writerName(next.writer);
-    std::string text = "Siguiente (Espacio): " + number + stepText(next);
-    if (race.standing(next.writer) == StepRace::Standing::WaitingForLock)
-      text = who + " espera QueueLock: con el cerrojo, este orden no se puede jugar";
-    else if (race.next(next.writer) == StepLine::Wait)
-      text = "Siguiente (Espacio): " + who + " pide QueueLock, antes de " + number + stepText(next);
-    else if (race.next(next.writer) == StepLine::Release)
-      text =
-          "Siguiente (Espacio): " + who + " libera QueueLock, antes de " + number + stepText(next);
-    lines.insert(lines.begin(), {std::move(text), {}});
+    lines.insert(lines.begin(), {nextText(plan.schedule[progress.done], progress.done, race), {}});
   }
   return lines;
 }

@@ -7,6 +7,7 @@
 
 #include "race_account/replay_plan.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "free_run_writers.h"
+#include "race_account/replay_text.h"
 #include "race_account/row_account.h"
 #include "shared_state/queue_record.h"
 #include "shared_state/row_state.h"
@@ -169,8 +171,16 @@ TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
   for (const auto& [account, plan] : planned) {
     StepRace race;
     race.setLocked(true);
+    const std::string first = lumo::writerName(plan.schedule[0].writer);
+    EXPECT_THAT(
+        lumo::replayLines(plan, {}, race).front().text,
+        testing::StartsWith("Siguiente (Espacio): " + first + " pide QueueLock, antes de 1. "));
     EXPECT_EQ(replay(plan, race), StepRace::Answer::WaitsForLock);
     EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
+    const std::size_t done = lumo::replayProgress(plan, race.taken()).done;
+    EXPECT_EQ(lumo::replayLines(plan, {}, race).front().text,
+              lumo::writerName(plan.schedule[done].writer) +
+                  " espera QueueLock: con el cerrojo, este orden no se puede jugar");
   }
   EXPECT_FALSE(planned.empty());
 }
