@@ -4,6 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 
 namespace rt {
@@ -19,7 +21,9 @@ constexpr int kSpins = 64;
 // The oldest queued thread sleeps at most this long before it looks for a
 // free lock again: a leaver frees the lock without waking it, except at a
 // hand-over, so that a turn costs no system call.
-constexpr long kOldestNapNs = 100'000;
+constexpr timespec kOldestNap{0, 100'000};
+constexpr timespec kGiveUpLookSpan{
+    0, std::chrono::duration_cast<std::chrono::nanoseconds>(CriticalSection::kGiveUpLook).count()};
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,77 +33,118 @@ void relax() {
 #endif
 }
 
-// Sleeps while word holds expected, for at most kOldestNapNs; a wake on word
-// ends it early. The word stays an atomic for every other access.
-void napWhile(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+// Sleeps while word holds expected, for at most limit, or without a limit.
+void sleepWhile(std::atomic<std::uint32_t>& word, std::uint32_t expected, const timespec* limit) {
   static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-  timespec nap{0, kOldestNapNs};
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &nap,
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, limit,
+          nullptr, 0);
+}
+
+void wake(std::atomic<std::uint32_t>& word, int sleepers) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, sleepers, nullptr,
           nullptr, 0);
 }
 
 void wakeNapper(std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
-          nullptr, 0);
+  wake(word, 1);
+}
+
+bool givesUp(const CriticalSection::GiveUp* giveUp) {
+  return giveUp != nullptr && (*giveUp)();
 }
 
 }  // namespace
 
 // The lock was held at the first try: spins briefly, then queues.
-CriticalSection::Entry CriticalSection::enterContended(std::uint32_t holder) {
+CriticalSection::Entry CriticalSection::enterContended(std::uint32_t holder, const GiveUp* giveUp) {
   Entry entry;
   int spin = 0;
   while (spin < kSpins && !(state_.load(std::memory_order_relaxed) == kFree && tryTake())) {
     relax();
     ++spin;
   }
-  if (spin == kSpins) entry = enterQueued();
-  holder_.store(holder, std::memory_order_relaxed);
+  if (spin == kSpins) entry = enterQueued(giveUp);
+  if (!entry.gaveUp) holder_.store(holder, std::memory_order_relaxed);
   return entry;
 }
 
-CriticalSection::Entry CriticalSection::enterQueued() {
+CriticalSection::Entry CriticalSection::enterQueued(const GiveUp* giveUp) {
   Entry entry{.queued = true, .waitBegan = std::chrono::steady_clock::now()};
   const std::uint32_t ticket = nextTicket_.fetch_add(1);
-  waitToBeOldest(ticket);
-  entry.handOver = takeAsOldest();
-  turnsSinceOldest_ = 0;
-  const std::uint32_t next = ticket + 1;
-  oldestTicket_.store(next);
-  std::atomic<std::uint32_t>& slot = slots_[next % kSlots];
-  slot.fetch_add(1);
-  slot.notify_all();
+  if (waitToBeOldest(ticket, giveUp) && takeAsOldest(giveUp, entry.handOver)) {
+    turnsSinceOldest_ = 0;
+    passOldestOn(ticket);
+  } else {
+    giveUpTicket(ticket);
+    entry.gaveUp = true;
+  }
   entry.waitEnded = std::chrono::steady_clock::now();
   return entry;
 }
 
 // Moving the oldest ticket on and bumping its slot are ordered (seq_cst)
 // against the sleeper's look at both: either it sees its ticket come up, or
-// the slot has changed and its wait returns.
-void CriticalSection::waitToBeOldest(std::uint32_t ticket) {
+// the slot has changed and its sleep returns at once.
+bool CriticalSection::waitToBeOldest(std::uint32_t ticket, const GiveUp* giveUp) {
   std::atomic<std::uint32_t>& slot = slots_[ticket % kSlots];
   for (;;) {
     const std::uint32_t seen = slot.load();
-    if (oldestTicket_.load() == ticket) return;
-    slot.wait(seen);
+    if (oldestTicket_.load() == ticket) return true;
+    if (givesUp(giveUp)) return false;
+    sleepWhile(slot, seen, giveUp != nullptr ? &kGiveUpLookSpan : nullptr);
   }
 }
 
 // The oldest queued thread takes a handed-over lock, or a free one it finds
-// when it wakes from a nap. Returns the hand-over's number, 0 for a free lock.
-std::uint32_t CriticalSection::takeAsOldest() {
+// when it wakes from a nap; handOver: the hand-over's number, 0 for a free
+// lock. False when the wait was given up first.
+bool CriticalSection::takeAsOldest(const GiveUp* giveUp, std::uint32_t& handOver) {
   for (;;) {
     std::uint32_t state = state_.load(std::memory_order_acquire);
     if (state == kHandedOver) {
       state_.store(kHeld, std::memory_order_relaxed);
-      return handOvers_;
+      handOver = handOvers_;
+      return true;
     }
     if (state == kFree) {
-      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) return 0;
+      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) {
+        handOver = 0;
+        return true;
+      }
       continue;
     }
-    napWhile(state_, state);
+    if (givesUp(giveUp)) return false;
+    sleepWhile(state_, state, &kOldestNap);
   }
+}
+
+// Tickets given up before they came up are passed over here; a ticket that
+// has come up gives itself up by passing the line on. A lock handed over to
+// an oldest thread that gave up stays handed over: the next oldest takes
+// it, or the next thread to queue, which is the oldest at once.
+void CriticalSection::passOldestOn(std::uint32_t ticket) {
+  std::uint32_t next = ticket + 1;
+  {
+    std::lock_guard line(lineMutex_);
+    for (; givenUp_.erase(next) > 0; ++next) givenUpWaiting_.fetch_sub(1);
+    oldestTicket_.store(next);
+  }
+  std::atomic<std::uint32_t>& slot = slots_[next % kSlots];
+  slot.fetch_add(1);
+  // Every sleeper on the slot: tickets a multiple of kSlots apart share it.
+  wake(slot, INT_MAX);
+}
+
+void CriticalSection::giveUpTicket(std::uint32_t ticket) {
+  {
+    std::lock_guard line(lineMutex_);
+    if (oldestTicket_.load() != ticket) {
+      givenUp_.insert(ticket);
+      givenUpWaiting_.fetch_add(1);
+      return;
+    }
+  }
+  passOldestOn(ticket);
 }
 
 // Somebody is queued: every kTurnsBeforeHandOver turns the lock goes to the
@@ -126,7 +171,8 @@ std::uint32_t CriticalSection::holder() const {
 
 int CriticalSection::queued() const {
   const std::uint32_t oldest = oldestTicket_.load();
-  return static_cast<int>(nextTicket_.load() - oldest);
+  // Read one after the other, the counts may disagree for a moment.
+  return std::max(0, static_cast<int>(nextTicket_.load() - oldest) - givenUpWaiting_.load());
 }
 
 }  // namespace rt

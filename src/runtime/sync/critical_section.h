@@ -4,12 +4,17 @@
 // lock held for a few spins queues; queued threads get in in the order they
 // queued, and the oldest one gets the lock handed over within a bounded
 // number of turns, so busy threads take turns in batches and none starves,
-// yet the lock is not handed to a sleeping thread on every turn.
+// yet the lock is not handed to a sleeping thread on every turn. A wait may
+// be given up (a deadlocked writer whose window closes): the thread leaves
+// the line without the lock, and the line goes on past it.
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
 
 namespace rt {
 
@@ -25,19 +30,27 @@ class CriticalSection {
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
 
-  // How a thread got in. It waited (queued) when the lock stayed held through
-  // the short spin; the clock is read only then, never on a free lock.
+  // How a thread got in, or that it gave up. It waited (queued) when the
+  // lock stayed held through the short spin; the clock is read only then,
+  // never on a free lock.
   struct Entry {
     bool queued = false;
     std::chrono::steady_clock::time_point waitBegan, waitEnded;  // when queued
     std::uint32_t handOver = 0;  // the hand-over that let it in; 0: none
+    bool gaveUp = false;         // it did not get in, and must not leave
   };
 
+  // Asked, from the waiting thread, every kGiveUpLook at most while it
+  // waits: true gives the wait up.
+  using GiveUp = std::function<bool()>;
+  static constexpr std::chrono::milliseconds kGiveUpLook{10};
+
   // holder names the entering thread to holder(); 0 names nobody. A free
-  // lock is taken inline with one compare-and-swap.
-  Entry enter(std::uint32_t holder = 0) {
+  // lock is taken inline with one compare-and-swap. With giveUp, a wait
+  // ends without the lock once it says so.
+  Entry enter(std::uint32_t holder = 0, const GiveUp* giveUp = nullptr) {
     if (!tryTake()) [[unlikely]]
-      return enterContended(holder);
+      return enterContended(holder, giveUp);
     holder_.store(holder, std::memory_order_relaxed);
     return {};
   }
@@ -55,7 +68,8 @@ class CriticalSection {
   // end of its pass): wakes the oldest queued thread, if any, to look for the
   // free lock now instead of at the end of its nap. Any thread may call it.
   void wakeOldest();
-  // The threads queued for their turn: a snapshot.
+  // The threads queued for their turn, those that gave up not counted: a
+  // snapshot.
   int queued() const;
   // Who is inside now, as named to enter(); 0 when nobody is, or when the
   // one inside gave no name. A snapshot.
@@ -67,11 +81,15 @@ class CriticalSection {
     return state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
                                           std::memory_order_relaxed);
   }
-  Entry enterContended(std::uint32_t holder);
+  Entry enterContended(std::uint32_t holder, const GiveUp* giveUp);
   std::uint32_t leaveWithQueue();
-  Entry enterQueued();
-  void waitToBeOldest(std::uint32_t ticket);
-  std::uint32_t takeAsOldest();
+  Entry enterQueued(const GiveUp* giveUp);
+  // False when the wait was given up.
+  bool waitToBeOldest(std::uint32_t ticket, const GiveUp* giveUp);
+  bool takeAsOldest(const GiveUp* giveUp, std::uint32_t& handOver);
+  // The oldest, in or giving up, makes the next ticket not given up the oldest.
+  void passOldestOn(std::uint32_t ticket);
+  void giveUpTicket(std::uint32_t ticket);
 
   enum : std::uint32_t { kFree, kHeld, kHandedOver };
   // Queued threads sleep on the slot of their ticket, so moving the oldest
@@ -87,8 +105,14 @@ class CriticalSection {
   std::uint32_t handOvers_ = 0;
   std::atomic<std::uint32_t> holder_{0};
   alignas(64) std::atomic<std::uint32_t> nextTicket_{0};
+  // Changed only under lineMutex_, so that a thread giving up sees at once
+  // whether its ticket has come up or will be passed over.
   std::atomic<std::uint32_t> oldestTicket_{0};
   std::array<std::atomic<std::uint32_t>, kSlots> slots_{};
+  // Only on the queued path: tickets given up before they came up.
+  std::mutex lineMutex_;
+  std::set<std::uint32_t> givenUp_;
+  std::atomic<int> givenUpWaiting_{0};
 };
 
 }  // namespace rt
