@@ -1,6 +1,7 @@
 #include "app/module.h"
 
 #include "app/program_main.h"
+#include "deadlock/deadlock_watch.h"
 #include "positions/position_store_instance.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/queue/random.h"
@@ -35,9 +36,11 @@ void moduleInit() {
   TextMatcher = rt::TextMatcher();
   createPositionStore();
   startCapture();
+  startDeadlockWatch();
 }
 
 void moduleTerm() {
+  stopDeadlockWatch();
   rt::capture::stopCollector();
   finishRequestedTrace();
   destroyPositionStore();

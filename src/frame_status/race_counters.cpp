@@ -1,5 +1,6 @@
 #include "frame_status/race_counters.h"
 
+#include "deadlock/deadlock_watch.h"
 #include "runtime/capture/trace_writer.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
@@ -10,12 +11,14 @@ RaceCounters::RaceCounters() : refill_(lastRefill()) {}
 
 std::uint64_t RaceCounters::changeCount() const {
   // Refills move the queue's count too; writers opening or closing may not.
-  return GlobalQueue.changeCount() + writerChanges() + rt::capture::traceNotice().changes;
+  return GlobalQueue.changeCount() + writerChanges() + rt::capture::traceNotice().changes +
+         deadlockNews().changes;
 }
 
 void RaceCounters::sample() {
   const auto now = std::chrono::steady_clock::now();
-  notice_ = rt::capture::traceNotice().text;
+  traceNotice_ = rt::capture::traceNotice().text;
+  deadlock_ = deadlockNews().text;
   counts_.writers = openWriterCounts();
   const RefillRecord refill = lastRefill();
   if (refill.refills == refill_.refills && !counts_.damage) return;  // not filled yet

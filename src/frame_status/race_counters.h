@@ -2,7 +2,8 @@
 // The frame's live race counters: a status source that, whenever the queue
 // or the writers changed, counts the writers by kind and the damaged rows of
 // GlobalQueue, and remembers how long after the last refill the first damage
-// was seen; its notice is the trace writer's word on a trace that stopped.
+// was seen; its notice names a deadlock the watcher found, else it is the
+// trace writer's word on a trace that stopped.
 // It reads the queue as a viewer does, word by word into memory of
 // its own, never taking QueueLock and never writing, so it cannot hide or
 // cause a race.
@@ -28,13 +29,13 @@ class RaceCounters final : public rt::ui::StatusSource {
   std::uint64_t changeCount() const override;
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
-  // What the trace writer says when the trace has stopped.
-  std::string notice() const override { return notice_; }
+  std::string notice() const override { return deadlock_.empty() ? traceNotice_ : deadlock_; }
 
  private:
   RefillRecord refill_;
   RaceCounts counts_;
-  std::string notice_;
+  std::string traceNotice_;
+  std::string deadlock_;
 };
 
 }  // namespace lumo

@@ -17,13 +17,12 @@ namespace {
 std::mutex refillMutex;
 RefillRecord refillRecord;
 
-// The row written back, 0 for none.
+}  // namespace
+
 int rewriteRandomRow() {
   GlobalQueue.read(rt::random(1, kQueueRows));
   return GlobalQueue.writeBack();
 }
-
-}  // namespace
 
 void refillGlobalQueue() {
   GlobalQueue.clear();

@@ -20,6 +20,9 @@ struct RefillRecord {
   bool operator==(const RefillRecord&) const = default;
 };
 RefillRecord lastRefill();
+// One read/write-back pair of a random row, taking no lock; the row written
+// back, 0 for none.
+int rewriteRandomRow();
 // pairs read/write-back pairs of random rows, each inside QueueLock; the
 // calling thread's capture counts the lock entries and records contended
 // waits and hand-overs.

@@ -6,6 +6,7 @@
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/critical_section_launcher.h"
+#include "windows/deadlock_launcher.h"
 #include "windows/queue_writer_window.h"
 #include "windows/semaphore_window.h"
 #include "windows/step_race_window.h"
@@ -26,6 +27,7 @@ class MainWindow final : public ProcedureWindow {
       case kMenuSemaphores: rt::start(TestSemaforo, kProcedureStack); break;
       case kMenuStepRace: rt::start(CarreraPasoAPaso, kProcedureStack); break;
       case kMenuThreadMonitor: rt::start(MonitorDeHilos, kProcedureStack); break;
+      case kMenuDeadlock: rt::start(TestInterbloqueo, kProcedureStack); break;
       default: break;
     }
     return ProcedureWindow::takeAccepted();
@@ -70,7 +72,8 @@ rt::ui::WindowDefinition mainDefinition() {
        {{"Secciones Criticas", "?TEST", kMenuCriticalSections, "", StandardAction::None},
         {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None},
         {"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None},
-        {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None}}},
+        {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None},
+        {"Interbloqueo", "?TESTINTERBLOQUEO", kMenuDeadlock, "", StandardAction::None}}},
       {"&Edit",
        "?EDITMENU",
        kMenuEdit,

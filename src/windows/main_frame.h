@@ -28,6 +28,7 @@ enum MenuCommand : int {
   kMenuHelpOnHelp = -16,
   kMenuStepRace = -17,
   kMenuThreadMonitor = -18,
+  kMenuDeadlock = -19,
 };
 // The number of a menu that has none of its own, and of a separator line.
 inline constexpr int kNoMenuNumber = 0;

@@ -206,12 +206,16 @@ void HeadlessLayer::showStatus() {
     status_[i + 1] = texts[i];
     shown = true;
   }
-  // No pointer leaves a menu here: the notice is back at the next sample.
+  // No pointer leaves a menu here: the notice is back at the next sample,
+  // and a notice that went leaves the zone blank, as it rests.
   const std::string notice = statusFeed_.notice();
-  if (!notice.empty() && !status_.empty() && status_[0].text != notice) {
+  const bool gone = notice.empty() && !shownNotice_.empty() && !status_.empty() &&
+                    status_[0].text == shownNotice_;
+  if (!status_.empty() && ((!notice.empty() && status_[0].text != notice) || gone)) {
     status_[0].text = notice;
     shown = true;
   }
+  shownNotice_ = notice;
   if (shown) changed();
 }
 

@@ -118,6 +118,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   ui::BoxTable<Box> boxes_;
   std::vector<ui::ZoneText> status_;  // the frame's zones: menu help, then the live texts
   ui::StatusFeed statusFeed_;
+  std::string shownNotice_;  // the notice at the last sample
   ui::FrameDialogs dialogs_;
   ui::ActiveWindow active_;
   std::string clipboard_;

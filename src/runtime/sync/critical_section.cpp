@@ -21,7 +21,12 @@ constexpr int kSpins = 64;
 // The oldest queued thread sleeps at most this long before it looks for a
 // free lock again: a leaver frees the lock without waking it, except at a
 // hand-over, so that a turn costs no system call.
-constexpr timespec kOldestNap{0, 100'000};
+constexpr long kOldestNapNs = 100'000;
+constexpr timespec kOldestNap{0, kOldestNapNs};
+// The oldest waiter asks whether to give up once every so many naps.
+constexpr long kNapsPerGiveUpLook =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(CriticalSection::kGiveUpLook).count() /
+    kOldestNapNs;
 constexpr timespec kGiveUpLookSpan{
     0, std::chrono::duration_cast<std::chrono::nanoseconds>(CriticalSection::kGiveUpLook).count()};
 
@@ -99,7 +104,7 @@ bool CriticalSection::waitToBeOldest(std::uint32_t ticket, const GiveUp* giveUp)
 // when it wakes from a nap; handOver: the hand-over's number, 0 for a free
 // lock. False when the wait was given up first.
 bool CriticalSection::takeAsOldest(const GiveUp* giveUp, std::uint32_t& handOver) {
-  for (;;) {
+  for (long naps = 0;; ++naps) {
     std::uint32_t state = state_.load(std::memory_order_acquire);
     if (state == kHandedOver) {
       state_.store(kHeld, std::memory_order_relaxed);
@@ -113,7 +118,7 @@ bool CriticalSection::takeAsOldest(const GiveUp* giveUp, std::uint32_t& handOver
       }
       continue;
     }
-    if (givesUp(giveUp)) return false;
+    if (naps % kNapsPerGiveUpLook == 0 && givesUp(giveUp)) return false;
     sleepWhile(state_, state, &kOldestNap);
   }
 }

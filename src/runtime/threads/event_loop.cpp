@@ -74,6 +74,14 @@ void EventLoop::post(const Event& event) {
   wakeup_.notify_one();
 }
 
+bool EventLoop::closeWaiting() {
+  if (interrupted()) return true;
+  std::lock_guard lock(mutex_);
+  return std::any_of(events_.begin(), events_.end(), [](const Event& event) {
+    return event.code == ui::kEventCloseWindow || event.code == ui::kEventCloseDown;
+  });
+}
+
 void EventLoop::wake() {
   {
     std::lock_guard lock(mutex_);

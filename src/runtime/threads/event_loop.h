@@ -51,6 +51,10 @@ class EventLoop {
   void post(const Event& event);
   // Wakes a waitUntil() so it checks its condition again.
   void wake();
+  // Thread-safe: whether a close or close-down of one of its windows waits
+  // in the queue, or the program shuts down: a thread held in a wait it can
+  // give up (a lock in a deadlock) gives it up then.
+  bool closeWaiting();
 
   // A timer event for target every interval, on the process-wide beat
   // (timer_beat.h): every timer of one interval ticks at the same instants,

@@ -1,0 +1,105 @@
+#include "deadlock/deadlock_watch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "deadlock/lesson_locks.h"
+#include "runtime/basics/contract.h"
+#include "runtime/capture/thread_capture.h"
+#include "runtime/windowing/current_layer.h"
+#include "ui/window_layer.h"
+
+namespace lumo {
+namespace {
+
+constexpr std::chrono::milliseconds kLookEvery{1000 / kWatchLooksPerSecond};
+
+struct Watch {
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping = false;  // under mutex
+  DeadlockNews news;      // under mutex
+  std::thread thread;
+};
+Watch watch;
+
+std::string captureName(std::uint32_t number) {
+  for (const auto& capture : rt::capture::allCaptures())
+    if (capture->number() == number) return capture->name();
+  return "hilo " + std::to_string(number);
+}
+
+void run() {
+  rt::capture::nameThisThread("VigiaInterbloqueo");
+  CycleConfirmer confirmer;
+  std::unique_lock lock(watch.mutex);
+  while (!watch.stopped.wait_for(lock, kLookEvery, [] { return watch.stopping; })) {
+    lock.unlock();
+    std::string text = deadlockText(confirmer.look(findCycles(currentWaits())), captureName);
+    lock.lock();
+    if (text == watch.news.text) continue;
+    watch.news.text = std::move(text);
+    ++watch.news.changes;
+    // Deadlocked writers make no events that would bring a refresh. The
+    // refresh reads the news, so it is asked for outside the lock.
+    lock.unlock();
+    rt::windowLayer().requestRefresh();
+    lock.lock();
+  }
+}
+
+}  // namespace
+
+void startDeadlockWatch() {
+  rt::expects(!watch.thread.joinable(), "startDeadlockWatch needs the watch stopped");
+  {
+    std::lock_guard lock(watch.mutex);
+    watch.stopping = false;
+    watch.news.text.clear();
+  }
+  watch.thread = std::thread(run);
+}
+
+void stopDeadlockWatch() {
+  rt::expects(watch.thread.joinable(), "stopDeadlockWatch needs startDeadlockWatch first");
+  {
+    std::lock_guard lock(watch.mutex);
+    watch.stopping = true;
+  }
+  watch.stopped.notify_all();
+  watch.thread.join();
+}
+
+DeadlockNews deadlockNews() {
+  std::lock_guard lock(watch.mutex);
+  return watch.news;
+}
+
+std::vector<Cycle> CycleConfirmer::look(std::vector<Cycle> now) {
+  std::vector<Cycle> confirmed;
+  for (const Cycle& cycle : now)
+    if (std::find(last_.begin(), last_.end(), cycle) != last_.end()) confirmed.push_back(cycle);
+  last_ = std::move(now);
+  return confirmed;
+}
+
+std::string deadlockText(const std::vector<Cycle>& cycles,
+                         const std::function<std::string(std::uint32_t)>& nameOf) {
+  std::string text;
+  for (const Cycle& cycle : cycles) {
+    text += text.empty() ? "Interbloqueo: " : "; Interbloqueo: ";
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+      const std::uint32_t owner = cycle[(i + 1) % cycle.size()].thread;
+      if (i > 0) text += ", ";
+      text += nameOf(cycle[i].thread) + " espera " +
+              lockName(static_cast<LessonLock>(cycle[i].lock)) + " (lo tiene " + nameOf(owner) +
+              ")";
+    }
+  }
+  return text;
+}
+
+}  // namespace lumo

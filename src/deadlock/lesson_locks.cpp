@@ -1,0 +1,72 @@
+#include "deadlock/lesson_locks.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "shared_state/queue_lock.h"
+
+namespace lumo {
+
+rt::CriticalSection TallyLock;
+
+namespace {
+
+// The writers listed now; changed as they come and go, read by the watcher.
+std::mutex listMutex;
+std::vector<const LockWaiter*> listed;
+
+constexpr LessonLock kLessonLocks[] = {LessonLock::Queue, LessonLock::Tally};
+
+}  // namespace
+
+rt::CriticalSection& lockOf(LessonLock lock) {
+  return lock == LessonLock::Queue ? QueueLock : TallyLock;
+}
+
+std::string lockName(LessonLock lock) {
+  return lock == LessonLock::Queue ? "QueueLock" : "TallyLock";
+}
+
+LockWaiter::LockWaiter(std::uint32_t thread) : thread_(thread) {
+  std::lock_guard lock(listMutex);
+  listed.push_back(this);
+}
+
+LockWaiter::~LockWaiter() {
+  std::lock_guard lock(listMutex);
+  std::erase(listed, this);
+}
+
+bool LockWaiter::enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp) {
+  waitingFor_.store(static_cast<std::uint32_t>(lock), std::memory_order_release);
+  const bool in = !lockOf(lock).enter(thread_, &giveUp).gaveUp;
+  waitingFor_.store(0, std::memory_order_release);
+  return in;
+}
+
+void LockWaiter::leave(LessonLock lock) {
+  lockOf(lock).leave();
+}
+
+WaitForGraph currentWaits() {
+  WaitForGraph graph;
+  for (const LessonLock lock : kLessonLocks)
+    if (const std::uint32_t owner = lockOf(lock).holder(); owner != 0)
+      graph.owners.push_back({static_cast<std::uint32_t>(lock), owner});
+  const auto ownerOf = [&](std::uint32_t lock) {
+    const auto found = std::find_if(graph.owners.begin(), graph.owners.end(),
+                                    [&](const LockOwner& o) { return o.lock == lock; });
+    return found == graph.owners.end() ? 0 : found->owner;
+  };
+  std::lock_guard lock(listMutex);
+  for (const LockWaiter* waiter : listed) {
+    const std::uint32_t waited = waiter->waitingFor();
+    // A writer that has just got in still says it waits, for a moment.
+    if (waited != 0 && ownerOf(waited) != waiter->thread())
+      graph.waits.push_back({waiter->thread(), waited});
+  }
+  return graph;
+}
+
+}  // namespace lumo

@@ -1,0 +1,53 @@
+#pragma once
+// The deadlock lesson's two program locks, QueueLock and TallyLock, and the
+// writers that wait for them saying so: each LockWaiter tells which lock it
+// waits for while it waits, so that the watcher (deadlock_watch.h) can draw
+// who waits for whom without touching the locking path of anybody else.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "deadlock/wait_for_graph.h"
+#include "runtime/sync/critical_section.h"
+
+namespace lumo {
+
+// TallyLock: the lesson's second lock, which its writers hold together with
+// QueueLock around each pair. Nothing else takes it.
+extern rt::CriticalSection TallyLock;
+
+// The lesson's locks by number, as the wait-for graph names them.
+enum class LessonLock : std::uint32_t { Queue = 1, Tally = 2 };
+rt::CriticalSection& lockOf(LessonLock lock);
+std::string lockName(LessonLock lock);
+
+// A writer of the lesson, listed for the watcher while it exists. thread
+// is what it names itself by to the locks (its capture number). One thread
+// uses it.
+class LockWaiter {
+ public:
+  explicit LockWaiter(std::uint32_t thread);
+  ~LockWaiter();
+  LockWaiter(const LockWaiter&) = delete;
+  LockWaiter& operator=(const LockWaiter&) = delete;
+
+  // Enters lock, telling the watcher while it waits; false when giveUp
+  // gave the wait up (the lock is not held then).
+  bool enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
+  void leave(LessonLock lock);
+
+  std::uint32_t thread() const { return thread_; }
+  // The lock it waits for now, 0 for none. Any thread.
+  std::uint32_t waitingFor() const { return waitingFor_.load(std::memory_order_acquire); }
+
+ private:
+  const std::uint32_t thread_;
+  std::atomic<std::uint32_t> waitingFor_{0};
+};
+
+// Who waits for whom now: every listed writer's wait and each lesson lock's
+// owner, read one after another (a moment's picture may mix two moments).
+WaitForGraph currentWaits();
+
+}  // namespace lumo

@@ -1,0 +1,109 @@
+// "Interbloqueo": one writer of each order deadlocks, and the frame's status
+// bar names the cycle; closing one of them frees the other, and the name
+// goes; "E&xit" ends a program whose writers are deadlocked. Writers that
+// take the locks in the same order, or with TryEnter, never deadlock.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "runtime/capture/thread_capture.h"
+#include "support/session.h"
+#include "windows/main_frame.h"
+
+namespace {
+
+constexpr int kOrder12 = 1, kOrder21 = 2, kTryEnter = 3;
+constexpr std::size_t kNoticeZone = 0;
+const char* const kOrder12Caption = "Orden 1-2: QueueLock, luego TallyLock";
+const char* const kOrder21Caption = "Orden 2-1: TallyLock, luego QueueLock";
+// "Interbloqueo: OrdenA 1 espera TallyLock (lo tiene OrdenB 2), OrdenB 2
+// espera QueueLock (lo tiene OrdenA 1)", the numbers as the writers came.
+const std::regex kCycleNamed(
+    "Interbloqueo: OrdenA ([0-9]+) espera TallyLock \\(lo tiene OrdenB ([0-9]+)\\), "
+    "OrdenB \\2 espera QueueLock \\(lo tiene OrdenA \\1\\)");
+
+class Deadlock : public testing::Test {
+ protected:
+  rt::ui::WindowId openDeadlockLauncher() {
+    session_.startToFrame();
+    EXPECT_TRUE(session_.ui().chooseMenu(lumo::kMenuDeadlock));
+    return session_.waitForWindow("Interbloqueo");
+  }
+
+  // Starts a writer with the launcher's button, waiting for its window.
+  rt::ui::WindowId startWriter(rt::ui::WindowId launcher, int button, const char* caption) {
+    const int before = session_.windowCount(caption);
+    EXPECT_TRUE(session_.ui().press(launcher, button));
+    return session_.waitForWindow(caption, before + 1);
+  }
+
+  std::string notice() { return session_.ui().statusZones().at(kNoticeZone); }
+
+  // The pairs a writer's capture counted, by its name's start.
+  static std::uint64_t pairsOf(const std::string& name) {
+    for (const auto& capture : rt::capture::allCaptures())
+      if (!capture->ended() && capture->name().starts_with(name)) return capture->counters().pairs;
+    return 0;
+  }
+
+  Session session_;
+};
+
+TEST_F(Deadlock, OppositeOrdersAreNamedAndClosingOneFreesTheOther) {
+  const auto launcher = openDeadlockLauncher();
+  const auto first = startWriter(launcher, kOrder12, kOrder12Caption);
+  startWriter(launcher, kOrder21, kOrder21Caption);
+  ASSERT_TRUE(rt::ui::waitUntil(session_.ui(), [&] {
+    return std::regex_match(notice(), kCycleNamed);
+  })) << notice();
+  const std::uint64_t stuck = pairsOf("OrdenB ");
+  ASSERT_TRUE(session_.ui().close(first));
+  ASSERT_TRUE(session_.waitForNoWindow(kOrder12Caption));
+  EXPECT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return pairsOf("OrdenB ") > stuck; }))
+      << "the other writer goes on";
+  EXPECT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return notice().empty(); })) << notice();
+  session_.exitProgram();
+  EXPECT_TRUE(session_.ended());
+}
+
+TEST_F(Deadlock, ExitEndsAProgramWhoseWritersAreDeadlocked) {
+  const auto launcher = openDeadlockLauncher();
+  startWriter(launcher, kOrder12, kOrder12Caption);
+  startWriter(launcher, kOrder21, kOrder21Caption);
+  ASSERT_TRUE(
+      rt::ui::waitUntil(session_.ui(), [&] { return std::regex_match(notice(), kCycleNamed); }));
+  ASSERT_TRUE(session_.ui().chooseMenu(lumo::kMenuExit));
+  EXPECT_TRUE(session_.waitEnded());
+}
+
+struct FixCase {
+  const char* name;
+  int second;
+  const char* caption;
+};
+
+class DeadlockFixed : public Deadlock, public testing::WithParamInterface<FixCase> {};
+
+TEST_P(DeadlockFixed, BothWritersGoOnAndNothingIsNamed) {
+  const auto launcher = openDeadlockLauncher();
+  startWriter(launcher, kOrder12, kOrder12Caption);
+  startWriter(launcher, GetParam().second, GetParam().caption);
+  constexpr std::uint64_t kManyPairs = 200000;  // twenty passes' worth
+  EXPECT_TRUE(rt::ui::waitUntil(session_.ui(), [&] {
+    return pairsOf("OrdenA ") > kManyPairs &&
+           pairsOf(GetParam().second == kOrder12 ? "OrdenA " : "ConTryEnter ") > kManyPairs;
+  }));
+  EXPECT_EQ(notice(), "");
+  session_.exitProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixes, DeadlockFixed,
+                         testing::Values(FixCase{"SameOrder", kOrder12, kOrder12Caption},
+                                         FixCase{
+                                             "TryEnter", kTryEnter,
+                                             "Con TryEnter: TallyLock, luego intenta QueueLock"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The deadlock lesson's writers on real threads: opposite orders deadlock,
+// the waits say who waits for whom, and giving one wait up lets the other
+// writer finish; the same order, or TryEnter, never deadlocks.
+
+#include "deadlock/lock_order_writes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "deadlock/deadlock_watch.h"
+#include "shared_state/queue_writes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using lumo::LockOrder;
+
+constexpr int kPairs = 10000;
+constexpr std::uint32_t kFirst = 101, kSecond = 102;  // the writers' names to the locks
+
+template <typename Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A writer on a thread of its own, passes until told to stop; a TryEnter
+// writer that could not have QueueLock in time tries again on its next tick,
+// as in its window.
+class Writer {
+ public:
+  Writer(LockOrder order, std::uint32_t name)
+      : thread_([this, order, name] {
+          lumo::LockWaiter waiter(name);
+          while (!stop_) {
+            const auto nextTick = std::chrono::steady_clock::now() + 10ms;
+            const lumo::OrderedPass pass =
+                lumo::orderedPass(order, kPairs, waiter, giveUp_, nextTick);
+            pairs_ += pass.pairs;
+            if (pass.gaveUp) gaveUp_ = true;
+            if (pass.deadline) std::this_thread::sleep_until(nextTick);
+          }
+        }) {}
+  ~Writer() {
+    stop_ = true;
+    thread_.join();
+  }
+  long long pairs() const { return pairs_; }
+  bool gaveUp() const { return gaveUp_; }
+  void stop() { stop_ = true; }
+
+ private:
+  std::atomic<bool> stop_{false}, gaveUp_{false};
+  std::atomic<long long> pairs_{0};
+  const rt::CriticalSection::GiveUp giveUp_ = [this] { return stop_.load(); };
+  std::thread thread_;
+};
+
+class LockOrderWrites : public testing::Test {
+ protected:
+  void SetUp() override { lumo::refillGlobalQueue(); }
+};
+
+TEST_F(LockOrderWrites, OppositeOrdersDeadlockAndGivingUpOneWaitFreesTheOther) {
+  Writer a(LockOrder::QueueThenTally, kFirst);
+  Writer b(LockOrder::TallyThenQueue, kSecond);
+  std::vector<lumo::Cycle> cycles;
+  ASSERT_TRUE(eventually([&] {
+    cycles = lumo::findCycles(lumo::currentWaits());
+    return !cycles.empty();
+  }));
+  const std::vector<lumo::Cycle> expected{{{kFirst, 2}, {kSecond, 1}}};
+  EXPECT_EQ(cycles, expected);
+  EXPECT_EQ(lumo::deadlockText(cycles, [](std::uint32_t n) { return "hilo " + std::to_string(n); }),
+            "Interbloqueo: hilo 101 espera TallyLock (lo tiene hilo 102), hilo 102 espera "
+            "QueueLock (lo tiene hilo 101)");
+  // It stays so: nothing moves.
+  const long long stuck = a.pairs() + b.pairs();
+  EXPECT_EQ(lumo::findCycles(lumo::currentWaits()), expected);
+  EXPECT_EQ(a.pairs() + b.pairs(), stuck);
+  a.stop();
+  EXPECT_TRUE(eventually([&] { return a.gaveUp(); }));
+  EXPECT_TRUE(eventually([&] { return b.pairs() > stuck; })) << "the other writer goes on";
+}
+
+struct NoDeadlockCase {
+  const char* name;
+  LockOrder first, second;
+};
+
+class NeverDeadlock : public LockOrderWrites, public testing::WithParamInterface<NoDeadlockCase> {};
+
+TEST_P(NeverDeadlock, BothWritersKeepWriting) {
+  Writer a(GetParam().first, kFirst);
+  Writer b(GetParam().second, kSecond);
+  // Each gets through many passes' worth of pairs.
+  EXPECT_TRUE(eventually([&] { return a.pairs() > 20 * kPairs && b.pairs() > 20 * kPairs; }));
+  EXPECT_THAT(lumo::findCycles(lumo::currentWaits()), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NeverDeadlock,
+                         testing::Values(NoDeadlockCase{"SameOrder", LockOrder::QueueThenTally,
+                                                        LockOrder::QueueThenTally},
+                                         NoDeadlockCase{"TryEnter", LockOrder::QueueThenTally,
+                                                        LockOrder::TallyThenTryQueue}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
