@@ -65,8 +65,9 @@ TEST(ProgramMain, FirstStartShowsBothBoxesInOrderThenTheFrame) {
   EXPECT_EQ(lumo::TextMatcher.option(rt::TextMatcher::kWholeWords), 0);
   EXPECT_THAT(session.ui().menuTitles(), ElementsAre("&File", "Test", "&Edit", "&Window", "&Help"));
   EXPECT_THAT(session.ui().menuEntries(0), ElementsAre("P&rint Setup...", "", "E&xit"));
-  EXPECT_THAT(session.ui().menuEntries(1), ElementsAre("Secciones Criticas", "Semaforos",
-                                                       "Carrera Paso a Paso", "Monitor de Hilos"));
+  EXPECT_THAT(session.ui().menuEntries(1),
+              ElementsAre("Secciones Criticas", "Semaforos", "Carrera Paso a Paso",
+                          "Monitor de Hilos", "Interbloqueo"));
   EXPECT_THAT(session.ui().statusZones().size(), 4u);
   EXPECT_TRUE(session.ui().highlightMenu(lumo::kMenuExit));
   EXPECT_EQ(session.ui().statusZones().at(0), "Exit this application");
