@@ -45,6 +45,10 @@ bool LockWaiter::enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveU
   return in;
 }
 
+bool LockWaiter::tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp) {
+  return !lockOf(lock).enter(thread_, &giveUp).gaveUp;
+}
+
 void LockWaiter::leave(LessonLock lock) {
   lockOf(lock).leave();
 }

@@ -35,6 +35,9 @@ class LockWaiter {
   // Enters lock, telling the watcher while it waits; false when giveUp
   // gave the wait up (the lock is not held then).
   bool enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
+  // The same for a try, whose giveUp gives up by itself in time: no wait
+  // that could last for ever, so the watcher is not told.
+  bool tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
   void leave(LessonLock lock);
 
   std::uint32_t thread() const { return thread_; }

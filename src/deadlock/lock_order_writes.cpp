@@ -14,7 +14,7 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
   const bool trying = order == LockOrder::TallyThenTryQueue;
   bool late = false;
   const rt::CriticalSection::GiveUp giveUpSecond = [&] {
-    late = trying && std::chrono::steady_clock::now() >= tryUntil;
+    late = std::chrono::steady_clock::now() >= tryUntil;
     return late || giveUp();
   };
   OrderedPass pass;
@@ -23,7 +23,7 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
       pass.gaveUp = true;
       break;
     }
-    if (!waiter.enter(second, giveUpSecond)) {
+    if (!(trying ? waiter.tryEnter(second, giveUpSecond) : waiter.enter(second, giveUp))) {
       waiter.leave(first);
       // Whoever waits for the first lock may have it now: this writer will
       // not come back before its next tick.
