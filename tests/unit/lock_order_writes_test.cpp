@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "deadlock/deadlock_watch.h"
+#include "eventually.h"
 #include "shared_state/queue_writes.h"
 
 namespace {
@@ -21,16 +22,6 @@ using lumo::LockOrder;
 
 constexpr int kPairs = 10000;
 constexpr std::uint32_t kFirst = 101, kSecond = 102;  // the writers' names to the locks
-
-template <typename Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // A writer on a thread of its own, passes until told to stop; a TryEnter
 // writer that could not have QueueLock in time tries again on its next tick,
