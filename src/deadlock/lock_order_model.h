@@ -1,0 +1,98 @@
+#pragma once
+// The deadlock lesson's two step-by-step programs as a plain model, one line
+// per step and no thread: writer A takes QueueLock then TallyLock; writer B
+// does the same, the opposite, or takes TallyLock and only tries QueueLock.
+// A breadth-first walk over every schedule finds the fewest steps to a
+// deadlock, or shows that none is reachable.
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "deadlock/lesson_locks.h"
+#include "deadlock/lock_order_writes.h"
+#include "deadlock/wait_for_graph.h"
+
+namespace lumo {
+
+// One line of a writer's program: one step of its thread.
+enum class LockLine {
+  TakeQueue,     // toma QueueLock
+  TakeTally,     // toma TallyLock
+  TryQueue,      // intenta QueueLock: held, it lets TallyLock go and starts over
+  DoPair,        // hace el par
+  ReleaseQueue,  // libera QueueLock
+  ReleaseTally,  // libera TallyLock
+};
+
+// The line as the step window lists it.
+std::string_view lockLineText(LockLine line);
+// The lines a writer of order runs, from the top; after the last it starts over.
+std::span<const LockLine> lockProgram(LockOrder order);
+
+// The writers, numbered as the wait-for graph numbers their threads.
+enum class LockWriter : std::uint32_t { A = 1, B = 2 };
+inline constexpr std::size_t kLockWriters = 2;
+inline constexpr std::size_t kLessonLocks = 2;
+
+// What writer B runs beside A, which always takes QueueLock first.
+enum class LockScenario {
+  SameOrder,       // "Mismo orden"
+  OppositeOrders,  // B: "Orden 2-1"
+  TryEnter,        // B: "Con TryEnter"
+};
+LockOrder orderOf(LockScenario scenario, LockWriter writer);
+
+struct LockWriterState {
+  std::size_t line = 0;  // the line it runs next, in its program
+  bool waiting = false;  // it waits at that line for the lock the other holds
+  auto operator<=>(const LockWriterState&) const = default;
+};
+
+// Where the writers are and who holds each lock: all that decides what can
+// follow.
+struct LockPlace {
+  std::array<LockWriterState, kLockWriters> writers{};            // A, B
+  std::array<std::optional<LockWriter>, kLessonLocks> holders{};  // QueueLock, TallyLock
+  auto operator<=>(const LockPlace&) const = default;
+};
+
+struct LockOrderModel {
+  explicit LockOrderModel(LockScenario s) : scenario(s) {}
+
+  LockScenario scenario;
+  LockPlace place;
+  int giveUps = 0;  // B's tries for QueueLock that found it held
+
+  const LockWriterState& writer(LockWriter w) const;
+  std::optional<LockWriter> holder(LessonLock lock) const;
+  LockLine next(LockWriter w) const;
+
+  bool canStep(LockWriter w) const { return !writer(w).waiting; }
+  // Runs w's next line. False, changing nothing, when w waits: that is no
+  // step. A take of a lock the other holds is one: w waits at it from then.
+  bool step(LockWriter w);
+  bool deadlocked() const { return !canStep(LockWriter::A) && !canStep(LockWriter::B); }
+  // The locks' holders and the writers' waits, for findCycles.
+  WaitForGraph waits() const;
+};
+
+// A state reached, with one of the fewest schedules that reach it (the
+// give-ups are those along that schedule).
+struct ReachedState {
+  LockOrderModel model;
+  std::vector<LockWriter> schedule;
+};
+
+// Every place reachable from the start, once each, nearest first.
+std::vector<ReachedState> reachableStates(LockScenario scenario);
+// The shortest schedule that leaves both writers waiting; none when no
+// reachable state does.
+std::optional<std::vector<LockWriter>> fewestStepsToDeadlock(LockScenario scenario);
+
+}  // namespace lumo
