@@ -47,14 +47,15 @@ void MonitorRefreshWithHundredLockedWriters(benchmark::State& state) {
   // Ten seconds of history first, as when the monitor opens.
   std::int64_t at = 0;
   for (; at < 10'000 * kMs; at += kRefreshNs) tally.take(refreshFrom(at));
+  const lumo::LocksNow locks{
+      .locks = {{.name = "QueueLock", .holder = 1, .queued = 1, .waiters = {}}}, .deadlocks = {}};
   for (auto _ : state) {
     state.PauseTiming();
     const rt::capture::Snapshot news = refreshFrom(at);
     at += kRefreshNs;
     state.ResumeTiming();
     tally.take(news);
-    benchmark::DoNotOptimize(
-        tally.view({.holder = 1, .queued = 1}, activities, lumo::Detail::Figures));
+    benchmark::DoNotOptimize(tally.view(locks, activities, lumo::Detail::Figures));
   }
   // The time a refresh takes, times four a second, in percent of a second.
   state.counters["core_percent"] =

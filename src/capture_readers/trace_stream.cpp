@@ -116,6 +116,7 @@ void appendCounters(std::string& out, std::uint32_t tid, const rt::capture::Coun
       {"passNs", c.passNs},
       {"sleepNs", c.sleepNs},
       {"firstDamages", static_cast<std::int64_t>(c.firstDamages)},
+      {"triesGivenUp", static_cast<std::int64_t>(c.triesGivenUp)},
       {"dropped", static_cast<std::int64_t>(c.dropped)},
   };
   out += kBetweenRecords;

@@ -38,10 +38,12 @@ void run() {
   std::unique_lock lock(watch.mutex);
   while (!watch.stopped.wait_for(lock, kLookEvery, [] { return watch.stopping; })) {
     lock.unlock();
-    std::string text = deadlockText(confirmer.look(findCycles(currentWaits())), captureName);
+    std::vector<Cycle> cycles = confirmer.look(findCycles(currentWaits()));
+    std::string text = deadlockText(cycles, captureName);
     lock.lock();
     if (text == watch.news.text) continue;
     watch.news.text = std::move(text);
+    watch.news.cycles = std::move(cycles);
     ++watch.news.changes;
     // Deadlocked writers make no events that would bring a refresh. The
     // refresh reads the news, so it is asked for outside the lock.
@@ -59,6 +61,7 @@ void startDeadlockWatch() {
     std::lock_guard lock(watch.mutex);
     watch.stopping = false;
     watch.news.text.clear();
+    watch.news.cycles.clear();
   }
   watch.thread = std::thread(run);
 }
@@ -86,19 +89,23 @@ std::vector<Cycle> CycleConfirmer::look(std::vector<Cycle> now) {
   return confirmed;
 }
 
-std::string deadlockText(const std::vector<Cycle>& cycles,
-                         const std::function<std::string(std::uint32_t)>& nameOf) {
+std::string waitText(const Cycle& cycle, std::size_t link, const ThreadNamer& nameOf) {
+  const std::uint32_t owner = cycle[(link + 1) % cycle.size()].thread;
+  return "espera " + lockName(static_cast<LessonLock>(cycle[link].lock)) + " (lo tiene " +
+         nameOf(owner) + ")";
+}
+
+std::string cycleText(const Cycle& cycle, const ThreadNamer& nameOf) {
   std::string text;
-  for (const Cycle& cycle : cycles) {
-    text += text.empty() ? "Interbloqueo: " : "; Interbloqueo: ";
-    for (std::size_t i = 0; i < cycle.size(); ++i) {
-      const std::uint32_t owner = cycle[(i + 1) % cycle.size()].thread;
-      if (i > 0) text += ", ";
-      text += nameOf(cycle[i].thread) + " espera " +
-              lockName(static_cast<LessonLock>(cycle[i].lock)) + " (lo tiene " + nameOf(owner) +
-              ")";
-    }
-  }
+  for (std::size_t i = 0; i < cycle.size(); ++i)
+    text += (i > 0 ? ", " : "") + nameOf(cycle[i].thread) + " " + waitText(cycle, i, nameOf);
+  return text;
+}
+
+std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf) {
+  std::string text;
+  for (const Cycle& cycle : cycles)
+    text += (text.empty() ? "Interbloqueo: " : "; Interbloqueo: ") + cycleText(cycle, nameOf);
   return text;
 }
 

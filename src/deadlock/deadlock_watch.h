@@ -7,6 +7,7 @@
 // frame's status bar until it is gone, and the window layer is asked to
 // refresh when that changes.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ void stopDeadlockWatch();
 struct DeadlockNews {
   std::uint64_t changes = 0;  // grows whenever the text changes
   std::string text;           // empty: no deadlock
+  std::vector<Cycle> cycles;  // the cycles text names
 };
 // Any thread.
 DeadlockNews deadlockNews();
@@ -38,10 +40,15 @@ class CycleConfirmer {
   std::vector<Cycle> last_;
 };
 
-// "Interbloqueo: OrdenA 1 espera TallyLock (lo tiene OrdenB 2), OrdenB 2
-// espera QueueLock (lo tiene OrdenA 1)", a sentence a cycle; nameOf names a
-// thread by its number. Empty for no cycle.
-std::string deadlockText(const std::vector<Cycle>& cycles,
-                         const std::function<std::string(std::uint32_t)>& nameOf);
+using ThreadNamer = std::function<std::string(std::uint32_t)>;
+
+// "espera TallyLock (lo tiene OrdenB 2)": what the thread of the cycle's
+// link waits for, and who has it; nameOf names a thread by its number.
+std::string waitText(const Cycle& cycle, std::size_t link, const ThreadNamer& nameOf);
+// "OrdenA 1 espera TallyLock (lo tiene OrdenB 2), OrdenB 2 espera QueueLock
+// (lo tiene OrdenA 1)": each link's thread and its waitText.
+std::string cycleText(const Cycle& cycle, const ThreadNamer& nameOf);
+// "Interbloqueo: " and its cycleText, a sentence a cycle. Empty for no cycle.
+std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf);
 
 }  // namespace lumo

@@ -16,8 +16,6 @@ namespace {
 std::mutex listMutex;
 std::vector<const LockWaiter*> listed;
 
-constexpr LessonLock kLessonLocks[] = {LessonLock::Queue, LessonLock::Tally};
-
 }  // namespace
 
 rt::CriticalSection& lockOf(LessonLock lock) {

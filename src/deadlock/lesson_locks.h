@@ -19,6 +19,7 @@ extern rt::CriticalSection TallyLock;
 
 // The lesson's locks by number, as the wait-for graph names them.
 enum class LessonLock : std::uint32_t { Queue = 1, Tally = 2 };
+inline constexpr LessonLock kLessonLocks[] = {LessonLock::Queue, LessonLock::Tally};
 rt::CriticalSection& lockOf(LessonLock lock);
 std::string lockName(LessonLock lock);
 

@@ -8,54 +8,51 @@ namespace lumo {
 
 namespace {
 
-using enum LockLine;
+using enum LessonLine;
 
 constexpr std::array kQueueThenTally{TakeQueue, TakeTally, DoPair, ReleaseTally, ReleaseQueue};
 constexpr std::array kTallyThenQueue{TakeTally, TakeQueue, DoPair, ReleaseQueue, ReleaseTally};
 constexpr std::array kTallyThenTryQueue{TakeTally, TryQueue, DoPair, ReleaseQueue, ReleaseTally};
 
-constexpr std::array kWriters{LockWriter::A, LockWriter::B};
-constexpr std::array kLocks{LessonLock::Queue, LessonLock::Tally};
-
-std::size_t slot(LockWriter w) {
-  return static_cast<std::size_t>(w) - 1;
-}
-std::size_t slot(LessonLock lock) {
-  return static_cast<std::size_t>(lock) - 1;
-}
-LockWriter other(LockWriter w) {
-  return w == LockWriter::A ? LockWriter::B : LockWriter::A;
-}
-
-// The lock a line waits for while the other writer holds it. A try never
-// waits.
-std::optional<LessonLock> lockWaitedAt(LockLine line) {
-  if (line == TakeQueue) return LessonLock::Queue;
-  if (line == TakeTally) return LessonLock::Tally;
-  return std::nullopt;
-}
-
 void advance(LockOrderModel& model, LockWriter w) {
-  std::size_t& line = model.place.writers[slot(w)].line;
+  std::size_t& line = model.place.writers[slotOf(w)].line;
   line = (line + 1) % lockProgram(orderOf(model.scenario, w)).size();
 }
 
 // w lets lock go; a writer waiting for it gets it and moves past its take.
 void release(LockOrderModel& model, LockWriter w, LessonLock lock) {
-  std::optional<LockWriter>& holder = model.place.holders[slot(lock)];
+  std::optional<LockWriter>& holder = model.place.holders[slotOf(lock)];
   rt::expects(holder == w, "LockOrderModel: a lock is let go by its holder");
   holder.reset();
-  const LockWriter waiter = other(w);
-  if (model.writer(waiter).waiting && lockWaitedAt(model.next(waiter)) == lock) {
+  const LockWriter waiter = otherWriter(w);
+  if (model.writer(waiter).waiting && lockTakenAt(model.next(waiter)) == lock) {
     holder = waiter;
-    model.place.writers[slot(waiter)].waiting = false;
+    model.place.writers[slotOf(waiter)].waiting = false;
     advance(model, waiter);
   }
 }
 
 }  // namespace
 
-std::string_view lockLineText(LockLine line) {
+LockWriter otherWriter(LockWriter w) {
+  return w == LockWriter::A ? LockWriter::B : LockWriter::A;
+}
+
+std::size_t slotOf(LockWriter w) {
+  return static_cast<std::size_t>(w) - 1;
+}
+
+std::size_t slotOf(LessonLock lock) {
+  return static_cast<std::size_t>(lock) - 1;
+}
+
+std::optional<LessonLock> lockTakenAt(LessonLine line) {
+  if (line == TakeQueue) return LessonLock::Queue;
+  if (line == TakeTally) return LessonLock::Tally;
+  return std::nullopt;
+}
+
+std::string_view lessonLineText(LessonLine line) {
   switch (line) {
     case TakeQueue: return "toma QueueLock";
     case TakeTally: return "toma TallyLock";
@@ -67,7 +64,7 @@ std::string_view lockLineText(LockLine line) {
   return {};
 }
 
-std::span<const LockLine> lockProgram(LockOrder order) {
+std::span<const LessonLine> lockProgram(LockOrder order) {
   switch (order) {
     case LockOrder::QueueThenTally: return kQueueThenTally;
     case LockOrder::TallyThenQueue: return kTallyThenQueue;
@@ -84,39 +81,39 @@ LockOrder orderOf(LockScenario scenario, LockWriter writer) {
 }
 
 const LockWriterState& LockOrderModel::writer(LockWriter w) const {
-  return place.writers[slot(w)];
+  return place.writers[slotOf(w)];
 }
 
 std::optional<LockWriter> LockOrderModel::holder(LessonLock lock) const {
-  return place.holders[slot(lock)];
+  return place.holders[slotOf(lock)];
 }
 
-LockLine LockOrderModel::next(LockWriter w) const {
+LessonLine LockOrderModel::next(LockWriter w) const {
   return lockProgram(orderOf(scenario, w))[writer(w).line];
 }
 
 bool LockOrderModel::step(LockWriter w) {
   if (!canStep(w)) return false;
-  const LockLine line = next(w);
+  const LessonLine line = next(w);
   switch (line) {
     case TakeQueue:
     case TakeTally: {
-      std::optional<LockWriter>& holder = place.holders[slot(*lockWaitedAt(line))];
+      std::optional<LockWriter>& holder = place.holders[slotOf(*lockTakenAt(line))];
       rt::expects(holder != w, "LockOrderModel::step: locks are not taken twice");
       if (holder) {
-        place.writers[slot(w)].waiting = true;
+        place.writers[slotOf(w)].waiting = true;
         return true;
       }
       holder = w;
       break;
     }
     case TryQueue: {
-      std::optional<LockWriter>& holder = place.holders[slot(LessonLock::Queue)];
+      std::optional<LockWriter>& holder = place.holders[slotOf(LessonLock::Queue)];
       rt::expects(holder != w, "LockOrderModel::step: locks are not taken twice");
       if (holder) {
         release(*this, w, LessonLock::Tally);
         ++giveUps;
-        place.writers[slot(w)].line = 0;
+        place.writers[slotOf(w)].line = 0;
         return true;
       }
       holder = w;
@@ -131,23 +128,14 @@ bool LockOrderModel::step(LockWriter w) {
 }
 
 WaitForGraph LockOrderModel::waits() const {
-  WaitForGraph graph;
-  for (const LessonLock lock : kLocks)
-    if (const auto owner = holder(lock))
-      graph.owners.push_back(
-          {static_cast<std::uint32_t>(lock), static_cast<std::uint32_t>(*owner)});
-  for (const LockWriter w : kWriters)
-    if (writer(w).waiting)
-      graph.waits.push_back(
-          {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(*lockWaitedAt(next(w)))});
-  return graph;
+  return waitsOf(*this);
 }
 
 std::vector<ReachedState> reachableStates(LockScenario scenario) {
   std::vector<ReachedState> reached{{LockOrderModel(scenario), {}}};
   std::set<LockPlace> seen{reached.front().model.place};
   for (std::size_t i = 0; i < reached.size(); ++i) {
-    for (const LockWriter w : kWriters) {
+    for (const LockWriter w : kLockWriters) {
       ReachedState child = reached[i];
       if (!child.model.step(w)) continue;
       child.schedule.push_back(w);

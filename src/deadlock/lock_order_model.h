@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,7 +22,7 @@
 namespace lumo {
 
 // One line of a writer's program: one step of its thread.
-enum class LockLine {
+enum class LessonLine {
   TakeQueue,     // toma QueueLock
   TakeTally,     // toma TallyLock
   TryQueue,      // intenta QueueLock: held, it lets TallyLock go and starts over
@@ -31,14 +32,13 @@ enum class LockLine {
 };
 
 // The line as the step window lists it.
-std::string_view lockLineText(LockLine line);
+std::string_view lessonLineText(LessonLine line);
 // The lines a writer of order runs, from the top; after the last it starts over.
-std::span<const LockLine> lockProgram(LockOrder order);
+std::span<const LessonLine> lockProgram(LockOrder order);
 
 // The writers, numbered as the wait-for graph numbers their threads.
 enum class LockWriter : std::uint32_t { A = 1, B = 2 };
-inline constexpr std::size_t kLockWriters = 2;
-inline constexpr std::size_t kLessonLocks = 2;
+inline constexpr std::array kLockWriters{LockWriter::A, LockWriter::B};
 
 // What writer B runs beside A, which always takes QueueLock first.
 enum class LockScenario {
@@ -47,6 +47,14 @@ enum class LockScenario {
   TryEnter,        // B: "Con TryEnter"
 };
 LockOrder orderOf(LockScenario scenario, LockWriter writer);
+
+LockWriter otherWriter(LockWriter writer);
+// Writers and locks by their place in an array of two.
+std::size_t slotOf(LockWriter writer);
+std::size_t slotOf(LessonLock lock);
+// The lock a line takes, and waits for while the other writer holds it. A
+// try never waits.
+std::optional<LessonLock> lockTakenAt(LessonLine line);
 
 struct LockWriterState {
   std::size_t line = 0;  // the line it runs next, in its program
@@ -57,8 +65,8 @@ struct LockWriterState {
 // Where the writers are and who holds each lock: all that decides what can
 // follow.
 struct LockPlace {
-  std::array<LockWriterState, kLockWriters> writers{};            // A, B
-  std::array<std::optional<LockWriter>, kLessonLocks> holders{};  // QueueLock, TallyLock
+  std::array<LockWriterState, std::size(kLockWriters)> writers{};            // A, B
+  std::array<std::optional<LockWriter>, std::size(kLessonLocks)> holders{};  // QueueLock, TallyLock
   auto operator<=>(const LockPlace&) const = default;
 };
 
@@ -71,9 +79,10 @@ struct LockOrderModel {
 
   const LockWriterState& writer(LockWriter w) const;
   std::optional<LockWriter> holder(LessonLock lock) const;
-  LockLine next(LockWriter w) const;
+  LessonLine next(LockWriter w) const;
 
-  bool canStep(LockWriter w) const { return !writer(w).waiting; }
+  bool waiting(LockWriter w) const { return writer(w).waiting; }
+  bool canStep(LockWriter w) const { return !waiting(w); }
   // Runs w's next line. False, changing nothing, when w waits: that is no
   // step. A take of a lock the other holds is one: w waits at it from then.
   bool step(LockWriter w);
@@ -81,6 +90,22 @@ struct LockOrderModel {
   // The locks' holders and the writers' waits, for findCycles.
   WaitForGraph waits() const;
 };
+
+// The holders and waits of two writers, each waiting for the lock its
+// next line takes: the model's, or the real threads' of the step window.
+template <typename Writers>
+WaitForGraph waitsOf(const Writers& writers) {
+  WaitForGraph graph;
+  for (const LessonLock lock : kLessonLocks)
+    if (const std::optional<LockWriter> owner = writers.holder(lock))
+      graph.owners.push_back(
+          {static_cast<std::uint32_t>(lock), static_cast<std::uint32_t>(*owner)});
+  for (const LockWriter w : kLockWriters)
+    if (writers.waiting(w))
+      graph.waits.push_back({static_cast<std::uint32_t>(w),
+                             static_cast<std::uint32_t>(*lockTakenAt(writers.next(w)))});
+  return graph;
+}
 
 // A state reached, with one of the fewest schedules that reach it (the
 // give-ups are those along that schedule).

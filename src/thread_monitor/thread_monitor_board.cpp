@@ -3,12 +3,13 @@
 namespace lumo {
 namespace {
 
-int oneLine(const MonitorView&) {
-  return 1;
+int lockCount(const MonitorView& view) {
+  return static_cast<int>(view.locks.size());
 }
 
-std::vector<rt::ui::FieldValue> lockFields(const MonitorView& view, int) {
-  return {std::string("QueueLock"), view.lock.owner, std::int64_t{view.lock.waiting}};
+std::vector<rt::ui::FieldValue> lockFields(const MonitorView& view, int line) {
+  const LockLine& l = view.locks[static_cast<std::size_t>(line - 1)];
+  return {l.lock, l.owner, std::int64_t{l.waiting}, l.waiters};
 }
 
 int threadCount(const MonitorView& view) {
@@ -17,14 +18,14 @@ int threadCount(const MonitorView& view) {
 
 std::vector<rt::ui::FieldValue> rowFields(const MonitorView& view, int line) {
   const ThreadRow& r = view.rows[static_cast<std::size_t>(line - 1)];
-  return {r.name,       r.ticksPerSecond, r.pairsPerSecond, r.waitingPercent,
-          r.meanWaitMs, r.p99WaitMs,      r.handOvers,      r.dropped};
+  return {r.name,      r.ticksPerSecond, r.pairsPerSecond, r.waitingPercent, r.meanWaitMs,
+          r.p99WaitMs, r.handOvers,      r.giveUps,        r.dropped};
 }
 
 }  // namespace
 
 ThreadMonitorBoard::ThreadMonitorBoard()
-    : lockLine_(*this, changes_, oneLine, lockFields),
+    : locks_(*this, changes_, lockCount, lockFields),
       table_(*this, rowChanges_, threadCount, rowFields) {}
 
 void ThreadMonitorBoard::put(MonitorView view, Detail detail) {

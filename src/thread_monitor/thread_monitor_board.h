@@ -1,7 +1,7 @@
 #pragma once
 // The thread monitor's figures where the window layer reads them: the
 // monitor's thread puts each new view up; the display thread reads the lanes,
-// the lock's line and the table's lines from it at any time.
+// the locks' lines and the table's lines from it at any time.
 
 #include <cstdint>
 #include <memory>
@@ -30,8 +30,9 @@ class ThreadMonitorBoard final : public rt::ui::LaneSource {
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes() const override;
   std::vector<rt::ui::LaneKey> legend() const override { return monitorLegend(); }
 
-  // One line: QueueLock, who holds it, how many wait.
-  const rt::ui::ListSource& lockLine() const { return lockLine_; }
+  // A line per program lock (who holds it, how many wait, who they are),
+  // then one per deadlock.
+  const rt::ui::ListSource& locks() const { return locks_; }
   // A line per thread.
   const rt::ui::ListSource& table() const { return table_; }
 
@@ -58,7 +59,7 @@ class ThreadMonitorBoard final : public rt::ui::LaneSource {
   std::shared_ptr<const std::vector<rt::ui::Lane>> lanes_ =
       std::make_shared<const std::vector<rt::ui::Lane>>();
   std::uint64_t changes_ = 0, rowChanges_ = 0;
-  Lines lockLine_, table_;
+  Lines locks_, table_;
 };
 
 }  // namespace lumo

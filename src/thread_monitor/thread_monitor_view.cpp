@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "capture_readers/thread_states.h"
+#include "deadlock/deadlock_watch.h"
 
 namespace lumo {
 namespace {
@@ -92,6 +93,7 @@ ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& t
           decimal(mean),
           decimal(p99Ms(tally.waits())),
           std::to_string(c.handOversReceived),
+          std::to_string(c.triesGivenUp),
           std::to_string(c.dropped)};
 }
 
@@ -102,6 +104,24 @@ std::vector<rt::ui::LaneSegment> laneSegments(const std::vector<StateRun>& runs)
     segments.push_back({static_cast<double>(run.from) / kLaneBuckets,
                         static_cast<double>(run.to) / kLaneBuckets, static_cast<int>(run.state)});
   return segments;
+}
+
+// The lock the thread said it waits for, if any.
+const LockState* lockWaitedBy(const LocksNow& locks, std::uint32_t thread) {
+  for (const LockState& lock : locks.locks)
+    if (std::find(lock.waiters.begin(), lock.waiters.end(), thread) != lock.waiters.end())
+      return &lock;
+  return nullptr;
+}
+
+// "en interbloqueo: espera TallyLock (lo tiene OrdenB 2); " for a thread
+// in a deadlock, else nothing.
+std::string deadlockPrefix(const LocksNow& locks, std::uint32_t thread, const ThreadNamer& nameOf) {
+  for (const Cycle& cycle : locks.deadlocks)
+    for (std::size_t link = 0; link < cycle.size(); ++link)
+      if (cycle[link].thread == thread)
+        return "en interbloqueo: " + waitText(cycle, link, nameOf) + "; ";
+  return {};
 }
 
 }  // namespace
@@ -128,12 +148,30 @@ void MonitorTally::take(const rt::capture::Snapshot& news) {
   threads_ = std::move(kept);
 }
 
-MonitorView MonitorTally::view(LockState lock, const Activities& activities, Detail detail) const {
+std::string MonitorTally::nameOf(std::uint32_t number) const {
+  for (const Thread& thread : threads_)
+    if (thread.about.number == number) return thread.about.name;
+  return "hilo " + std::to_string(number);
+}
+
+MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activities,
+                               Detail detail) const {
+  const ThreadNamer namer = [this](std::uint32_t number) { return nameOf(number); };
   MonitorView view;
-  view.lock = {"nadie", lock.queued};
+  for (const LockState& lock : locks.locks) {
+    LockLine& line = view.locks.emplace_back(
+        LockLine{.lock = lock.name, .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
+    line.waiting = lock.queued;
+    for (const std::uint32_t waiter : lock.waiters)
+      line.waiters += (line.waiters.empty() ? "" : ", ") + nameOf(waiter);
+  }
+  for (const Cycle& cycle : locks.deadlocks)
+    view.locks.push_back({.lock = kDeadlockLine,
+                          .owner = {},
+                          .waiting = static_cast<int>(cycle.size()),
+                          .waiters = cycleText(cycle, namer)});
   for (const Thread& thread : threads_) {
     const rt::capture::ThreadHistory& about = thread.about;
-    if (about.number == lock.holder) view.lock.owner = about.name;
     const auto found = std::find_if(activities.begin(), activities.end(),
                                     [&](const auto& a) { return a.first == about.number; });
     const bool ended = about.ended || found == activities.end();
@@ -141,11 +179,18 @@ MonitorView MonitorTally::view(LockState lock, const Activities& activities, Det
     const std::int64_t now = thread.tally.end();
     // What the thread does now has not ended, so it is in no event yet: it
     // runs from the last recorded moment to now.
+    // A wait still going on is recorded only once it ends; a thread that
+    // says it waits is shown waiting meanwhile.
+    const LockState* waited = ended ? nullptr : lockWaitedBy(locks, about.number);
     std::optional<OpenState> open;
-    if (const auto current = ended ? std::nullopt : stateNow(about.counters, found->second))
+    if (const auto current = ended    ? std::nullopt
+                             : waited ? std::optional(ThreadState::LockWait)
+                                      : stateNow(about.counters, found->second))
       open = OpenState{std::max(thread.tally.lastRecorded(), begin), *current};
+    const std::string deadlocked = deadlockPrefix(locks, about.number, namer);
     rt::ui::Lane& lane = view.lanes.emplace_back();
     lane.name = about.name;
+    lane.marked = !deadlocked.empty();
     lane.segments = laneSegments(thread.tally.runs(open));
     if (detail == Detail::Drawing) continue;
     const auto times = thread.tally.stateTimes(open);
@@ -153,10 +198,11 @@ MonitorView MonitorTally::view(LockState lock, const Activities& activities, Det
     if (now > begin)
       for (std::size_t s = 0; s < shares.size(); ++s)
         shares[s] = static_cast<double>(times[s]) / static_cast<double>(now - begin);
-    const std::string shownNow = ended  ? std::string("terminado")
-                                 : open ? std::string(stateName(open->state))
-                                        : std::string("en otra tarea");
-    lane.description = laneDescription(shownNow, shares);
+    const std::string shownNow = ended    ? std::string("terminado")
+                                 : waited ? "espera " + waited->name
+                                 : open   ? std::string(stateName(open->state))
+                                          : std::string("en otra tarea");
+    lane.description = deadlocked + laneDescription(shownNow, shares);
     view.rows.push_back(tableRow(about, thread.tally, begin, now, shares));
   }
   return view;

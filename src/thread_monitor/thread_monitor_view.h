@@ -1,44 +1,62 @@
 #pragma once
 // What the thread monitor shows, decided once from the capture: a lane
 // per thread over the last kMonitorSpan with its state now and the share of
-// each state, who holds QueueLock now and how many wait for it, and a table
-// row per thread (ticks and pairs per second, time waiting, mean and 99th
-// percentile wait, hand-overs received, events dropped). Decided here once:
-// both window layers show the view it returns.
+// each state, a line per program lock (who holds it, how many wait, who
+// they are) and one per deadlock, the lanes of deadlocked threads marked,
+// and a table row per thread (ticks and pairs per second, time waiting, mean
+// and 99th percentile wait, hand-overs received, tries given up, events
+// dropped). Decided here once: both window layers show the view it returns.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "capture_readers/thread_tally.h"
+#include "deadlock/wait_for_graph.h"
 #include "runtime/capture/capture_history.h"
 #include "ui/lane_source.h"
 
 namespace lumo {
 
-struct LockNow {
-  std::string owner;  // "nadie" when nobody holds it
+// A line of the locks' list: a lock, who holds it ("nadie" when nobody
+// does), how many wait and the names of those known to; or a deadlock,
+// kDeadlockLine, how many threads it holds and what each waits for.
+struct LockLine {
+  std::string lock, owner;
   int waiting = 0;
-  bool operator==(const LockNow&) const = default;
+  std::string waiters;
+  bool operator==(const LockLine&) const = default;
 };
+inline constexpr const char* kDeadlockLine = "Interbloqueo";
 
 // One line of the table, each figure as shown.
 struct ThreadRow {
   std::string name, ticksPerSecond, pairsPerSecond, waitingPercent, meanWaitMs, p99WaitMs,
-      handOvers, dropped;
+      handOvers, giveUps, dropped;
   bool operator==(const ThreadRow&) const = default;
 };
 
 struct MonitorView {
   std::vector<rt::ui::Lane> lanes;
-  LockNow lock;
+  std::vector<LockLine> locks;
   std::vector<ThreadRow> rows;
 };
 
-// What QueueLock looked like when the snapshot was taken.
+// What a program lock looked like when the snapshot was taken: its
+// holder, the threads in its line, and those of them that said they wait
+// for it (the deadlock lesson's writers do), by capture number.
 struct LockState {
-  std::uint32_t holder = 0;  // capture number, 0: nobody
+  std::string name;
+  std::uint32_t holder = 0;  // 0: nobody
   int queued = 0;
+  std::vector<std::uint32_t> waiters;
+};
+
+// What the monitor is told of the program's locks: each lock, and the
+// deadlocks the watcher has confirmed.
+struct LocksNow {
+  std::vector<LockState> locks;
+  std::vector<Cycle> deadlocks;
 };
 
 // What a view holds: the lanes' drawing and the lock's line always; the
@@ -58,14 +76,17 @@ class MonitorTally {
   void take(const rt::capture::Snapshot& news);
 
   // The view at the last take; activities: each thread's activity now, by
-  // number (a thread missing is taken as ended).
-  MonitorView view(LockState lock, const Activities& activities, Detail detail) const;
+  // number (a thread missing is taken as ended). A thread known to wait for
+  // a lock is shown waiting, and one in a deadlock has its lane marked.
+  MonitorView view(const LocksNow& locks, const Activities& activities, Detail detail) const;
 
  private:
   struct Thread {
     rt::capture::ThreadHistory about;  // without events
     ThreadTally tally;
   };
+  std::string nameOf(std::uint32_t number) const;
+
   std::vector<Thread> threads_;  // in order of numbers
 };
 

@@ -26,6 +26,9 @@ struct Lane {
   std::string name;
   std::string description;
   std::vector<LaneSegment> segments;
+  // A lane to look at first (a thread caught in a deadlock, say): drawn
+  // framed; its description says why.
+  bool marked = false;
   bool operator==(const Lane&) const = default;
 };
 

@@ -52,6 +52,7 @@ class LockOrderWriter final : public ProcedureWindow {
       const OrderedPass pass =
           orderedPass(kOrder, kPairsPerTick, waiter_, giveUp_, started + kTickSpan);
       capture_.passEnded(std::chrono::steady_clock::now(), pass.pairs);
+      if (pass.deadline) capture_.tryGivenUp();
     }
     return level;
   }

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "deadlock/deadlock_watch.h"
+#include "deadlock/lesson_locks.h"
 #include "runtime/basics/contract.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/windowing/message.h"
 #include "runtime/windowing/window.h"
-#include "shared_state/queue_lock.h"
 #include "thread_monitor/thread_monitor_board.h"
 #include "ui/column_format.h"
 #include "ui/events.h"
@@ -26,10 +27,15 @@ constexpr rt::ui::TimerInterval kRefresh{25};
 // costs a screen reader a round trip.
 constexpr int kRefreshesPerFigures = 4;
 
-constexpr const char* kLockFormat = "80L(2)|~Cerrojo~@s20@150L(2)|~Lo tiene~@s40@60R(2)|~Esperan~";
+// The locks' list: its last column holds the waiters' names, or a
+// deadlock's whole cycle, and takes what the table's width leaves.
+constexpr const char* kLockFormat =
+    "60L(2)|~Cerrojo~@s20@70L(2)|~Lo tiene~@s40@36R(2)|~Esperan~@s12@"
+    "196L(2)|~Quiénes esperan~@s200@";
 constexpr const char* kTableFormat =
     "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
-    "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@36R(2)|M~Perdidos~@s12@";
+    "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@"
+    "40R(2)|M~Renuncias~@s12@36R(2)|M~Perdidos~@s12@";
 
 // The monitor's controls stand this far from its edges, in dialog units.
 constexpr int kMonitorMargin = 4;
@@ -61,7 +67,7 @@ class MonitorWindow final : public ProcedureWindow {
  public:
   explicit MonitorWindow(rt::Window& window) : ProcedureWindow("MonitorDeHilos", window) {
     window.bindLanes(&board_);
-    window.bindList(kMonitorLock, &board_.lockLine());
+    window.bindList(kMonitorLock, &board_.locks());
     window.bindList(kMonitorTable, &board_.table());
   }
 
@@ -95,7 +101,21 @@ class MonitorWindow final : public ProcedureWindow {
     tally_.take(rt::capture::history().newSince(read_));
     const Detail detail = sinceFigures_ == 0 ? Detail::Figures : Detail::Drawing;
     sinceFigures_ = (sinceFigures_ + 1) % kRefreshesPerFigures;
-    board_.put(tally_.view({QueueLock.holder(), QueueLock.queued()}, activities, detail), detail);
+    board_.put(tally_.view(locksNow(), activities, detail), detail);
+  }
+
+  // Each of the program's locks and the deadlocks the watcher confirmed.
+  static LocksNow locksNow() {
+    const WaitForGraph waits = currentWaits();
+    LocksNow now{.locks = {}, .deadlocks = deadlockNews().cycles};
+    for (const LessonLock lock : kLessonLocks) {
+      LockState& state = now.locks.emplace_back(LockState{.name = lockName(lock),
+                                                          .holder = lockOf(lock).holder(),
+                                                          .queued = lockOf(lock).queued()});
+      for (const ThreadWait& wait : waits.waits)
+        if (wait.lock == static_cast<std::uint32_t>(lock)) state.waiters.push_back(wait.thread);
+    }
+    return now;
   }
 
   void save() {
@@ -117,7 +137,7 @@ class MonitorWindow final : public ProcedureWindow {
 rt::ui::WindowDefinition monitorDeHilosDefinition() {
   const int width = monitorTableWidth();
   rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Owned, "Monitor de Hilos",
-                                              width + 2 * kMonitorMargin, 262);
+                                              width + 2 * kMonitorMargin, 282);
   d.attributes.timer = kRefresh.count();
   d.controls = {
       {.kind = rt::ui::ControlKind::Lanes,
@@ -131,12 +151,12 @@ rt::ui::WindowDefinition monitorDeHilosDefinition() {
        .x = kMonitorMargin,
        .y = 136,
        .width = width,
-       .height = 24,
+       .height = 44,
        .format = kLockFormat},
       {.kind = rt::ui::ControlKind::List,
        .label = "?THREADS",
        .x = kMonitorMargin,
-       .y = 164,
+       .y = 184,
        .width = width,
        .height = 76,
        .format = kTableFormat},
@@ -144,7 +164,7 @@ rt::ui::WindowDefinition monitorDeHilosDefinition() {
        .label = "?SAVETRACE",
        .text = "Guardar Traza...",
        .x = kMonitorMargin,
-       .y = 244,
+       .y = 264,
        .width = 80,
        .height = 14},
   };

@@ -32,6 +32,7 @@ enum TableColumn : std::size_t {
   kMeanWait,
   kP99Wait,
   kHandOvers,
+  kGiveUps,
   kDropped
 };
 
@@ -110,6 +111,7 @@ TEST_F(ThreadMonitor, OneLockedWriterAloneNeverWaitsAndIsInsideTheLockWhenItRuns
   EXPECT_EQ(row[kMeanWait], "0,0");
   EXPECT_EQ(row[kP99Wait], "0,0");
   EXPECT_EQ(row[kHandOvers], "0");
+  EXPECT_EQ(row[kGiveUps], "0");
   EXPECT_EQ(row[kDropped], "0");
 
   const rt::ui::Lane writer = lane(monitor, row[kName], [](const auto& share) {
@@ -124,10 +126,11 @@ TEST_F(ThreadMonitor, OneLockedWriterAloneNeverWaitsAndIsInsideTheLockWhenItRuns
   EXPECT_GT(share.at("duerme") + share.at("dentro de QueueLock"), 80) << writer.description;
 
   const auto lock = session_.ui().listLines(monitor, lumo::kMonitorLock);
-  ASSERT_EQ(lock.size(), 1u);
+  ASSERT_EQ(lock.size(), 2u) << "QueueLock and TallyLock";
   EXPECT_EQ(lock[0][0], "QueueLock");
   EXPECT_THAT(lock[0][1], testing::AnyOf("nadie", row[kName]));
   EXPECT_EQ(lock[0][2], "0");
+  EXPECT_EQ(lock[1], (std::vector<std::string>{"TallyLock", "nadie", "0", ""}));
   session_.exitProgram();
 }
 
@@ -145,7 +148,7 @@ TEST_F(ThreadMonitor, TwoLockedWritersTakeTurnsAndNoMoreThanTheyWait) {
     EXPECT_LE(figure(row[kWaiting]), 100.0);
   }
   const auto lock = session_.ui().listLines(monitor, lumo::kMonitorLock);
-  ASSERT_EQ(lock.size(), 1u);
+  ASSERT_EQ(lock.size(), 2u);
   // A writer handed the lock counts as waiting until it wakes, and the one
   // that handed it over may queue again meanwhile: both wait for a moment.
   EXPECT_LE(std::stoi(lock[0][2]), 2) << "two writers: no more than both";

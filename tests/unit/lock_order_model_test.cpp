@@ -16,8 +16,8 @@
 
 namespace {
 
+using lumo::LessonLine;
 using lumo::LessonLock;
-using lumo::LockLine;
 using lumo::LockOrderModel;
 using lumo::LockScenario;
 using lumo::LockWriter;
@@ -25,8 +25,7 @@ using Schedule = std::vector<LockWriter>;
 
 constexpr LockWriter A = LockWriter::A;
 constexpr LockWriter B = LockWriter::B;
-constexpr std::array kWriters{A, B};
-constexpr std::array kLocks{LessonLock::Queue, LessonLock::Tally};
+
 constexpr std::array kScenarios{LockScenario::SameOrder, LockScenario::OppositeOrders,
                                 LockScenario::TryEnter};
 // Long enough for every writer to go round its program more than once.
@@ -58,12 +57,12 @@ std::set<LessonLock> heldBefore(LockScenario scenario, LockWriter w, std::size_t
   const auto program = lumo::lockProgram(lumo::orderOf(scenario, w));
   for (std::size_t i = 0; i < line; ++i) {
     switch (program[i]) {
-      case LockLine::TakeQueue:
-      case LockLine::TryQueue: held.insert(LessonLock::Queue); break;
-      case LockLine::TakeTally: held.insert(LessonLock::Tally); break;
-      case LockLine::ReleaseQueue: held.erase(LessonLock::Queue); break;
-      case LockLine::ReleaseTally: held.erase(LessonLock::Tally); break;
-      case LockLine::DoPair: break;
+      case LessonLine::TakeQueue:
+      case LessonLine::TryQueue: held.insert(LessonLock::Queue); break;
+      case LessonLine::TakeTally: held.insert(LessonLock::Tally); break;
+      case LessonLine::ReleaseQueue: held.erase(LessonLock::Queue); break;
+      case LessonLine::ReleaseTally: held.erase(LessonLock::Tally); break;
+      case LessonLine::DoPair: break;
     }
   }
   return held;
@@ -80,8 +79,8 @@ TEST(LockOrderModel, ProgramsListTheWritersLinesInTheirOrder) {
         "libera TallyLock"}}};
   for (const auto& [order, texts] : lines) {
     std::vector<std::string> shown;
-    for (const LockLine line : lumo::lockProgram(order))
-      shown.emplace_back(lumo::lockLineText(line));
+    for (const LessonLine line : lumo::lockProgram(order))
+      shown.emplace_back(lumo::lessonLineText(line));
     EXPECT_EQ(shown, texts);
   }
   EXPECT_EQ(lumo::orderOf(LockScenario::SameOrder, B), lumo::LockOrder::QueueThenTally);
@@ -99,9 +98,9 @@ TEST(LockOrderModel, OppositeOrdersDeadlockInFourStepsEachHoldingWhatTheOtherWai
   LockOrderModel model = played(LockScenario::OppositeOrders, *fewest);
   EXPECT_TRUE(model.deadlocked());
   EXPECT_TRUE(model.writer(A).waiting);
-  EXPECT_EQ(model.next(A), LockLine::TakeTally);
+  EXPECT_EQ(model.next(A), LessonLine::TakeTally);
   EXPECT_TRUE(model.writer(B).waiting);
-  EXPECT_EQ(model.next(B), LockLine::TakeQueue);
+  EXPECT_EQ(model.next(B), LessonLine::TakeQueue);
   EXPECT_EQ(model.holder(LessonLock::Queue), A);
   EXPECT_EQ(model.holder(LessonLock::Tally), B);
   const std::vector<lumo::Cycle> cycles{{{1, 2}, {2, 1}}};  // A waits for 2, B for 1
@@ -109,7 +108,7 @@ TEST(LockOrderModel, OppositeOrdersDeadlockInFourStepsEachHoldingWhatTheOtherWai
 
   // Neither can be stepped any more, and trying changes nothing.
   const LockOrderModel before = model;
-  for (const LockWriter w : kWriters) {
+  for (const LockWriter w : lumo::kLockWriters) {
     EXPECT_FALSE(model.canStep(w));
     EXPECT_FALSE(model.step(w));
   }
@@ -146,7 +145,7 @@ TEST(LockOrderModel, TheWalkHoldsEveryPlaceAnyScheduleReaches) {
     for (int steps = 1; steps <= kScheduleSteps; ++steps) {
       std::vector<LockOrderModel> nextLevel;
       for (const LockOrderModel& model : level) {
-        for (const LockWriter w : kWriters) {
+        for (const LockWriter w : lumo::kLockWriters) {
           LockOrderModel child = model;
           if (!child.step(w)) continue;
           EXPECT_TRUE(places.contains(child.place));
@@ -171,9 +170,9 @@ TEST(LockOrderModel, EveryReachableStateKeepsHoldersAndWaitsTrue) {
 
       // A lock is held by the one writer whose program has taken it, never
       // by both, and free when neither has.
-      for (const LessonLock lock : kLocks) {
+      for (const LessonLock lock : lumo::kLessonLocks) {
         std::optional<LockWriter> inside;
-        for (const LockWriter w : kWriters) {
+        for (const LockWriter w : lumo::kLockWriters) {
           if (!heldBefore(scenario, w, model.writer(w).line).contains(lock)) continue;
           EXPECT_FALSE(inside.has_value())
               << "both writers have taken lock " << static_cast<int>(lock);
@@ -183,11 +182,12 @@ TEST(LockOrderModel, EveryReachableStateKeepsHoldersAndWaitsTrue) {
       }
 
       // A waiting writer stands at a take of the lock the other holds.
-      for (const LockWriter w : kWriters) {
+      for (const LockWriter w : lumo::kLockWriters) {
         if (!model.writer(w).waiting) continue;
-        const LockLine line = model.next(w);
-        ASSERT_TRUE(line == LockLine::TakeQueue || line == LockLine::TakeTally);
-        const LessonLock lock = line == LockLine::TakeQueue ? LessonLock::Queue : LessonLock::Tally;
+        const LessonLine line = model.next(w);
+        ASSERT_TRUE(line == LessonLine::TakeQueue || line == LessonLine::TakeTally);
+        const LessonLock lock =
+            line == LessonLine::TakeQueue ? LessonLock::Queue : LessonLock::Tally;
         EXPECT_EQ(model.holder(lock), otherThan(w));
       }
     }
@@ -209,7 +209,7 @@ TEST(LockOrderModel, AReleaseHandsTheLockToTheWriterWaitingForIt) {
   EXPECT_EQ(model.writer(A).line, 0u);
   EXPECT_EQ(model.holder(LessonLock::Queue), B);
   EXPECT_FALSE(model.writer(B).waiting);
-  EXPECT_EQ(model.next(B), LockLine::TakeTally);
+  EXPECT_EQ(model.next(B), LessonLine::TakeTally);
 
   ASSERT_TRUE(model.step(A));  // A now waits behind B
   EXPECT_TRUE(model.writer(A).waiting);
@@ -222,14 +222,14 @@ TEST(LockOrderModel, AReleaseHandsTheLockToTheWriterWaitingForIt) {
 TEST(LockOrderModel, AFailedTryGivesTallyLockToTheWaitingWriterAndStartsOver) {
   LockOrderModel model = played(LockScenario::TryEnter, {A, B, A});
   EXPECT_TRUE(model.writer(A).waiting);
-  EXPECT_EQ(model.next(B), LockLine::TryQueue);
+  EXPECT_EQ(model.next(B), LessonLine::TryQueue);
 
   ASSERT_TRUE(model.step(B));
   EXPECT_EQ(model.giveUps, 1);
   EXPECT_EQ(model.writer(B).line, 0u);
   EXPECT_FALSE(model.writer(B).waiting);
   EXPECT_FALSE(model.writer(A).waiting);
-  EXPECT_EQ(model.next(A), LockLine::DoPair);
+  EXPECT_EQ(model.next(A), LessonLine::DoPair);
   EXPECT_EQ(model.holder(LessonLock::Queue), A);
   EXPECT_EQ(model.holder(LessonLock::Tally), A);
 
@@ -237,7 +237,7 @@ TEST(LockOrderModel, AFailedTryGivesTallyLockToTheWaitingWriterAndStartsOver) {
   model = played(LockScenario::TryEnter, {B, B});
   EXPECT_EQ(model.giveUps, 0);
   EXPECT_EQ(model.holder(LessonLock::Queue), B);
-  EXPECT_EQ(model.next(B), LockLine::DoPair);
+  EXPECT_EQ(model.next(B), LessonLine::DoPair);
 }
 
 }  // namespace

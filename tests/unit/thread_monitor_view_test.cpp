@@ -1,8 +1,9 @@
-// What the thread monitor shows from a small capture: the lock's line, each
-// thread's row (rates over the stretch, the share of time waiting, mean and
-// 99th-percentile wait), each lane's description, and lanes that run from
-// the thread's start up to now, the state it is in now included; between
-// figures, only the lanes' drawing and the lock's line move on.
+// What the thread monitor shows from a small capture: the locks' lines and
+// a deadlock's, each thread's row (rates over the stretch, the share of
+// time waiting, mean and 99th-percentile wait, tries given up), each lane's
+// description and mark, and lanes that run from the thread's start up to
+// now, the state it is in now included; between figures, only the lanes'
+// drawing and the locks' lines move on.
 
 #include "thread_monitor/thread_monitor_view.h"
 
@@ -16,6 +17,13 @@ using rt::capture::Kind;
 using Activity = rt::capture::ThreadCapture::Activity;
 
 constexpr std::int64_t kMs = 1'000'000;
+
+// QueueLock held by holder with queued in its line, and TallyLock free.
+lumo::LocksNow queueLockHeldBy(std::uint32_t holder, int queued) {
+  return {.locks = {{.name = "QueueLock", .holder = holder, .queued = queued, .waiters = {}},
+                    {.name = "TallyLock", .holder = 0, .queued = 0, .waiters = {}}},
+          .deadlocks = {}};
+}
 
 // A locked writer that waited once inside its first pass, now asleep; a
 // thread waiting for GreenLight since it started; a writer that has ended.
@@ -47,15 +55,16 @@ TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
   lumo::MonitorTally tally;
   tally.take(fourSecondsOfThree());
   const lumo::MonitorView view =
-      tally.view({.holder = 1, .queued = 1},
-                 {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}}, lumo::Detail::Figures);
+      tally.view(queueLockHeldBy(1, 1), {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}},
+                 lumo::Detail::Figures);
 
-  EXPECT_EQ(view.lock, (lumo::LockNow{"AccesoSeguro 1", 1}));
+  EXPECT_EQ(view.locks, (std::vector<lumo::LockLine>{{"QueueLock", "AccesoSeguro 1", 1, ""},
+                                                     {"TallyLock", "nadie", 0, ""}}));
   ASSERT_EQ(view.rows.size(), 3u);
   EXPECT_EQ(view.rows[0], (lumo::ThreadRow{"AccesoSeguro 1", "0,5", "5000,0", "2,5", "100,0",
-                                           "100,0", "1", "0"}));
-  EXPECT_EQ(view.rows[1],
-            (lumo::ThreadRow{"EsperaSemaforo", "0,0", "0,0", "100,0", "0,0", "0,0", "0", "0"}));
+                                           "100,0", "1", "0", "0"}));
+  EXPECT_EQ(view.rows[1], (lumo::ThreadRow{"EsperaSemaforo", "0,0", "0,0", "100,0", "0,0", "0,0",
+                                           "0", "0", "0"}));
   EXPECT_EQ(view.rows[2].ticksPerSecond, "0,2") << "one pass over four seconds";
 
   ASSERT_EQ(view.lanes.size(), 3u);
@@ -96,7 +105,7 @@ TEST(MonitorView, FollowsTheCaptureFromLookToLook) {
   ASSERT_EQ(view.rows.size(), 1u);
   EXPECT_EQ(view.rows[0].ticksPerSecond, "0,6") << "three passes over five seconds";
   EXPECT_EQ(view.rows[0].p99WaitMs, "100,0") << "the wait is still within the stretch";
-  EXPECT_EQ(view.lock.owner, "nadie");
+  EXPECT_TRUE(view.locks.empty()) << "no lock was told of";
 }
 
 TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
@@ -104,7 +113,7 @@ TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
   tally.take(fourSecondsOfThree());
   const lumo::Activities activities = {{1, Activity::Sleeping}, {2, Activity::WaitingSemaphore}};
   lumo::ThreadMonitorBoard board;
-  board.put(tally.view({.holder = 1, .queued = 1}, activities, lumo::Detail::Figures),
+  board.put(tally.view(queueLockHeldBy(1, 1), activities, lumo::Detail::Figures),
             lumo::Detail::Figures);
   const auto figuresLanes = board.lanes();
   const std::uint64_t tableSeen = board.table().changeCount();
@@ -116,7 +125,7 @@ TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
   for (auto& thread : later.threads) thread.events.clear();
   tally.take(later);
   const lumo::MonitorView drawing =
-      tally.view({.holder = 0, .queued = 0}, activities, lumo::Detail::Drawing);
+      tally.view(queueLockHeldBy(0, 0), activities, lumo::Detail::Drawing);
   EXPECT_TRUE(drawing.rows.empty());
   EXPECT_TRUE(drawing.lanes[0].description.empty());
   board.put(drawing, lumo::Detail::Drawing);
@@ -129,9 +138,68 @@ TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
   EXPECT_EQ((*lanes)[0].description, (*figuresLanes)[0].description);
   EXPECT_NE((*lanes)[0].segments, (*figuresLanes)[0].segments) << "the lane scrolled on";
   std::vector<rt::ui::FieldValue> lock;
-  board.lockLine().line(1, lock);
+  board.locks().line(1, lock);
   EXPECT_EQ(lock, (std::vector<rt::ui::FieldValue>{std::string("QueueLock"), std::string("nadie"),
-                                                   std::int64_t{0}}));
+                                                   std::int64_t{0}, std::string()}));
+}
+
+// Two writers of the deadlock lesson, each holding one lock and waiting for
+// the other's, and a third that gave up tries: the locks name their owners
+// and waiters, a line names the cycle, the two lanes are marked and shown
+// waiting for their own lock, and the third's row counts its give-ups.
+TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
+  rt::capture::Snapshot s{.to = 2000 * kMs};
+  s.threads.push_back({.number = 4,
+                       .name = "OrdenA 1",
+                       .events = {{1000 * kMs, 1100 * kMs, 10000, Kind::Pass}},
+                       .counters = {.passes = 1, .pairs = 10000}});
+  s.threads.push_back({.number = 5,
+                       .name = "OrdenB 2",
+                       .events = {{1000 * kMs, 1100 * kMs, 10000, Kind::Pass}},
+                       .counters = {.passes = 1, .pairs = 10000}});
+  s.threads.push_back({.number = 6,
+                       .name = "ConTryEnter 3",
+                       .events = {{1000 * kMs, 1100 * kMs, 0, Kind::Pass}},
+                       .counters = {.passes = 1, .triesGivenUp = 7}});
+  lumo::MonitorTally tally;
+  tally.take(s);
+  const lumo::LocksNow locks{
+      .locks = {{.name = "QueueLock", .holder = 4, .queued = 1, .waiters = {5}},
+                {.name = "TallyLock", .holder = 5, .queued = 2, .waiters = {4}}},
+      .deadlocks = {{{4, 2}, {5, 1}}}};
+  const lumo::Activities activities = {
+      {4, Activity::Passing}, {5, Activity::Passing}, {6, Activity::Sleeping}};
+  const lumo::MonitorView view = tally.view(locks, activities, lumo::Detail::Figures);
+
+  EXPECT_EQ(view.locks,
+            (std::vector<lumo::LockLine>{
+                {"QueueLock", "OrdenA 1", 1, "OrdenB 2"},
+                {"TallyLock", "OrdenB 2", 2, "OrdenA 1"},
+                {lumo::kDeadlockLine, "", 2,
+                 "OrdenA 1 espera TallyLock (lo tiene OrdenB 2), OrdenB 2 espera QueueLock (lo "
+                 "tiene OrdenA 1)"}}));
+  ASSERT_EQ(view.lanes.size(), 3u);
+  EXPECT_TRUE(view.lanes[0].marked);
+  EXPECT_TRUE(view.lanes[1].marked);
+  EXPECT_FALSE(view.lanes[2].marked);
+  EXPECT_TRUE(view.lanes[0].description.starts_with(
+      "en interbloqueo: espera TallyLock (lo tiene OrdenB 2); ahora: espera TallyLock;"))
+      << view.lanes[0].description;
+  EXPECT_TRUE(view.lanes[1].description.starts_with(
+      "en interbloqueo: espera QueueLock (lo tiene OrdenA 1); ahora: espera QueueLock;"))
+      << view.lanes[1].description;
+  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(lumo::ThreadState::LockWait))
+      << "a wait not yet recorded is drawn up to now";
+  EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: duerme;"));
+  ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_EQ(view.rows[2].giveUps, "7");
+
+  // Once the cycle is gone, nothing is marked and no line names it.
+  lumo::LocksNow after = locks;
+  after.deadlocks.clear();
+  const lumo::MonitorView freed = tally.view(after, activities, lumo::Detail::Drawing);
+  EXPECT_EQ(freed.locks.size(), 2u);
+  EXPECT_FALSE(freed.lanes[0].marked);
 }
 
 }  // namespace

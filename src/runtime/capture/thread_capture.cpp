@@ -137,6 +137,7 @@ Counters ThreadCapture::counters() const {
           .passNs = passNs_.load(relaxed),
           .sleepNs = sleepNs_.load(relaxed),
           .firstDamages = firstDamages_.load(relaxed),
+          .triesGivenUp = triesGivenUp_.load(relaxed),
           .dropped = ring_.dropped()};
 }
 

@@ -36,6 +36,7 @@ struct Counters {
   std::int64_t passNs = 0;         // passes, waits inside them included
   std::int64_t sleepNs = 0;        // from the capture's start or a pass's end to the next pass
   std::uint64_t firstDamages = 0;  // rows this thread first found damaged
+  std::uint64_t triesGivenUp = 0;  // tries for a lock given up, the locks held let go
   std::uint64_t dropped = 0;
   bool operator==(const Counters&) const = default;
 };
@@ -70,6 +71,9 @@ class ThreadCapture {
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
+  // A try for a lock that did not get it in time, after which the thread
+  // let go of what it held.
+  void tryGivenUp() { add(triesGivenUp_, std::uint64_t{1}); }
 
   // The owning thread, before it waits for a semaphore.
   void semaphoreWaitBegan();
@@ -106,7 +110,7 @@ class ThreadCapture {
   std::atomic<std::uint64_t> handOversReceived_{0}, handOversGiven_{0};
   std::atomic<std::uint64_t> semaphoreWaits_{0}, semaphoreReleases_{0};
   std::atomic<std::int64_t> passNs_{0}, sleepNs_{0};
-  std::atomic<std::uint64_t> firstDamages_{0};
+  std::atomic<std::uint64_t> firstDamages_{0}, triesGivenUp_{0};
   std::atomic<bool> ended_{false};
   std::atomic<Activity> activity_{Activity::Started};
 };

@@ -307,7 +307,8 @@ std::vector<ui::Lane> HeadlessLayer::readLanes(ui::WindowId window) {
   // What a screen reader reads: the names and descriptions. The snapshot is
   // held while it is read: the source may put up a new one meanwhile.
   const std::shared_ptr<const std::vector<ui::Lane>> shown = record->lanes->lanes();
-  for (const ui::Lane& lane : *shown) lanes.push_back({lane.name, lane.description, {}});
+  for (const ui::Lane& lane : *shown)
+    lanes.push_back({lane.name, lane.description, {}, lane.marked});
   return lanes;
 }
 

@@ -1,7 +1,9 @@
 #include "runtime/qt/lane_canvas.h"
 
+#include <QColor>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStaticText>
 
 #include "runtime/basics/contract.h"
@@ -12,6 +14,9 @@ namespace {
 
 // A lane's name takes this share of the row's width; its segments the rest.
 constexpr double kNameShare = 0.25;
+// A marked lane is framed in a colour no thread state is drawn in.
+constexpr QRgb kMarkedFrame = 0x6a1b9a;
+constexpr int kMarkedFrameWidth = 2;
 
 class LaneRow final : public QWidget {
  public:
@@ -53,7 +58,17 @@ class LaneRow final : public QWidget {
     }
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(strip.adjusted(0, 0, -1, -1));
+    if (lane_.marked) {
+      painter.setPen(QPen(QColor(kMarkedFrame), kMarkedFrameWidth));
+      painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
     painter.restore();
+  }
+
+  // What a reader of the window is told of the lane: its name, its
+  // description and whether it is marked.
+  ui::Lane told() const {
+    return {stdText(accessibleName()), stdText(accessibleDescription()), {}, lane_.marked};
   }
 
  protected:
@@ -112,8 +127,7 @@ void LaneCanvas::resizeEvent(QResizeEvent*) {
 
 std::vector<ui::Lane> LaneCanvas::lanes() const {
   std::vector<ui::Lane> read;
-  for (const QWidget* row : rows_)
-    read.push_back({stdText(row->accessibleName()), stdText(row->accessibleDescription()), {}});
+  for (const QWidget* row : rows_) read.push_back(static_cast<const LaneRow*>(row)->told());
   return read;
 }
 
