@@ -209,12 +209,13 @@ StepDeadlock::Answer StepDeadlock::step(LockWriter w) {
   const bool expectWait = taken && holder(*taken) == otherWriter(w);
   // The other writer, waiting for what this line lets go of, gets it now.
   const std::optional<LessonLock> waited = lockTakenAt(writer(otherWriter(w)).next());
+  const bool tryFails = line == TryQueue && holder(LessonLock::Queue) == otherWriter(w);
   const bool letsIn = writer(otherWriter(w)).waiting() && waited &&
                       ((line == ReleaseQueue && *waited == LessonLock::Queue) ||
                        (line == ReleaseTally && *waited == LessonLock::Tally) ||
-                       (line == TryQueue && *waited == LessonLock::Tally &&
-                        holder(LessonLock::Queue) == otherWriter(w)));
-  taken_.push_back(w);
+                       (tryFails && *waited == LessonLock::Tally));
+  taken_.push_back(
+      {.writer = w, .line = line, .waited = expectWait, .gaveUp = tryFails, .letIn = letsIn});
   if (!stepped.go(expectWait, stepTimeout_)) return Answer::Late;
   if (letsIn) writer(otherWriter(w)).awaitStill(stepTimeout_, false);
   return expectWait ? Answer::Waits : Answer::Moved;
@@ -222,10 +223,10 @@ StepDeadlock::Answer StepDeadlock::step(LockWriter w) {
 
 bool StepDeadlock::undo() {
   if (taken_.empty()) return false;
-  std::vector<LockWriter> again = taken_;
+  std::vector<Taken> again = taken_;
   again.pop_back();
   reset();
-  for (const LockWriter w : again) step(w);
+  for (const Taken& taken : again) step(taken.writer);
   return true;
 }
 

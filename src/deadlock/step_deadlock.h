@@ -31,6 +31,18 @@ class StepDeadlock {
     Late,        // the line had not ended within the time-out; it goes on meanwhile
   };
 
+  // A step taken: who ran which line; whether its take found the lock held
+  // (it waits since) or its try did (it gave TallyLock up); whether what it
+  // let go of went to the other writer, which waited for it.
+  struct Taken {
+    LockWriter writer = LockWriter::A;
+    LessonLine line = LessonLine::TakeQueue;
+    bool waited = false;
+    bool gaveUp = false;
+    bool letIn = false;
+    bool operator==(const Taken&) const = default;
+  };
+
   explicit StepDeadlock(LockScenario scenario = LockScenario::OppositeOrders,
                         std::chrono::milliseconds stepTimeout = kStepTimeout);
   ~StepDeadlock();
@@ -53,7 +65,7 @@ class StepDeadlock {
   std::optional<LockWriter> holder(LessonLock lock) const;
   int pairs(LockWriter writer) const;
   int giveUps() const;
-  const std::vector<LockWriter>& taken() const { return taken_; }
+  const std::vector<Taken>& taken() const { return taken_; }
   // The locks' holders and the writers' waits, as the model draws them.
   WaitForGraph waits() const;
   bool deadlocked() const { return waiting(LockWriter::A) && waiting(LockWriter::B); }
@@ -73,7 +85,7 @@ class StepDeadlock {
   // The locks outlive the writers that use them.
   std::array<std::unique_ptr<rt::CriticalSection>, 2> locks_;
   std::array<std::unique_ptr<Writer>, 2> writers_;
-  std::vector<LockWriter> taken_;
+  std::vector<Taken> taken_;
 };
 
 }  // namespace lumo

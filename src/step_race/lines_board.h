@@ -3,6 +3,7 @@
 // by the window layer on the display thread: show() replaces them all, and
 // the list redraws when they changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,6 +18,16 @@ struct ShownLine {
   rt::ui::LineMark mark;
   bool operator==(const ShownLine&) const = default;
 };
+
+// "1. A toma QueueLock": the sentence() of each step taken, numbered, the
+// latest first so that it is always in sight.
+template <typename Taken>
+std::vector<ShownLine> numberedLatestFirst(const std::vector<Taken>& taken) {
+  std::vector<ShownLine> lines;
+  for (std::size_t n = taken.size(); n > 0; --n)
+    lines.push_back({std::to_string(n) + ". " + sentence(taken[n - 1]), {}});
+  return lines;
+}
 
 class LinesBoard final : public rt::ui::ListSource {
  public:

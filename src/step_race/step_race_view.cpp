@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::string_view kFieldNames[kStepFields] = {"C0", "C1", "C2"};
 
-const rt::ui::LineMark kNextLine{rt::ui::LineTone::Caution, "siguiente paso"};
 const rt::ui::LineMark kReplayLine{rt::ui::LineTone::Caution, "siguiente paso de la repetición"};
-const rt::ui::LineMark kWaitingLine{rt::ui::LineTone::Alert, "esperando QueueLock"};
 const rt::ui::LineMark kMovingLine{rt::ui::LineTone::Alert, "paso sin terminar"};
 
 std::string programText(StepLine line) {
@@ -71,8 +69,8 @@ std::vector<ShownLine> bufferLines(const StepRace& race) {
 
 std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer,
                                     bool replaysNext) {
-  rt::ui::LineMark mark = replaysNext ? kReplayLine : kNextLine;
-  if (race.standing(writer) == StepRace::Standing::WaitingForLock) mark = kWaitingLine;
+  rt::ui::LineMark mark = replaysNext ? kReplayLine : kNextStepMark;
+  if (race.standing(writer) == StepRace::Standing::WaitingForLock) mark = kWaitingForQueueLock;
   if (race.standing(writer) == StepRace::Standing::Moving) mark = kMovingLine;
   std::vector<ShownLine> lines;
   for (StepLine line : stepProgram(race.locked()))
@@ -118,11 +116,7 @@ std::string sentence(const StepRace::Taken& taken) {
 }
 
 std::vector<ShownLine> historyLines(const StepRace& race) {
-  std::vector<ShownLine> lines;
-  const auto& taken = race.taken();
-  for (std::size_t n = taken.size(); n > 0; --n)
-    lines.push_back({std::to_string(n) + ". " + sentence(taken[n - 1]), {}});
-  return lines;
+  return numberedLatestFirst(race.taken());
 }
 
 std::string answerText(StepRace::Writer writer, StepRace::Answer answer) {

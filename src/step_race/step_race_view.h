@@ -12,6 +12,10 @@
 
 namespace lumo {
 
+// How a program's next line is marked, and the line a writer waits at.
+inline const rt::ui::LineMark kNextStepMark{rt::ui::LineTone::Caution, "siguiente paso"};
+inline const rt::ui::LineMark kWaitingForQueueLock{rt::ui::LineTone::Alert, "esperando QueueLock"};
+
 // "Actual: 3", "C0: 3 (de la fila 3)", ..., then each writer's n and the
 // row chosen for the next draw, if any.
 std::vector<ShownLine> bufferLines(const StepRace& race);

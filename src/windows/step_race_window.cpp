@@ -9,6 +9,7 @@
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_list_source.h"
 #include "step_race/lines_board.h"
+#include "step_race/step_deadlock_view.h"
 #include "step_race/step_race.h"
 #include "step_race/step_race_goal.h"
 #include "step_race/step_race_view.h"
@@ -47,7 +48,17 @@ class RaceTableSource final : public QueueListSource {
 
 // The replay's height below the race's own controls, in dialog units.
 constexpr int kReplayHeight = 56;
-constexpr int kRaceHeight = 228;
+constexpr int kScenarioRow = 228;
+constexpr int kRaceHeight = kScenarioRow + kSmallButtonHeight + 4;
+
+// Undoes the last step of a race or a deadlock scenario, and says which.
+template <typename Steps>
+std::string undoLast(Steps& steps) {
+  if (steps.taken().empty()) return "No hay pasos que deshacer";
+  const std::string last = sentence(steps.taken().back());
+  steps.undo();
+  return "Deshecho: " + last;
+}
 
 // An account's story, set up in the race.
 struct Replay {
@@ -87,6 +98,11 @@ class StepRaceWindow final : public ProcedureWindow {
     const Level level = ProcedureWindow::takeAccepted();
     const int control = rt::acceptedControl();
     answer_.clear();
+    if (deadlock_) {
+      takeInDeadlock(control);
+      show();
+      return level;
+    }
     switch (control) {
       case kStepAButton: stepOf(StepRace::Writer::A); break;
       case kStepBButton: stepOf(StepRace::Writer::B); break;
@@ -99,7 +115,7 @@ class StepRaceWindow final : public ProcedureWindow {
         answer_ = "El próximo sorteo toma la fila " + std::to_string(row);
         break;
       }
-      case kUndoButton: undo(); break;
+      case kUndoButton: answer_ = undoLast(race_); break;
       case kNextButton: stepReplay(); break;
       case kResetButton:
         race_.reset();
@@ -110,6 +126,15 @@ class StepRaceWindow final : public ProcedureWindow {
         answer_ = race_.locked() ? "Cada par va ahora entre espera y libera QueueLock"
                                  : "Los pares van ahora sin QueueLock";
         break;
+      case kScenarioButton:
+        if (replay_ != nullptr) {
+          answer_ = "La repetición es del escenario Carrera";
+          break;
+        }
+        deadlock_ = std::make_unique<StepDeadlock>();
+        answer_ = "Escenario: Interbloqueo";
+        break;
+      case kSameOrderButton: answer_ = "Mismo orden es del escenario Interbloqueo"; break;
       default: break;
     }
     show();
@@ -117,6 +142,37 @@ class StepRaceWindow final : public ProcedureWindow {
   }
 
  private:
+  // The deadlock scenario's keys: the steps, undo and reset act on its
+  // writers; the row keys, the lock key and the replay's are the race's.
+  void takeInDeadlock(int control) {
+    StepDeadlock& steps = *deadlock_;
+    switch (control) {
+      case kStepAButton:
+      case kStepBButton: {
+        const LockWriter writer = control == kStepAButton ? LockWriter::A : LockWriter::B;
+        answer_ = deadlockAnswerText(steps, writer, steps.step(writer));
+        break;
+      }
+      case kUndoButton: answer_ = undoLast(steps); break;
+      case kResetButton:
+        steps.reset();
+        answer_ = "Cerrojos libres de nuevo";
+        break;
+      case kSameOrderButton: {
+        const bool same = steps.scenario() != LockScenario::SameOrder;
+        steps.setScenario(same ? LockScenario::SameOrder : LockScenario::OppositeOrders);
+        answer_ =
+            same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero";
+        break;
+      }
+      case kScenarioButton:
+        deadlock_.reset();
+        answer_ = "Escenario: Carrera";
+        break;
+      default: answer_ = "En el escenario Interbloqueo no hay sorteo ni Con QueueLock"; break;
+    }
+  }
+
   void stepOf(StepRace::Writer writer) { answer_ = answerText(writer, race_.step(writer)); }
 
   void stepReplay() {
@@ -130,17 +186,11 @@ class StepRaceWindow final : public ProcedureWindow {
     answer_ = answerText(*turn, *answer);
   }
 
-  void undo() {
-    if (race_.taken().empty()) {
-      answer_ = "No hay pasos que deshacer";
+  void show() {
+    if (deadlock_) {
+      showDeadlock(*deadlock_);
       return;
     }
-    const std::string last = sentence(race_.taken().back());
-    race_.undo();
-    answer_ = "Deshecho: " + last;
-  }
-
-  void show() {
     goal_.saw(countDamage(race_.table()));
     std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
     if (!answer_.empty()) goal.push_back({answer_, {}});
@@ -160,8 +210,20 @@ class StepRaceWindow final : public ProcedureWindow {
       lists_.replay.show(replayLines(replay_->plan, replay_->standsFor, race_));
   }
 
+  void showDeadlock(const StepDeadlock& steps) {
+    std::vector<ShownLine> goal = deadlockGoalLines(steps);
+    if (!answer_.empty()) goal.insert(goal.begin() + 1, {answer_, {}});
+    lists_.goal.show(std::move(goal));
+    lists_.buffer.show(deadlockLockLines(steps));
+    lists_.programA.show(deadlockProgramLines(steps, LockWriter::A));
+    lists_.programB.show(deadlockProgramLines(steps, LockWriter::B));
+    lists_.history.show(deadlockHistoryLines(steps));
+  }
+
   StepRace& race_;
   StepRaceLists& lists_;
+  // The deadlock scenario's writers, while it is the one shown.
+  std::unique_ptr<StepDeadlock> deadlock_;
   const Replay* const replay_;
   RaceGoal goal_;
   std::string answer_;
@@ -189,6 +251,8 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
       list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~@s200@", 158, 62, 105, 112),
       list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~@s200@", 265, 62, 103, 112),
       list("?HISTORIA", "Historia", "360L(2)~Historia~@s200@", 4, 178, 364, 46),
+      button("?ESCENARIO", "&Escenario: Carrera / Interbloqueo", "E", 4, kScenarioRow, 140),
+      button("?MISMOORDEN", "&Mismo orden", "M", 148, kScenarioRow, 56),
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));

@@ -2,9 +2,11 @@
 // CarreraPasoAPaso: the step-by-step race. A child window of the frame, on
 // a thread of its own, where the learner moves two real writer threads over
 // a table of four rows one step at a time, sees the buffer, both programs
-// and every step taken, and can undo, start over and add a lock. Opened
-// from a damaged row's account, it replays the row's story: "Siguiente"
-// takes the replay's next step.
+// and every step taken, and can undo, start over and add a lock. Its other
+// scenario, "Interbloqueo", moves two real threads over QueueLock and
+// TallyLock taken in opposite orders (or, with "Mismo orden", in one) up to
+// a deadlock. Opened from a damaged row's account, it replays the row's
+// story: "Siguiente" takes the replay's next step.
 
 #include "race_account/replay_plan.h"
 #include "race_account/replay_text.h"
@@ -29,6 +31,8 @@ enum StepRaceControl : int {
   kProgramAList,
   kProgramBList,
   kHistoryList,
+  kScenarioButton,
+  kSameOrderButton,
   kNextButton,  // these two only when the window replays an account
   kReplayList,
 };

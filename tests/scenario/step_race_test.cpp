@@ -2,7 +2,9 @@
 // order of steps tears a row and the table, the buffer, both programs, the
 // history and the goal show it; undo takes the step back; with the lock a
 // writer that must wait says so and cannot move; closing the program while
-// a writer is held at a step point ends it.
+// a writer is held at a step point ends it. Its "Interbloqueo" scenario
+// deadlocks in the fewest steps, shows the cycle and the locks, and "Mismo
+// orden" makes the goal impossible, saying why.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -194,4 +196,64 @@ TEST(StepRaceWindow, WithTheLockTheSecondWriterWaitsAndCannotMove) {
   std::stringstream content;
   content << ini.rdbuf();
   EXPECT_THAT(content.str(), testing::HasSubstr("[CarreraPasoAPaso]"));
+}
+
+TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItImpossible) {
+  Session session;
+  const auto window = openStepRace(session);
+  auto& ui = session.ui();
+  const auto goalIs = [&](const std::string& first) {
+    return rt::ui::waitUntil(ui, [&] {
+      const auto goal = texts(session, window, kGoalList);
+      return !goal.empty() && goal.front() == first;
+    });
+  };
+  ASSERT_TRUE(ui.pressKey(window, "E"));
+  ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
+  EXPECT_EQ(markedLine(session, window, kProgramBList, "siguiente paso"), "toma TallyLock");
+  for (const char* key : {"A", "B", "A", "B"}) ASSERT_TRUE(ui.pressKey(window, key)) << key;
+  ASSERT_TRUE(
+      goalIs("Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B pueden dar otro paso"));
+  EXPECT_THAT(texts(session, window, kGoalList),
+              testing::ElementsAre(
+                  testing::_, "B espera QueueLock (lo tiene A)",
+                  "Interbloqueo: A espera TallyLock (lo tiene B), B espera QueueLock (lo tiene A)",
+                  "Orden de B: 2-1 (Mismo orden: no)"));
+  EXPECT_THAT(
+      texts(session, window, kBufferList),
+      testing::ElementsAre("QueueLock: lo tiene A", "TallyLock: lo tiene B", "A espera TallyLock",
+                           "B espera QueueLock", "Pares hechos: A 0, B 0"));
+  EXPECT_EQ(markedLine(session, window, kProgramAList, "esperando TallyLock"), "toma TallyLock");
+  EXPECT_EQ(markedLine(session, window, kProgramBList, "esperando QueueLock"), "toma QueueLock");
+  EXPECT_THAT(texts(session, window, kHistoryList),
+              testing::ElementsAre("4. B espera QueueLock (lo tiene A)",
+                                   "3. A espera TallyLock (lo tiene B)", "2. B toma TallyLock",
+                                   "1. A toma QueueLock"));
+  ASSERT_TRUE(ui.pressKey(window, "A"));
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] {
+    return texts(session, window, kGoalList).at(1) == "A no puede moverse: espera TallyLock";
+  }));
+  EXPECT_EQ(ui.listLines(window, kHistoryList).size(), 4u) << "a refused step is no step";
+
+  ASSERT_TRUE(ui.pressKey(window, "Backspace"));
+  ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
+  EXPECT_EQ(texts(session, window, kGoalList).at(1), "Deshecho: B espera QueueLock (lo tiene A)");
+  EXPECT_TRUE(historyHas(session, window, 3));
+
+  ASSERT_TRUE(ui.pressKey(window, "M"));
+  ASSERT_TRUE(goalIs(
+      "Meta: Consigue un interbloqueo. Imposible con el mismo orden: quien espera un cerrojo no "
+      "tiene ninguno, así que nadie espera en círculo"));
+  EXPECT_EQ(texts(session, window, kGoalList).back(), "Orden de B: 1-2 (Mismo orden: sí)");
+  EXPECT_TRUE(historyHas(session, window, 0));
+
+  // Back to the race, then a deadlock left standing when the program ends.
+  ASSERT_TRUE(ui.pressKey(window, "E"));
+  ASSERT_TRUE(goalIs("Meta: Consigue una fila alterada"));
+  ASSERT_TRUE(ui.pressKey(window, "E"));
+  ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
+  for (const char* key : {"A", "B", "A", "B"}) ASSERT_TRUE(ui.pressKey(window, key)) << key;
+  ASSERT_TRUE(historyHas(session, window, 4));
+  session.exitProgram();
+  EXPECT_TRUE(session.ended());
 }

@@ -55,7 +55,9 @@ TEST(StepDeadlock, EveryStateTheModelReachesIsWhatTheRealThreadsShow) {
       EXPECT_EQ(real.giveUps(), model.giveUps);
       EXPECT_EQ(lumo::findCycles(real.waits()), lumo::findCycles(model.waits()));
       EXPECT_EQ(real.deadlocked(), model.deadlocked());
-      EXPECT_EQ(real.taken(), state.schedule);
+      ASSERT_EQ(real.taken().size(), state.schedule.size());
+      for (std::size_t i = 0; i < state.schedule.size(); ++i)
+        EXPECT_EQ(real.taken()[i].writer, state.schedule[i]);
     }
   }
 }
@@ -66,6 +68,8 @@ TEST(StepDeadlock, TheFewestStepsDeadlockTheThreadsAndUndoAndResetEndIt) {
   ASSERT_TRUE(fewest.has_value());
   for (const LockWriter w : *fewest) race.step(w);
   ASSERT_TRUE(race.deadlocked());
+  EXPECT_EQ(race.taken().back(),
+            (StepDeadlock::Taken{.writer = B, .line = LessonLine::TakeQueue, .waited = true}));
   EXPECT_EQ(lumo::findCycles(race.waits()),
             (std::vector<lumo::Cycle>{{{1, static_cast<std::uint32_t>(LessonLock::Tally)},
                                        {2, static_cast<std::uint32_t>(LessonLock::Queue)}}}));
@@ -94,6 +98,7 @@ TEST(StepDeadlock, ALetGoLockGoesToTheWriterWaitingForIt) {
   for (int line = 0; line < 3; ++line) ASSERT_EQ(race.step(A), Answer::Moved);
   EXPECT_TRUE(race.waiting(B));
   ASSERT_EQ(race.step(A), Answer::Moved);  // libera QueueLock
+  EXPECT_TRUE(race.taken().back().letIn);
   EXPECT_FALSE(race.waiting(B));
   EXPECT_EQ(race.holder(LessonLock::Queue), B);
   EXPECT_EQ(race.next(B), LessonLine::TakeTally);
