@@ -1,8 +1,9 @@
 #pragma once
-// What a captured thread was doing, moment by moment, in the five states the
+// What a captured thread was doing, moment by moment, in the states the
 // thread monitor's lanes and the trace show: running a pass, waiting for
 // QueueLock, inside QueueLock (a locked writer's pass outside its waits),
-// sleeping until its next tick, waiting for GreenLight.
+// sleeping until its next tick, waiting for GreenLight; and, shown only
+// while it lasts, waiting for the deadlock lesson's TallyLock.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace lumo {
 // The states, in the order of their entries in kThreadStateKinds. A new
 // state goes before Count, with its entry in the table: without one the
 // build stops (everyStateHasItsKind below).
-enum class ThreadState { Pass, LockWait, InsideLock, Sleep, GreenWait, Count };
+enum class ThreadState { Pass, LockWait, InsideLock, Sleep, GreenWait, TallyWait, Count };
 inline constexpr int kThreadStates = static_cast<int>(ThreadState::Count);
 
 // Everything the program shows of a state, in one place: its name (the
@@ -43,6 +44,9 @@ inline constexpr std::array<ThreadStateKind, kThreadStates> kThreadStateKinds = 
     {ThreadState::GreenWait,
      "espera GreenLight",
      {{0xef, 0x6c, 0x00}, rt::ui::LanePattern::Horizontal, "a franjas"}},
+    {ThreadState::TallyWait,
+     "espera TallyLock",
+     {{0x6d, 0x4c, 0x41}, rt::ui::LanePattern::Vertical, "a rayas verticales"}},
 }};
 
 // Every state has its entry, in its place, with a name and a style of its

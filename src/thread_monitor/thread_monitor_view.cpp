@@ -7,6 +7,7 @@
 
 #include "capture_readers/thread_states.h"
 #include "deadlock/deadlock_watch.h"
+#include "deadlock/lesson_locks.h"
 
 namespace lumo {
 namespace {
@@ -114,6 +115,11 @@ const LockState* lockWaitedBy(const LocksNow& locks, std::uint32_t thread) {
   return nullptr;
 }
 
+// How a wait for a lock the thread said it waits for is drawn.
+ThreadState waitStateOf(const LockState& lock) {
+  return lock.name == lockName(LessonLock::Tally) ? ThreadState::TallyWait : ThreadState::LockWait;
+}
+
 // "en interbloqueo: espera TallyLock (lo tiene OrdenB 2); " for a thread
 // in a deadlock, else nothing.
 std::string deadlockPrefix(const LocksNow& locks, std::uint32_t thread, const ThreadNamer& nameOf) {
@@ -184,7 +190,7 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
     const LockState* waited = ended ? nullptr : lockWaitedBy(locks, about.number);
     std::optional<OpenState> open;
     if (const auto current = ended    ? std::nullopt
-                             : waited ? std::optional(ThreadState::LockWait)
+                             : waited ? std::optional(waitStateOf(*waited))
                                       : stateNow(about.counters, found->second))
       open = OpenState{std::max(thread.tally.lastRecorded(), begin), *current};
     const std::string deadlocked = deadlockPrefix(locks, about.number, namer);

@@ -10,7 +10,7 @@
 
 namespace rt::ui {
 
-enum class LanePattern { Solid, Dense, Diagonal, Cross, Horizontal };
+enum class LanePattern { Solid, Dense, Diagonal, Cross, Horizontal, Vertical };
 
 struct LaneStyle {
   Rgb colour;

@@ -1,18 +1,21 @@
 """The deadlock lesson on a user's desktop, each trial a program start of
 its own: one writer of each order deadlocks, the status bar says who waits
 for whom in words a screen reader reads, and "Exit" ends the program with
-its writers deadlocked."""
+its writers deadlocked. The thread monitor names the cycle in its locks'
+list and in the lanes of both writers, and closing one writer by its close
+box frees the other."""
 
 import re
 import sys
 import time
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, zone)
+                          tearDownModule, wait_for, walk, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 TRIALS = 3
 ORDER_12 = "Orden 1-2: QueueLock, luego TallyLock"
+CLOSE_BOX = (16, 11)  # pixels from a child window's top right corner to the middle of its close box
 CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene OrdenB (\d+)\), "
                    r"OrdenB \2 espera QueueLock \(lo tiene OrdenA \1\)$")
 NAMED_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
@@ -41,6 +44,63 @@ class Deadlock(DesktopTest):
                       "after Exit" % (trial, named, time.monotonic() - chosen), file=sys.stderr)
             finally:
                 lumo.end()
+
+    def test_the_monitor_names_the_cycle_and_closing_one_writer_frees_the_other(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        frame = lumo.start_normally()
+        lumo.choose("Test", "Interbloqueo")
+        launcher = lumo.child_window("Interbloqueo")
+        lumo.press(launcher, "Orden 1-2")
+        lumo.child_window(ORDER_12)
+        lumo.press(launcher, "Orden 2-1")
+        wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""), timeout=NAMED_WITHIN)
+        lumo.choose("Test", "Monitor de Hilos")
+        monitor = lumo.window("Monitor de Hilos")
+        locks = wait_for("the cycle in the monitor's locks", lambda: (
+            lambda rows: rows if any(r[0] == "Interbloqueo" for r in rows) else None)(
+                list_rows(monitor)))
+        by_lock = {r[0]: r for r in locks}
+        self.assertTrue(by_lock["QueueLock"][1].startswith("OrdenA "), locks)
+        self.assertTrue(by_lock["QueueLock"][3].startswith("OrdenB "), locks)
+        self.assertTrue(by_lock["TallyLock"][1].startswith("OrdenB "), locks)
+        self.assertTrue(CYCLE.match("Interbloqueo: " + by_lock["Interbloqueo"][3]), locks)
+        marked = wait_for("both writers' lanes marked", lambda: (
+            lambda found: found if len(found) == 2 else None)(
+                {a.name.split()[0]: a.description for a in walk(monitor, limit=6)
+                 if (a.description or "").startswith("en interbloqueo: ")}))
+        self.assertTrue(marked["OrdenA"].startswith(
+            "en interbloqueo: espera TallyLock (lo tiene OrdenB "), marked)
+        self.assertIn("ahora: espera TallyLock;", marked["OrdenA"])
+        self.assertIn("ahora: espera QueueLock;", marked["OrdenB"])
+
+        # The writers open at the right of the frame, their close boxes out
+        # of sight: a user stacks them first.
+        lumo.choose("Window", "Cascade")
+        frame_x, _, frame_width, _ = DESKTOP.on_screen(frame)
+
+        def within_frame():
+            writer = next(iter(lumo.child_windows(ORDER_12)), None)
+            box = DESKTOP.on_screen(writer) if writer is not None else None
+            return box if box and box[0] + box[2] <= frame_x + frame_width else None
+        x, y, width, _ = wait_for("the first writer within the frame", within_frame)
+        DESKTOP.x("xdotool", "mousemove", str(int(x + width - CLOSE_BOX[0] * DESKTOP.scale)),
+                  str(int(y + CLOSE_BOX[1] * DESKTOP.scale)), "click", "1")
+        wait_for("the first writer closed", lambda: not lumo.child_windows(ORDER_12))
+        wait_for("the cycle no longer named", lambda: not (zone(frame, 0) or ""))
+        wait_for("the other writer writing again", lambda: any(
+            r[0].startswith("OrdenB ") and len(r) > 2 and r[2] != "0,0" for r in list_rows(monitor)))
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(timeout=ENDED_WITHIN), 0)
+
+
+def list_rows(window):
+    """The lines of every list of window, as texts, read cell by cell."""
+    rows = []
+    for table in (a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")):
+        cells = [a.name for a in table if a.getRoleName() == "table cell"]
+        columns = table.queryTable().nColumns
+        rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
+    return rows
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """The step-by-step race on a user's desktop, from the keyboard alone: the
 window opens from the Test menu, eight keys tear a row, and a screen reader
 reads the torn row, the buffer and the history; the program then ends from
-the keyboard while both writers are held at a step point."""
+the keyboard while both writers are held at a step point. Its scenario
+"Interbloqueo" reaches its goal in the fewest steps, four keys, and a
+screen reader reads the cycle; "Mismo orden" makes the goal impossible."""
 
 import time
 import unittest
@@ -15,6 +17,8 @@ CAPTION = "Carrera Paso a Paso"
 # the buffer's C0, and A writes that C0 back into row 1: eight steps, each
 # by the key its button shows.
 TEAR_ROW_1 = ["1"] + ["a"] * 5 + ["2"] + ["b"] * 2 + ["a"]
+# A takes QueueLock, B TallyLock, and each then waits for the other's.
+FEWEST_TO_DEADLOCK = ["a", "b", "a", "b"]
 
 
 def cells(window, name):
@@ -67,6 +71,38 @@ class StepRace(DesktopTest):
         keys("alt+f", "x")
         self.assertEqual(lumo.wait(), 0)
         print("\nended %.2f s after E&xit with both writers held" % (time.monotonic() - started))
+
+    def test_the_deadlock_scenario_is_reached_from_the_keyboard_in_the_fewest_steps(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
+        keys("alt+f", "Right", "Down", "Down", "Return")
+        window = lumo.child_window(CAPTION)
+        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
+        goal = lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
+        keys("e")
+        wait_for("the deadlock's goal", lambda: goal()[:1] == ["Meta: Consigue un interbloqueo"])
+        keys(*FEWEST_TO_DEADLOCK)
+        wait_for("the goal reached", lambda: goal() and goal()[0].startswith("Meta conseguida"))
+        self.assertEqual(goal()[0], "Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B "
+                         "pueden dar otro paso")
+        self.assertIn("Interbloqueo: A espera TallyLock (lo tiene B), B espera QueueLock "
+                      "(lo tiene A)", goal())
+        self.assertEqual(len(rows(window, "Historia", 1)), len(FEWEST_TO_DEADLOCK))
+        self.assertEqual([t[0] for t, d in rows(window, "Programa A", 1)
+                          if d == "esperando TallyLock"], ["toma TallyLock"])
+        self.assertEqual([t[0] for t, _ in rows(window, "Buffer", 1)][:2],
+                         ["QueueLock: lo tiene A", "TallyLock: lo tiene B"])
+        keys("m")
+        wait_for("the goal impossible", lambda: goal() and "Imposible con el mismo orden" in goal()[0])
+        self.assertEqual(goal()[-1], "Orden de B: 1-2 (Mismo orden: sí)")
+        # B waits behind A for QueueLock holding nothing: its last key is refused.
+        keys(*FEWEST_TO_DEADLOCK)
+        wait_for("B's step refused", lambda: "B no puede moverse: espera QueueLock" in goal())
+        self.assertEqual(len(rows(window, "Historia", 1)), 3)
+        self.assertIn("Imposible con el mismo orden", goal()[0])
+        keys("alt+f", "x")
+        self.assertEqual(lumo.wait(), 0)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,10 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace
 PASSES = 5  # a writer's passes before its figures are read, within the 10 s shown
 MANY_WRITERS = 8  # with the program's own threads, more lines than the table shows
 NARROWEST_SCROLL_BAR = 10  # pixels: narrower than any style draws one
-STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight")
+TABLE_COLUMNS = ("Hilo", "Ticks/s", "Pares/s", "% espera", "Media ms", "P99 ms", "Entregas",
+                 "Renuncias", "Perdidos")
+STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight",
+          "espera TallyLock")
 
 
 def table_rows(monitor):
@@ -33,7 +36,7 @@ def last_column_fits(monitor):
     scroll bar a table with more rows than it shows has at its right edge;
     None while the rows still fit."""
     for table in (a for a in walk(monitor, limit=4) if a.getRoleName() in ("tree", "table")):
-        if table.queryTable().nColumns != 8:
+        if table.queryTable().nColumns != len(TABLE_COLUMNS):
             continue
         area = table.queryComponent().getExtents(0)
         headers = [a for a in table if a.getRoleName() == "table column header"]
@@ -72,9 +75,10 @@ class ThreadMonitor(DesktopTest):
         row = wait_for("a locked writer's figures", lambda: next(
             (r for r in table_rows(monitor)
              if r and r[0].startswith("AccesoSeguro ") and figure(r[1]) * 10 >= PASSES), None))
-        self.assertEqual(len(row), 8, row)
+        self.assertEqual(len(row), len(TABLE_COLUMNS), row)
         self.assertGreater(figure(row[2]), figure(row[1]), "pairs per second, ticks per second")
-        self.assertEqual(row[6], "0", "hand-overs received, alone")
+        self.assertEqual(row[TABLE_COLUMNS.index("Entregas")], "0", "hand-overs received, alone")
+        self.assertEqual(row[TABLE_COLUMNS.index("Renuncias")], "0", "a locked writer never tries")
         lock = next(r for r in table_rows(monitor) if r and r[0] == "QueueLock")
         self.assertIn(lock[1], ("nadie", row[0]))
 

@@ -14,6 +14,7 @@
 #include "shared_state/row_state.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
+#include "windows/step_race_window.h"
 
 namespace {
 
@@ -163,21 +164,20 @@ TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
   ASSERT_THAT(told.back().front(), testing::StartsWith("\"Reproducir paso a paso\""));
   ASSERT_TRUE(ui.press(account, 3));  // "Reproducir paso a paso"
   const auto race = session.waitForWindow("Carrera Paso a Paso");
-  constexpr int kNextButton = 16, kTableList = 11, kReplayList = 17;
   const auto replayed = [&] {
-    const auto lines = ui.listLines(race, kReplayList);
+    const auto lines = ui.listLines(race, lumo::kReplayList);
     return lines.empty() ? std::string() : lines.front().front();
   };
   ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return replayed().starts_with("Siguiente"); }));
   for (int step = 0; step < 100 && !replayed().starts_with("Repetición terminada"); ++step) {
     const std::string before = replayed();
-    ASSERT_TRUE(ui.press(race, kNextButton));
+    ASSERT_TRUE(ui.press(race, lumo::kNextButton));
     ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return replayed() != before; })) << before;
   }
   const std::string end = replayed();
   ASSERT_THAT(end, testing::StartsWith("Repetición terminada: la fila "));
   const int tableRow = std::stoi(end.substr(std::string("Repetición terminada: la fila ").size()));
-  const auto table = ui.markedLines(race, kTableList);
+  const auto table = ui.markedLines(race, lumo::kTableList);
   ASSERT_GE(table.size(), static_cast<std::size_t>(tableRow));
   const std::string damage(table[static_cast<std::size_t>(tableRow - 1)].mark.description);
   EXPECT_EQ(damage, state.find("alterada") != std::string::npos ? "fila alterada" : "fila rota");

@@ -13,6 +13,7 @@
 #include <functional>
 #include <regex>
 
+#include "capture_readers/thread_states.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 #include "windows/thread_monitor_window.h"
@@ -115,11 +116,12 @@ TEST_F(ThreadMonitor, OneLockedWriterAloneNeverWaitsAndIsInsideTheLockWhenItRuns
   EXPECT_EQ(row[kDropped], "0");
 
   const rt::ui::Lane writer = lane(monitor, row[kName], [](const auto& share) {
-    return share.size() == 5u && share.at("duerme") + share.at("dentro de QueueLock") > 80;
+    return share.size() == std::size_t{lumo::kThreadStates} &&
+           share.at("duerme") + share.at("dentro de QueueLock") > 80;
   });
   EXPECT_THAT(writer.description, testing::MatchesRegex("ahora: (duerme|dentro de QueueLock);.*"));
   const auto share = shares(writer.description);
-  EXPECT_EQ(share.size(), 5u) << writer.description;
+  EXPECT_EQ(share.size(), std::size_t{lumo::kThreadStates}) << writer.description;
   EXPECT_EQ(share.at("espera QueueLock"), 0);
   EXPECT_EQ(share.at("pasada"), 0) << "a locked writer's pass is inside the lock";
   EXPECT_EQ(share.at("espera GreenLight"), 0);
@@ -141,7 +143,8 @@ TEST_F(ThreadMonitor, TwoLockedWritersTakeTurnsAndNoMoreThanTheyWait) {
   EXPECT_NE(rows[0][kName], rows[1][kName]);
   for (const auto& row : rows) {
     const auto share = shares(lane(monitor, row[kName], [](const auto& shown) {
-                                return shown.size() == 5u && shown.at("dentro de QueueLock") > 0;
+                                return shown.size() == std::size_t{lumo::kThreadStates} &&
+                                       shown.at("dentro de QueueLock") > 0;
                               }).description);
     EXPECT_EQ(share.at("pasada"), 0);
     EXPECT_GT(share.at("dentro de QueueLock"), 0);

@@ -71,10 +71,10 @@ TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
   EXPECT_EQ(
       view.lanes[0].description,
       "ahora: duerme; pasada 0 %, espera QueueLock 3 %, dentro de QueueLock 23 %, duerme 75 %, "
-      "espera GreenLight 0 %");
+      "espera GreenLight 0 %, espera TallyLock 0 %");
   EXPECT_EQ(view.lanes[1].description,
             "ahora: espera GreenLight; pasada 0 %, espera QueueLock 0 %, dentro de QueueLock 0 %, "
-            "duerme 0 %, espera GreenLight 100 %");
+            "duerme 0 %, espera GreenLight 100 %, espera TallyLock 0 %");
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: terminado;"));
 
   // Ten seconds in a thousand buckets: the stretch's newest bucket holds
@@ -188,8 +188,9 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
   EXPECT_TRUE(view.lanes[1].description.starts_with(
       "en interbloqueo: espera QueueLock (lo tiene OrdenA 1); ahora: espera QueueLock;"))
       << view.lanes[1].description;
-  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(lumo::ThreadState::LockWait))
-      << "a wait not yet recorded is drawn up to now";
+  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(lumo::ThreadState::TallyWait))
+      << "a wait not yet recorded is drawn up to now, as a wait for its own lock";
+  EXPECT_EQ(view.lanes[1].segments.back().style, static_cast<int>(lumo::ThreadState::LockWait));
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: duerme;"));
   ASSERT_EQ(view.rows.size(), 3u);
   EXPECT_EQ(view.rows[2].giveUps, "7");

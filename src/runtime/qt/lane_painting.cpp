@@ -13,6 +13,7 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
     case ui::LanePattern::Diagonal: return Qt::BDiagPattern;
     case ui::LanePattern::Cross: return Qt::DiagCrossPattern;
     case ui::LanePattern::Horizontal: return Qt::HorPattern;
+    case ui::LanePattern::Vertical: return Qt::VerPattern;
   }
   return Qt::SolidPattern;
 }
