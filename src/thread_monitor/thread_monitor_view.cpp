@@ -85,6 +85,7 @@ ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& t
           ? static_cast<double>(c.waitNs) / static_cast<double>(c.contendedEntries) / kNsPerMs
           : 0;
   const double waiting = (shares[static_cast<std::size_t>(ThreadState::LockWait)] +
+                          shares[static_cast<std::size_t>(ThreadState::TallyWait)] +
                           shares[static_cast<std::size_t>(ThreadState::GreenWait)]) *
                          kPercent;
   return {about.name,

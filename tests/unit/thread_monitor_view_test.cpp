@@ -193,6 +193,7 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
   EXPECT_EQ(view.lanes[1].segments.back().style, static_cast<int>(lumo::ThreadState::LockWait));
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: duerme;"));
   ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_NE(view.rows[0].waitingPercent, "0,0") << "a wait for TallyLock is time waiting";
   EXPECT_EQ(view.rows[2].giveUps, "7");
 
   // Once the cycle is gone, nothing is marked and no line names it.
