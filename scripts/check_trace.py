@@ -15,6 +15,8 @@ A row's first damage ("primer daño") is an instant inside a pass of its
 thread, names the row, a known kind of damage, the refill it follows and
 the other thread, and comes once per row and refill; its arrow starts in a
 pass of the thread it names, no later, and ends on the instant.
+A deadlock ("interbloqueo") names its cycle, and its arrows start and end
+inside the deadlocked waits ("espera ... (interbloqueo)") of their threads.
 When the trace holds a whole run and ends normally, the slices and marks of
 each thread are as many as its capture counted (lumo_counters, written at
 the end), less what it counted as dropped.
@@ -38,6 +40,9 @@ COUNTED = {
 PROCESS_TRACK = 0
 FIRST_DAMAGE = "primer daño"
 DAMAGE_ARROWS = "lumo.fila"
+DEADLOCK = "interbloqueo"
+DEADLOCK_ARROWS = "lumo.interbloqueo"
+DEADLOCKED_WAIT = " (interbloqueo)"
 DAMAGES = ("fila alterada", "fila rota")
 
 
@@ -106,6 +111,10 @@ def check(events, cut_short=False):
     def in_pass(tid, ts):
         close_before(tid, ts)
         return any(name == "pasada" for name, _ in stacks[tid])
+
+    def in_deadlocked_wait(tid, ts):
+        close_before(tid, ts)
+        return any(name.endswith(DEADLOCKED_WAIT) for name, _ in stacks[tid])
 
     def check_damage(n, e):
         args = e.get("args", {})
@@ -185,8 +194,12 @@ def check(events, cut_short=False):
                 damage_arrows[e.get("id")][ph] = (tid, ts)
                 if ph == "s" and not in_pass(tid, ts):
                     faults.append(f"record {n}: arrow '{FIRST_DAMAGE}' starts outside a pass")
+            if e.get("cat") == DEADLOCK_ARROWS and not in_deadlocked_wait(tid, ts):
+                faults.append(f"record {n}: arrow '{DEADLOCK}' outside a deadlocked wait")
         elif ph == "i" and name == FIRST_DAMAGE:
             check_damage(n, e)
+        elif ph == "i" and name == DEADLOCK and " espera " not in e.get("args", {}).get("ciclo", ""):
+            faults.append(f"record {n}: '{DEADLOCK}' names no cycle")
 
     check_damage_arrows()
     for tid, stack in stacks.items():

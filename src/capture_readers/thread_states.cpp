@@ -31,7 +31,8 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
     }
     case Kind::HandOver:
     case Kind::SemaphoreRelease:
-    case Kind::RowDamaged: break;
+    case Kind::RowDamaged:
+    case Kind::DeadlockWait: break;
   }
 }
 

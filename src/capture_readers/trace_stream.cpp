@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "capture_readers/thread_states.h"
+#include "deadlock/lesson_locks.h"
 
 namespace lumo {
 namespace {
@@ -47,37 +48,80 @@ void appendString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The two kinds of arrow never share an id.
+// The arrows of the lock and the semaphore, those of first damages and
+// those of deadlocks, each kind in a category of its own.
+constexpr std::string_view kLockCategory = "lumo";
+constexpr std::string_view kDamageCategory = "lumo.fila";
+constexpr std::string_view kDeadlockCategory = "lumo.interbloqueo";
+
+// The three kinds of arrow kept together never share an id: hand-overs
+// even, releases odd, deadlock waits with the top bit.
+constexpr std::uint64_t kDeadlockArrows = std::uint64_t{1} << 63;
+constexpr int kLinkBits = 8;
 std::uint64_t handOverFlow(std::uint64_t handOver) {
   return 2 * handOver;
 }
 std::uint64_t releaseFlow(std::uint64_t release) {
   return 2 * release + 1;
 }
-
-// The arrow an event starts or ends, 0 for none.
-std::uint64_t flowStarted(const Event& event) {
-  if (event.kind == Kind::HandOver) return handOverFlow(event.link);
-  if (event.kind == Kind::SemaphoreRelease) return releaseFlow(event.link);
-  return 0;
-}
-std::uint64_t flowEnded(const Event& event) {
-  if (event.link == 0) return 0;
-  if (event.kind == Kind::LockWait) return handOverFlow(event.link);
-  if (event.kind == Kind::SemaphoreWait) return releaseFlow(event.link);
-  return 0;
+// From a deadlocked thread's wait to the thread that holds what it waits for.
+std::uint64_t deadlockFlow(std::uint32_t cycle, std::uint8_t index) {
+  return kDeadlockArrows | std::uint64_t{cycle} << kLinkBits | index;
 }
 
-// Lock waits, hand-overs and first damages are enclosed by their pass.
+// An end of an arrow: its id (0: the event has none), where it is drawn,
+// and what it is.
+struct ArrowEnd {
+  std::uint64_t id = 0;
+  std::int64_t at = 0;
+  std::string_view category, name;
+};
+
+// A deadlocked thread's arrows start and end just before the wait's
+// confirmation, inside its slice.
+std::int64_t insideDeadlockWait(const Event& event) {
+  return event.end - 1;
+}
+
+ArrowEnd arrowStarted(const Event& event) {
+  switch (event.kind) {
+    case Kind::HandOver:
+      return {handOverFlow(event.link), event.begin, kLockCategory, kHandOverName};
+    case Kind::SemaphoreRelease:
+      return {releaseFlow(event.link), event.begin, kLockCategory, kReleaseName};
+    case Kind::DeadlockWait: {
+      const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
+      return {deadlockFlow(link.cycle, link.index), insideDeadlockWait(event), kDeadlockCategory,
+              kDeadlockName};
+    }
+    default: return {};
+  }
+}
+// A deadlocked thread holds what the link before its own waits for.
+ArrowEnd arrowEnded(const Event& event) {
+  switch (event.kind) {
+    case Kind::LockWait:
+      if (event.link == 0) return {};
+      return {handOverFlow(event.link), event.end, kLockCategory, kHandOverName};
+    case Kind::SemaphoreWait:
+      if (event.link == 0) return {};
+      return {releaseFlow(event.link), event.end, kLockCategory, kReleaseName};
+    case Kind::DeadlockWait: {
+      const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
+      const auto before = static_cast<std::uint8_t>((link.index + link.links - 1) % link.links);
+      return {deadlockFlow(link.cycle, before), insideDeadlockWait(event), kDeadlockCategory,
+              kDeadlockName};
+    }
+    default: return {};
+  }
+}
+
+// Lock waits, hand-overs, first damages and deadlocked waits are enclosed by
+// their pass.
 bool waitsForPass(const Event& event) {
   return event.kind == Kind::LockWait || event.kind == Kind::HandOver ||
-         event.kind == Kind::RowDamaged;
+         event.kind == Kind::RowDamaged || event.kind == Kind::DeadlockWait;
 }
-
-// The arrows of the lock and the semaphore, and those of first damages,
-// each numbered on their own.
-constexpr std::string_view kLockCategory = "lumo";
-constexpr std::string_view kDamageCategory = "lumo.fila";
 
 // Whether pair comes after pair written (numbers wrap round at 2^32).
 bool comesAfter(std::uint32_t pair, std::uint32_t written) {
@@ -234,10 +278,10 @@ std::string TraceStream::opening() const {
 
 void TraceStream::take(Thread& thread, const Event& event) {
   // Only the ends inside the trace count: one before its start is never written.
-  if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_)
-    pendingStarts_.insert(id);
-  if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_)
-    pendingEnds_.insert(id);
+  if (const ArrowEnd start = arrowStarted(event); start.id != 0 && start.at >= from_)
+    pendingStarts_.insert(start.id);
+  if (const ArrowEnd end = arrowEnded(event); end.id != 0 && end.at >= from_)
+    pendingEnds_.insert(end.id);
   if (event.kind != Kind::RowDamaged) return;
   const rt::capture::RowDamage damage = rt::capture::rowDamageOf(event);
   const auto other = threads_.find(damage.other);
@@ -253,17 +297,26 @@ void TraceStream::take(Thread& thread, const Event& event) {
 
 std::string TraceStream::add(const rt::capture::Snapshot& news, bool last) {
   std::string out;
+  std::vector<Event> deadlocked;
   for (const rt::capture::ThreadHistory& history : news.threads) {
-    auto [known, added] = threads_.try_emplace(history.number);
-    Thread& thread = known->second;
-    if (added) {
+    Thread& thread = threads_[history.number];
+    if (thread.name.empty()) {
       thread.name = history.name;
       appendThreadName(out, history.number, history.name);
     }
     thread.counters = history.counters;
-    for (const Event& event : history.events) take(thread, event);
-    thread.pending.insert(thread.pending.end(), history.events.begin(), history.events.end());
+    for (const Event& event : history.events) {
+      if (event.kind == Kind::DeadlockWait) {
+        deadlocked.push_back(event);
+        continue;
+      }
+      take(thread, event);
+      thread.pending.push_back(event);
+    }
   }
+  // The watcher's records of a deadlock go on the tracks of the threads
+  // that wait in it, once every thread's name is known.
+  for (const Event& event : deadlocked) takeDeadlock(event);
   for (auto& [tid, thread] : threads_) write(tid, thread, ready(thread, last), last, out);
   for (const rt::capture::GaugeSample& sample : news.samples) {
     if (sample.at <= lastSample_ || sample.at < from_) continue;
@@ -377,17 +430,15 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
   std::vector<const Event*> waits;
   for (std::size_t i = 0; i < count; ++i) {
     const Event& event = events[i];
-    if (const std::uint64_t id = flowStarted(event); id != 0 && event.begin >= from_) {
-      pendingStarts_.erase(id);
-      if (drawn(id, pendingEnds_, last))
-        records.flow("s", kLockCategory,
-                     event.kind == Kind::HandOver ? kHandOverName : kReleaseName, id, event.begin);
+    if (const ArrowEnd start = arrowStarted(event); start.id != 0 && start.at >= from_) {
+      pendingStarts_.erase(start.id);
+      if (drawn(start.id, pendingEnds_, last))
+        records.flow("s", start.category, start.name, start.id, start.at);
     }
-    if (const std::uint64_t id = flowEnded(event); id != 0 && event.end >= from_) {
-      pendingEnds_.erase(id);
-      if (drawn(id, pendingStarts_, last))
-        records.flow("f", kLockCategory,
-                     event.kind == Kind::LockWait ? kHandOverName : kReleaseName, id, event.end);
+    if (const ArrowEnd end = arrowEnded(event); end.id != 0 && end.at >= from_) {
+      pendingEnds_.erase(end.id);
+      if (drawn(end.id, pendingStarts_, last))
+        records.flow("f", end.category, end.name, end.id, end.at);
     }
     switch (event.kind) {
       case Kind::Sleep: break;  // the gaps between passes: left out to keep traces small
@@ -419,10 +470,43 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
         writeDamage(event, thread.damageArrows.front(), last, records);
         thread.damageArrows.pop_front();
         break;
+      case Kind::DeadlockWait: writeDeadlockWait(event, records); break;
     }
   }
   records.appendTo(out);
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void TraceStream::writeDeadlockWait(const Event& event, ThreadRecords& records) {
+  const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
+  records.slice("espera " + lockName(static_cast<LessonLock>(link.lock)) + " (interbloqueo)",
+                event.begin, event.end);
+  const auto text = cycleTexts_.find(link.cycle);
+  if (link.index != 0 || text == cycleTexts_.end()) return;
+  std::string args = R"("ciclo":)";
+  appendString(args, text->second);
+  records.instant(kDeadlockName, event.end, args);
+  cycleTexts_.erase(text);
+}
+
+std::string TraceStream::nameOf(std::uint32_t tid) const {
+  const auto thread = threads_.find(tid);
+  return thread != threads_.end() && !thread->second.name.empty() ? thread->second.name
+                                                                  : "hilo " + std::to_string(tid);
+}
+
+void TraceStream::takeDeadlock(const Event& event) {
+  const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
+  std::string& text = cycleTexts_[link.cycle];
+  text += (text.empty() ? "" : ", ") + nameOf(link.waiter) + " espera " +
+          lockName(static_cast<LessonLock>(link.lock)) + " (lo tiene " + nameOf(link.owner) + ")";
+  Thread& waiter = threads_[link.waiter];
+  take(waiter, event);
+  // Before the pass that holds the wait, should that pass be taken already.
+  const auto pass = std::find_if(waiter.pending.begin(), waiter.pending.end(), [&](const Event& e) {
+    return e.kind == Kind::Pass && e.end >= event.end;
+  });
+  waiter.pending.insert(pass, event);
 }
 
 std::string TraceStream::closing() const {

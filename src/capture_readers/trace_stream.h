@@ -21,6 +21,12 @@
 // is drawn only when its start can still be written: when the other
 // thread's pass was written before the damage was collected, the instant
 // still names the thread and its pair, and no arrow is drawn.
+//
+// A deadlock the watcher confirmed is, on the track of each thread waiting
+// in it, a slice "espera <lock> (interbloqueo)" from when the wait began to
+// queue to its confirmation, within that thread's pass; an arrow from it to
+// the slice of the thread that holds the lock; and, on the first thread's
+// track, an instant "interbloqueo" whose "ciclo" names the whole cycle.
 
 #include <cstdint>
 #include <deque>
@@ -37,6 +43,7 @@ namespace lumo {
 inline constexpr const char* kHandOverName = "entrega QueueLock";
 inline constexpr const char* kReleaseName = "suelta GreenLight";
 inline constexpr const char* kFirstDamageName = "primer daño";
+inline constexpr const char* kDeadlockName = "interbloqueo";
 
 // One thread's records of one piece (trace_stream.cpp).
 class ThreadRecords;
@@ -86,6 +93,11 @@ class TraceStream {
   void writeDamageStarts(std::uint32_t tid, const rt::capture::Event& pass, ThreadRecords& records);
   void writeDamage(const rt::capture::Event& event, std::uint64_t arrow, bool last,
                    ThreadRecords& records);
+  // A wait in a deadlock, recorded by the watcher: taken onto the waiting
+  // thread's events, and written with them.
+  void takeDeadlock(const rt::capture::Event& event);
+  void writeDeadlockWait(const rt::capture::Event& event, ThreadRecords& records);
+  std::string nameOf(std::uint32_t tid) const;
 
   const std::int64_t from_;
   const bool whole_;
@@ -99,6 +111,8 @@ class TraceStream {
   std::map<std::uint32_t, std::vector<DamageStart>> damageStarts_;
   std::set<std::uint64_t> damageStartsWritten_;
   std::uint64_t damageArrows_ = 0;
+  // The text of each deadlock taken, by its cycle's number, until written.
+  std::map<std::uint32_t, std::string> cycleTexts_;
   std::int64_t lastSample_ = -1;
 };
 

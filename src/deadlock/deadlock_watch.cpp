@@ -32,13 +32,40 @@ std::string captureName(std::uint32_t number) {
   return "hilo " + std::to_string(number);
 }
 
+// Each wait of a cycle confirmed at seenAt, for the trace: from when the
+// graph says it began (or, not told, seenAt) to seenAt.
+void recordCycle(const Cycle& cycle, std::uint32_t number, const WaitForGraph& graph,
+                 std::int64_t seenAt) {
+  for (std::size_t i = 0; i < cycle.size(); ++i) {
+    const auto wait =
+        std::find_if(graph.waits.begin(), graph.waits.end(),
+                     [&](const ThreadWait& w) { return w.thread == cycle[i].thread; });
+    const std::int64_t since = wait != graph.waits.end() && wait->since != 0 ? wait->since : seenAt;
+    rt::capture::thisThread().deadlockSeen(std::min(since, seenAt), seenAt,
+                                           {.waiter = cycle[i].thread,
+                                            .owner = cycle[(i + 1) % cycle.size()].thread,
+                                            .lock = static_cast<std::uint16_t>(cycle[i].lock),
+                                            .cycle = number,
+                                            .index = static_cast<std::uint8_t>(i),
+                                            .links = static_cast<std::uint8_t>(cycle.size())});
+  }
+}
+
 void run() {
   rt::capture::nameThisThread("VigiaInterbloqueo");
   CycleConfirmer confirmer;
+  std::vector<Cycle> named;  // the cycles confirmed at the last look
+  std::uint32_t cyclesNamed = 0;
   std::unique_lock lock(watch.mutex);
   while (!watch.stopped.wait_for(lock, kLookEvery, [] { return watch.stopping; })) {
     lock.unlock();
-    std::vector<Cycle> cycles = confirmer.look(findCycles(currentWaits()));
+    const WaitForGraph graph = currentWaits();
+    std::vector<Cycle> cycles = confirmer.look(findCycles(graph));
+    const std::int64_t seenAt = rt::capture::sinceEpoch(rt::capture::Clock::now());
+    for (const Cycle& cycle : cycles)
+      if (std::find(named.begin(), named.end(), cycle) == named.end())
+        recordCycle(cycle, ++cyclesNamed, graph, seenAt);
+    named = cycles;
     std::string text = deadlockText(cycles, captureName);
     lock.lock();
     if (text == watch.news.text) continue;

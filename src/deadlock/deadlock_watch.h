@@ -5,7 +5,8 @@
 // row is a deadlock: a real one never ends by itself, while a picture that
 // mixed two moments does not come back the same. It is named for the
 // frame's status bar until it is gone, and the window layer is asked to
-// refresh when that changes.
+// refresh when that changes; each wait of a newly confirmed cycle is
+// recorded on the watcher's capture, for the trace.
 
 #include <cstddef>
 #include <cstdint>

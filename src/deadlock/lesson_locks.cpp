@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/capture/thread_capture.h"
 #include "shared_state/queue_lock.h"
 
 namespace lumo {
@@ -37,8 +38,18 @@ LockWaiter::~LockWaiter() {
 }
 
 bool LockWaiter::enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp) {
+  waitingSince_.store(0, std::memory_order_relaxed);
   waitingFor_.store(static_cast<std::uint32_t>(lock), std::memory_order_release);
-  const bool in = !lockOf(lock).enter(thread_, &giveUp).gaveUp;
+  // The lock asks whether to give up only once the thread waits in its
+  // line: the first ask dates the wait, so that a free lock costs no
+  // reading of the clock.
+  const rt::CriticalSection::GiveUp dated = [this, &giveUp] {
+    if (waitingSince_.load(std::memory_order_relaxed) == 0)
+      waitingSince_.store(rt::capture::sinceEpoch(rt::capture::Clock::now()),
+                          std::memory_order_relaxed);
+    return giveUp();
+  };
+  const bool in = !lockOf(lock).enter(thread_, &dated).gaveUp;
   waitingFor_.store(0, std::memory_order_release);
   return in;
 }
@@ -66,7 +77,7 @@ WaitForGraph currentWaits() {
     const std::uint32_t waited = waiter->waitingFor();
     // A writer that has just got in still says it waits, for a moment.
     if (waited != 0 && ownerOf(waited) != waiter->thread())
-      graph.waits.push_back({waiter->thread(), waited});
+      graph.waits.push_back({waiter->thread(), waited, waiter->waitingSince()});
   }
   return graph;
 }

@@ -44,9 +44,14 @@ class LockWaiter {
   std::uint32_t thread() const { return thread_; }
   // The lock it waits for now, 0 for none. Any thread.
   std::uint32_t waitingFor() const { return waitingFor_.load(std::memory_order_acquire); }
+  // When its wait began to queue, on the capture's clock (within the lock's
+  // give-up look); 0 until then. Read after waitingFor() says it waits, it
+  // is that wait's.
+  std::int64_t waitingSince() const { return waitingSince_.load(std::memory_order_relaxed); }
 
  private:
   const std::uint32_t thread_;
+  std::atomic<std::int64_t> waitingSince_{0};
   std::atomic<std::uint32_t> waitingFor_{0};
 };
 

@@ -19,6 +19,7 @@ struct LockOwner {
 struct ThreadWait {
   std::uint32_t thread = 0;
   std::uint32_t lock = 0;
+  std::int64_t since = 0;  // when the wait began, on the capture's clock; 0: not told
 };
 
 // Each lock at most once, each thread at most once.

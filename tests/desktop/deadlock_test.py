@@ -3,9 +3,13 @@ its own: one writer of each order deadlocks, the status bar says who waits
 for whom in words a screen reader reads, and "Exit" ends the program with
 its writers deadlocked. The thread monitor names the cycle in its locks'
 list and in the lanes of both writers, and closing one writer by its close
-box frees the other."""
+box frees the other; the run's trace names the cycle too, with an arrow
+from each deadlocked wait to the other writer's, and passes the checker."""
 
+import json
+import pathlib
 import re
+import subprocess
 import sys
 import time
 
@@ -18,6 +22,7 @@ ORDER_12 = "Orden 1-2: QueueLock, luego TallyLock"
 CLOSE_BOX = (16, 11)  # pixels from a child window's top right corner to the middle of its close box
 CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene OrdenB (\d+)\), "
                    r"OrdenB \2 espera QueueLock \(lo tiene OrdenA \1\)$")
+CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
 NAMED_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
 ENDED_WITHIN = 30.0
 
@@ -45,8 +50,9 @@ class Deadlock(DesktopTest):
             finally:
                 lumo.end()
 
-    def test_the_monitor_names_the_cycle_and_closing_one_writer_frees_the_other(self):
-        lumo = Lumo(DESKTOP, LUMO)
+    def test_the_monitor_and_the_trace_name_the_cycle_and_closing_one_writer_frees_the_other(self):
+        trace = pathlib.Path(DESKTOP.work) / "deadlock.json"
+        lumo = Lumo(DESKTOP, LUMO, args=("--trace", str(trace)))
         frame = lumo.start_normally()
         lumo.choose("Test", "Interbloqueo")
         launcher = lumo.child_window("Interbloqueo")
@@ -91,6 +97,16 @@ class Deadlock(DesktopTest):
             r[0].startswith("OrdenB ") and len(r) > 2 and r[2] != "0,0" for r in list_rows(monitor)))
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(timeout=ENDED_WITHIN), 0)
+
+        checked = subprocess.run([sys.executable, str(CHECKER), str(trace)], capture_output=True,
+                                 text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        records = json.loads(trace.read_text())
+        named = [r for r in records if r.get("ph") == "i" and r.get("name") == "interbloqueo"]
+        self.assertEqual(len(named), 1, named)
+        self.assertTrue(CYCLE.match("Interbloqueo: " + named[0]["args"]["ciclo"]), named)
+        arrows = [r for r in records if r.get("cat") == "lumo.interbloqueo"]
+        self.assertEqual(sorted(r["ph"] for r in arrows), ["f", "f", "s", "s"], arrows)
 
 
 def list_rows(window):

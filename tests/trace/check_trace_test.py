@@ -26,7 +26,8 @@ def counters(**counts):
 
 # Two locked writers: writer 1 hands the lock over to writer 2, whose wait
 # ends the arrow. Writer 2 then first damages row 37 with what writer 1
-# copied in its pass.
+# copied in its pass. Then each waits for what the other holds: a deadlock,
+# with an arrow from each wait to the other thread's.
 SOUND = [
     {"ph": "M", "name": "lumo_trace", "pid": 1, "tid": 0, "args": {"whole": True}},
     {"ph": "M", "name": "thread_name", "pid": 1, "tid": 1, "args": {"name": "AccesoSeguro 1"}},
@@ -40,16 +41,31 @@ SOUND = [
     {"ph": "s", "cat": "lumo.fila", "name": "primer daño", "id": 1, "pid": 1, "tid": 1, "ts": 4.0},
     {"ph": "i", "s": "t", "name": "suelta GreenLight", "pid": 1, "tid": 1, "ts": 5.0},
     {"ph": "s", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1, "tid": 1, "ts": 5.0},
+    {"ph": "X", "name": "espera TallyLock (interbloqueo)", "pid": 1, "tid": 1, "ts": 6.0,
+     "dur": 3.0},
+    {"ph": "s", "cat": "lumo.interbloqueo", "name": "interbloqueo", "id": 1, "pid": 1, "tid": 1,
+     "ts": 8.999},
+    {"ph": "f", "bp": "e", "cat": "lumo.interbloqueo", "name": "interbloqueo", "id": 2, "pid": 1,
+     "tid": 1, "ts": 8.999},
+    {"ph": "i", "s": "t", "name": "interbloqueo", "pid": 1, "tid": 1, "ts": 9.0,
+     "args": {"ciclo": "AccesoSeguro 1 espera TallyLock (lo tiene AccesoSeguro 2), "
+                       "AccesoSeguro 2 espera QueueLock (lo tiene AccesoSeguro 1)"}},
     {"ph": "X", "name": "pasada", "pid": 1, "tid": 2, "ts": 1.0, "dur": 12.123},
     {"ph": "X", "name": "espera QueueLock", "pid": 1, "tid": 2, "ts": 1.0, "dur": 5.1},
     {"ph": "f", "bp": "e", "cat": "lumo", "name": "entrega QueueLock", "id": 2, "pid": 1,
      "tid": 2, "ts": 6.1},
     {"ph": "X", "name": "dentro de QueueLock", "pid": 1, "tid": 2, "ts": 6.1, "dur": 7.023},
+    {"ph": "X", "name": "espera QueueLock (interbloqueo)", "pid": 1, "tid": 2, "ts": 7.0,
+     "dur": 2.0},
     {"ph": "i", "s": "t", "name": "primer daño", "pid": 1, "tid": 2, "ts": 8.0,
      "args": {"fila": 37, "daño": "fila rota", "llenado": 1, "otro hilo": "AccesoSeguro 1",
               "tid del otro": 1, "par del otro": 15}},
     {"ph": "f", "bp": "e", "cat": "lumo.fila", "name": "primer daño", "id": 1, "pid": 1,
      "tid": 2, "ts": 8.0},
+    {"ph": "s", "cat": "lumo.interbloqueo", "name": "interbloqueo", "id": 2, "pid": 1, "tid": 2,
+     "ts": 8.999},
+    {"ph": "f", "bp": "e", "cat": "lumo.interbloqueo", "name": "interbloqueo", "id": 1, "pid": 1,
+     "tid": 2, "ts": 8.999},
     {"ph": "C", "name": "hilos esperando QueueLock", "pid": 1, "tid": 0, "ts": 3.0,
      "args": {"valor": 1}},
 ]
@@ -146,6 +162,14 @@ def damage_not_counted(t):
     find(t, ph="M", name="lumo_counters", tid=2)["args"]["firstDamages"] = 0
 
 
+def deadlock_wait_missing(t):
+    records(t).remove(find(t, ph="X", name="espera TallyLock (interbloqueo)"))
+
+
+def deadlock_naming_no_cycle(t):
+    del find(t, ph="i", name="interbloqueo")["args"]
+
+
 def pass_not_counted(t):
     find(t, ph="M", name="lumo_counters", tid=1)["args"]["passes"] = 2
 
@@ -179,6 +203,8 @@ FAULTS = [
     (damage_arrow_ending_elsewhere, "ends where no first damage is"),
     (damage_arrow_starting_outside_a_pass, "starts outside a pass"),
     (damage_not_counted, "1 'primer daño' (i) for 0 counted"),
+    (deadlock_wait_missing, "arrow 'interbloqueo' outside a deadlocked wait"),
+    (deadlock_naming_no_cycle, "'interbloqueo' names no cycle"),
 ]
 
 
@@ -187,7 +213,7 @@ class CheckTraceTest(unittest.TestCase):
         faults, summary = check_trace.check(SOUND)
         self.assertEqual(faults, [])
         self.assertIn("2 threads", summary)
-        self.assertIn("2 flows", summary)
+        self.assertIn("4 flows", summary)
 
     def test_each_fault_is_found(self):
         for breaks, message in FAULTS:

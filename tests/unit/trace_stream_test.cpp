@@ -1,6 +1,7 @@
-// The trace written a piece at a time: a writer's lock waits and first
-// damages wait for their pass, an arrow has both ends unless one never
-// comes, and the pieces make one array whose lines are whole records.
+// The trace written a piece at a time: a writer's lock waits, first
+// damages and deadlocked waits wait for their pass, an arrow has both ends
+// unless one never comes, and the pieces make one array whose lines are
+// whole records.
 
 #include "capture_readers/trace_stream.h"
 
@@ -143,6 +144,57 @@ TEST(TraceStream, AFirstDamageWaitsForItsPass) {
   EXPECT_EQ(count(stream.add(news({{3, beforePass}}), kMore), "primer daño"), 0u);
   const std::string second = stream.add(news({{3, {kDamager.back()}}}), kMore);
   EXPECT_LT(second.find("pasada"), second.find("primer daño")) << second;
+}
+
+// Writers 5 and 6 deadlock in their passes: 5 holds QueueLock and waits
+// for TallyLock from 1000 ns, 6 holds TallyLock and waits for QueueLock
+// from 1200 ns; the watcher, thread 9, confirms it at 1500 ns. Their passes
+// end at 2000 ns, when the waits are given up.
+const std::vector<Event> kWatcher = {
+    rt::capture::deadlockEvent(
+        1000, 1500, {.waiter = 5, .owner = 6, .lock = 2, .cycle = 1, .index = 0, .links = 2}),
+    rt::capture::deadlockEvent(
+        1200, 1500, {.waiter = 6, .owner = 5, .lock = 1, .cycle = 1, .index = 1, .links = 2}),
+};
+const std::vector<Event> kDeadlockedPass = {{.begin = 100, .end = 2000, .kind = Kind::Pass}};
+
+// Each waiting thread's wait is a slice within its pass, written with it;
+// an arrow runs from each wait to the thread holding its lock; the first
+// thread's track names the cycle; and the pass may come with the watcher's
+// records or after them.
+TEST(TraceStream, ADeadlockIsAWaitOnEachThreadWithArrowsToTheHoldersAndItsCycleNamed) {
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "the passes with the watcher's records" : "the passes after them");
+    lumo::TraceStream stream(0, true);
+    std::string text;
+    if (together) {
+      text = stream.add(news({{5, kDeadlockedPass}, {6, kDeadlockedPass}, {9, kWatcher}}), kMore);
+    } else {
+      text = stream.add(news({{5, {}}, {6, {}}, {9, kWatcher}}), kMore);
+      EXPECT_EQ(count(text, "interbloqueo"), 0u) << "the waits wait for their passes: " << text;
+      text += stream.add(news({{5, kDeadlockedPass}, {6, kDeadlockedPass}}), kMore);
+    }
+    EXPECT_THAT(text, testing::HasSubstr(R"j({"pid":1,"tid":5,"ph":"X","name":"espera TallyLock )j"
+                                         R"j((interbloqueo)","ts":1.000,"dur":0.500})j"));
+    EXPECT_THAT(text, testing::HasSubstr(R"j({"pid":1,"tid":6,"ph":"X","name":"espera QueueLock )j"
+                                         R"j((interbloqueo)","ts":1.200,"dur":0.300})j"));
+    EXPECT_THAT(text, testing::HasSubstr(
+                          R"j({"pid":1,"tid":5,"ph":"i","s":"t","name":"interbloqueo","ts":1.500,)j"
+                          R"j("args":{"ciclo":"AccesoSeguro 5 espera TallyLock (lo tiene )j"
+                          R"j(AccesoSeguro 6), AccesoSeguro 6 espera QueueLock (lo tiene )j"
+                          R"j(AccesoSeguro 5)"}})j"));
+    EXPECT_EQ(count(text, R"("cat":"lumo.interbloqueo")"), 4u) << "two arrows, both ends";
+    for (const std::string tid : {"5", "6"}) {
+      const std::string start =
+          R"({"pid":1,"tid":)" + tid + R"(,"ph":"s","cat":"lumo.interbloqueo")";
+      const std::string end = R"({"pid":1,"tid":)" + tid + R"(,"ph":"f","cat":"lumo.interbloqueo")";
+      EXPECT_EQ(count(text, start), 1u) << tid;
+      EXPECT_EQ(count(text, end), 1u) << tid;
+      EXPECT_LT(text.find(R"({"pid":1,"tid":)" + tid + R"(,"ph":"X","name":"pasada")"),
+                text.find(start))
+          << "the pass begins first on thread " << tid;
+    }
+  }
 }
 
 TEST(TraceStream, PiecesMakeOneArrayOfWholeLines) {

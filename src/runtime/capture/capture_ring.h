@@ -21,7 +21,8 @@ enum class Kind : std::uint8_t {
   HandOver,  // the lock handed to the oldest waiting thread (an instant); link: its number
   SemaphoreWait,     // a wait for a semaphore; link: the release it took
   SemaphoreRelease,  // a release that raised a semaphore's count (an instant); link: its number
-  RowDamaged,  // a row first found damaged after the thread wrote it back (an instant); RowDamage
+  RowDamaged,    // a row first found damaged after the thread wrote it back (an instant); RowDamage
+  DeadlockWait,  // a wait in a deadlock, from its start to when it was confirmed; DeadlockLink
 };
 
 // Times are nanoseconds since the capture's epoch; an instant ends where it
@@ -91,6 +92,39 @@ inline RowDamage rowDamageOf(const Event& event) {
           .refill = static_cast<std::uint32_t>(event.link >> 32),
           .other = static_cast<std::uint32_t>(event.detail >> 32),
           .otherPair = static_cast<std::uint32_t>(event.detail)};
+}
+
+// A thread's wait in a deadlock the watcher confirmed, which the watcher
+// records: the waiting thread and the owner of the lock it waits for
+// (capture numbers), the lock (as the wait-for graph numbers it), the
+// cycle's number (from 1, counted by the watcher), the link's place in it
+// and how many links it has.
+struct DeadlockLink {
+  std::uint32_t waiter = 0;
+  std::uint32_t owner = 0;
+  std::uint16_t lock = 0;
+  std::uint32_t cycle = 0;
+  std::uint8_t index = 0;
+  std::uint8_t links = 0;
+  bool operator==(const DeadlockLink&) const = default;
+};
+inline constexpr int kLinkShift = 8;
+inline constexpr int kLockShift = 16;
+inline Event deadlockEvent(std::int64_t waitBegan, std::int64_t seenAt, const DeadlockLink& l) {
+  return {.begin = waitBegan,
+          .end = seenAt,
+          .link = std::uint64_t{l.waiter} << 32 | l.owner,
+          .kind = Kind::DeadlockWait,
+          .detail = std::uint64_t{l.cycle} << 32 | std::uint64_t{l.lock} << kLockShift |
+                    std::uint64_t{l.index} << kLinkShift | l.links};
+}
+inline DeadlockLink deadlockLinkOf(const Event& event) {
+  return {.waiter = static_cast<std::uint32_t>(event.link >> 32),
+          .owner = static_cast<std::uint32_t>(event.link),
+          .lock = static_cast<std::uint16_t>(event.detail >> kLockShift),
+          .cycle = static_cast<std::uint32_t>(event.detail >> 32),
+          .index = static_cast<std::uint8_t>(event.detail >> kLinkShift),
+          .links = static_cast<std::uint8_t>(event.detail)};
 }
 
 class EventRing {

@@ -71,6 +71,11 @@ class ThreadCapture {
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
+  // The deadlock watcher's thread: a wait of another thread, begun at
+  // waitBegan (from the epoch), found in a deadlock at seenAt.
+  void deadlockSeen(std::int64_t waitBegan, std::int64_t seenAt, const DeadlockLink& link) {
+    ring_.push(deadlockEvent(waitBegan, seenAt, link));
+  }
   // A try for a lock that did not get it in time, after which the thread
   // let go of what it held.
   void tryGivenUp() { add(triesGivenUp_, std::uint64_t{1}); }
