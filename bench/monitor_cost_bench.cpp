@@ -12,14 +12,11 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 
 #include "qt_program.h"
 #include "runtime/qt/lanes_control.h"
+#include "thread_time.h"
 #include "windows/main_frame.h"
 #include "windows/thread_monitor_window.h"
 
@@ -35,39 +32,6 @@ constexpr auto kSettle = 2s;
 constexpr int kRounds = 4;
 constexpr auto kMeasured = 5s;
 constexpr double kPercent = 100.0;
-
-// The processor time thread tid of this process has used, in seconds: to
-// the nanosecond from the scheduler's statistics where the system keeps
-// them, else in the clock's ticks.
-double threadSeconds(pid_t tid) {
-  constexpr double kNsPerSecond = 1e9;
-  const std::string task = "/proc/self/task/" + std::to_string(tid);
-  std::ifstream scheduler(task + "/schedstat");
-  double runNs = 0;
-  if (scheduler >> runNs) return runNs / kNsPerSecond;
-  std::ifstream file(task + "/stat");
-  std::string text;
-  std::getline(file, text);
-  // After the name in parentheses come the state (the third field) and the
-  // rest; user and system time are the 14th and 15th fields, in clock ticks.
-  std::istringstream rest(text.substr(text.rfind(')') + 2));
-  const std::vector<std::string> fields{std::istream_iterator<std::string>(rest), {}};
-  constexpr std::size_t kUserTime = 14 - 3, kSystemTime = 15 - 3;
-  if (fields.size() <= kSystemTime) return 0;
-  return (std::stod(fields[kUserTime]) + std::stod(fields[kSystemTime])) /
-         static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The thread of this process that the system knows by name, 0 if none.
-pid_t threadCalled(const std::string& name) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string seen;
-    std::getline(comm, seen);
-    if (seen == name) return static_cast<pid_t>(std::stol(task.path().filename().string()));
-  }
-  return 0;
-}
 
 // How many times the lanes on screen have been drawn, read on the display
 // thread, where the controls live.
@@ -98,15 +62,15 @@ void measureInto(Tally& tally, rt::ui::Automation& ui, pid_t display, rt::ui::Wi
   const auto tableRedraws = [&] {
     return window != 0 ? ui.listRedraws(window, lumo::kMonitorTable) : 0;
   };
-  const double displayBefore = threadSeconds(display);
-  const double monitorBefore = monitor != 0 ? threadSeconds(monitor) : 0;
+  const double displayBefore = bench::threadSeconds(display);
+  const double monitorBefore = monitor != 0 ? bench::threadSeconds(monitor) : 0;
   const int redrawsBefore = laneRedraws();
   const int tableBefore = tableRedraws();
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(kMeasured);
   tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  tally.display += threadSeconds(display) - displayBefore;
-  if (monitor != 0) tally.monitor += threadSeconds(monitor) - monitorBefore;
+  tally.display += bench::threadSeconds(display) - displayBefore;
+  if (monitor != 0) tally.monitor += bench::threadSeconds(monitor) - monitorBefore;
   tally.redraws += laneRedraws() - redrawsBefore;
   tally.tableRedraws += tableRedraws() - tableBefore;
 }
@@ -128,9 +92,9 @@ void MonitorWithHundredLockedWriters(benchmark::State& state) {
         ui.chooseMenu(lumo::kMenuThreadMonitor);
         const auto monitor = bench::windowCalled(ui, "Monitor de Hilos");
         std::this_thread::sleep_for(kSettle);
-        measureInto(with, ui, display, monitor, threadCalled("MonitorDeHilos"));
+        measureInto(with, ui, display, monitor, bench::threadCalled("MonitorDeHilos"));
         ui.close(monitor);
-        rt::ui::waitUntil(ui, [] { return threadCalled("MonitorDeHilos") == 0; });
+        rt::ui::waitUntil(ui, [] { return bench::threadCalled("MonitorDeHilos") == 0; });
       }
       state.SetIterationTime(without.seconds + with.seconds);
     }

@@ -5,7 +5,8 @@ namespace {
 
 class RunTrace final : public rt::capture::TraceText {
  public:
-  explicit RunTrace(rt::capture::CaptureHistory& history) : history_(history), stream_(0, true) {}
+  RunTrace(rt::capture::CaptureHistory& history, LockNamer lockName)
+      : history_(history), stream_(0, true, std::move(lockName)) {}
 
   std::string opening() override { return stream_.opening(); }
 
@@ -28,13 +29,14 @@ class RunTrace final : public rt::capture::TraceText {
 
 }  // namespace
 
-std::string traceJson(const rt::capture::Snapshot& snapshot) {
-  TraceStream stream(snapshot.from, snapshot.whole);
+std::string traceJson(const rt::capture::Snapshot& snapshot, LockNamer lockName) {
+  TraceStream stream(snapshot.from, snapshot.whole, std::move(lockName));
   return stream.opening() + stream.add(snapshot, true) + stream.closing();
 }
 
-std::unique_ptr<rt::capture::TraceText> runTrace(rt::capture::CaptureHistory& history) {
-  return std::make_unique<RunTrace>(history);
+std::unique_ptr<rt::capture::TraceText> runTrace(rt::capture::CaptureHistory& history,
+                                                 LockNamer lockName) {
+  return std::make_unique<RunTrace>(history, std::move(lockName));
 }
 
 }  // namespace lumo

@@ -21,11 +21,13 @@
 
 namespace lumo {
 
-// What a snapshot holds, as one closed array.
-std::string traceJson(const rt::capture::Snapshot& snapshot);
+// What a snapshot holds, as one closed array; lockName names the locks of
+// a deadlock.
+std::string traceJson(const rt::capture::Snapshot& snapshot, LockNamer lockName = numberedLock);
 
 // The whole run as it goes, for the trace writer: at each look, what
 // history collected since the last one.
-std::unique_ptr<rt::capture::TraceText> runTrace(rt::capture::CaptureHistory& history);
+std::unique_ptr<rt::capture::TraceText> runTrace(rt::capture::CaptureHistory& history,
+                                                 LockNamer lockName = numberedLock);
 
 }  // namespace lumo

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "capture_readers/thread_states.h"
-#include "deadlock/lesson_locks.h"
 
 namespace lumo {
 namespace {
@@ -263,7 +262,12 @@ class ThreadRecords {
   std::vector<Record> records_;
 };
 
-TraceStream::TraceStream(std::int64_t from, bool whole) : from_(from), whole_(whole) {}
+std::string numberedLock(std::uint32_t lock) {
+  return "cerrojo " + std::to_string(lock);
+}
+
+TraceStream::TraceStream(std::int64_t from, bool whole, LockNamer lockName)
+    : from_(from), whole_(whole), lockName_(std::move(lockName)) {}
 
 std::string TraceStream::opening() const {
   std::string out = R"([{"ph":"M","name":"process_name","pid":1,"tid":0,"args":{"name":"lumo"}})";
@@ -479,8 +483,7 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
 
 void TraceStream::writeDeadlockWait(const Event& event, ThreadRecords& records) {
   const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
-  records.slice("espera " + lockName(static_cast<LessonLock>(link.lock)) + " (interbloqueo)",
-                event.begin, event.end);
+  records.slice("espera " + lockName_(link.lock) + " (interbloqueo)", event.begin, event.end);
   const auto text = cycleTexts_.find(link.cycle);
   if (link.index != 0 || text == cycleTexts_.end()) return;
   std::string args = R"("ciclo":)";
@@ -498,8 +501,8 @@ std::string TraceStream::nameOf(std::uint32_t tid) const {
 void TraceStream::takeDeadlock(const Event& event) {
   const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
   std::string& text = cycleTexts_[link.cycle];
-  text += (text.empty() ? "" : ", ") + nameOf(link.waiter) + " espera " +
-          lockName(static_cast<LessonLock>(link.lock)) + " (lo tiene " + nameOf(link.owner) + ")";
+  text += (text.empty() ? "" : ", ") + nameOf(link.waiter) + " espera " + lockName_(link.lock) +
+          " (lo tiene " + nameOf(link.owner) + ")";
   Thread& waiter = threads_[link.waiter];
   take(waiter, event);
   // Before the pass that holds the wait, should that pass be taken already.

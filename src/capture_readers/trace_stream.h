@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,14 +46,20 @@ inline constexpr const char* kReleaseName = "suelta GreenLight";
 inline constexpr const char* kFirstDamageName = "primer daño";
 inline constexpr const char* kDeadlockName = "interbloqueo";
 
+// Names a program lock by its number, as the wait-for graph numbers it.
+using LockNamer = std::function<std::string(std::uint32_t)>;
+// "cerrojo 2": for a trace made without the program's names of its locks.
+std::string numberedLock(std::uint32_t lock);
+
 // One thread's records of one piece (trace_stream.cpp).
 class ThreadRecords;
 
 class TraceStream {
  public:
   // Times are written from from (nanoseconds from the epoch); whole: the
-  // capture is followed from its start.
-  TraceStream(std::int64_t from, bool whole);
+  // capture is followed from its start; lockName names the locks of a
+  // deadlock.
+  TraceStream(std::int64_t from, bool whole, LockNamer lockName = numberedLock);
 
   // The array's opening and the records naming the process and the trace.
   std::string opening() const;
@@ -101,6 +108,7 @@ class TraceStream {
 
   const std::int64_t from_;
   const bool whole_;
+  const LockNamer lockName_;
   std::map<std::uint32_t, Thread> threads_;
   // Arrow ends collected and not yet written, by arrow id.
   std::set<std::uint64_t> pendingStarts_, pendingEnds_;

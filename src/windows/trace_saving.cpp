@@ -1,6 +1,7 @@
 #include "windows/trace_saving.h"
 
 #include "capture_readers/trace_json.h"
+#include "deadlock/lesson_locks.h"
 #include "runtime/capture/trace_file.h"
 #include "runtime/capture/trace_request.h"
 #include "runtime/capture/trace_writer.h"
@@ -30,8 +31,17 @@ rt::ui::MessageBoxRequest traceSavedBox(const std::string& path) {
   return request;
 }
 
+namespace {
+
+// The lesson's locks by the names the program gives them.
+std::string programLockName(std::uint32_t lock) {
+  return lockName(static_cast<LessonLock>(lock));
+}
+
+}  // namespace
+
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
-  if (rt::replaceFile(path, traceJson(snapshot))) return true;
+  if (rt::replaceFile(path, traceJson(snapshot, programLockName))) return true;
   rt::messageBox(traceNotSavedBox(path));
   return false;
 }
@@ -44,7 +54,7 @@ void startRequestedTrace() {
   rt::RecordQueue::setRecording(true);
   watchFirstDamages(true);
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
-                                runTrace(rt::capture::history()));
+                                runTrace(rt::capture::history(), programLockName));
 }
 
 void finishRequestedTrace() {

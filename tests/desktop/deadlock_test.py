@@ -14,7 +14,7 @@ import sys
 import time
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, walk, zone)
+                          list_rows, tearDownModule, wait_for, walk, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 TRIALS = 3
@@ -108,15 +108,6 @@ class Deadlock(DesktopTest):
         arrows = [r for r in records if r.get("cat") == "lumo.interbloqueo"]
         self.assertEqual(sorted(r["ph"] for r in arrows), ["f", "f", "s", "s"], arrows)
 
-
-def list_rows(window):
-    """The lines of every list of window, as texts, read cell by cell."""
-    rows = []
-    for table in (a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")):
-        cells = [a.name for a in table if a.getRoleName() == "table cell"]
-        columns = table.queryTable().nColumns
-        rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
-    return rows
 
 
 if __name__ == "__main__":

@@ -299,6 +299,16 @@ def walk(accessible, depth=0, limit=12):
         yield from walk(child, depth + 1, limit)
 
 
+def list_rows(window):
+    """The lines of every list of window, as texts, read cell by cell."""
+    rows = []
+    for table in (a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")):
+        cells = [a.name for a in table if a.getRoleName() == "table cell"]
+        columns = table.queryTable().nColumns
+        rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
+    return rows
+
+
 def status_zones(frame):
     """The status bar's zones: (what a screen reader reads, their description)."""
     for a in walk(frame, limit=4):

@@ -8,7 +8,7 @@ import sys
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, walk)
+                          list_rows, tearDownModule, wait_for, walk)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
@@ -19,16 +19,6 @@ TABLE_COLUMNS = ("Hilo", "Ticks/s", "Pares/s", "% espera", "Media ms", "P99 ms",
                  "Renuncias", "Perdidos")
 STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight",
           "espera TallyLock")
-
-
-def table_rows(monitor):
-    """The rows of the monitor's lists, as texts, read cell by cell."""
-    rows = []
-    for table in (a for a in walk(monitor, limit=4) if a.getRoleName() in ("tree", "table")):
-        cells = [a.name for a in table if a.getRoleName() == "table cell"]
-        columns = table.queryTable().nColumns
-        rows += [cells[i:i + columns] for i in range(0, len(cells), columns)]
-    return rows
 
 
 def last_column_fits(monitor):
@@ -73,13 +63,13 @@ class ThreadMonitor(DesktopTest):
         monitor = lumo.window("Monitor de Hilos")
 
         row = wait_for("a locked writer's figures", lambda: next(
-            (r for r in table_rows(monitor)
+            (r for r in list_rows(monitor)
              if r and r[0].startswith("AccesoSeguro ") and figure(r[1]) * 10 >= PASSES), None))
         self.assertEqual(len(row), len(TABLE_COLUMNS), row)
         self.assertGreater(figure(row[2]), figure(row[1]), "pairs per second, ticks per second")
         self.assertEqual(row[TABLE_COLUMNS.index("Entregas")], "0", "hand-overs received, alone")
         self.assertEqual(row[TABLE_COLUMNS.index("Renuncias")], "0", "a locked writer never tries")
-        lock = next(r for r in table_rows(monitor) if r and r[0] == "QueueLock")
+        lock = next(r for r in list_rows(monitor) if r and r[0] == "QueueLock")
         self.assertIn(lock[1], ("nadie", row[0]))
 
         name, description = wait_for("the writer's lane", lambda: next(

@@ -212,6 +212,9 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
   EXPECT_EQ(markedLine(session, window, kProgramBList, "siguiente paso"), "toma TallyLock");
   for (const char* key : {"A", "B", "A", "B"}) ASSERT_TRUE(ui.pressKey(window, key)) << key;
+  // The history is the last list a step shows: once it has the fourth line,
+  // every list shows the fourth step.
+  ASSERT_TRUE(historyHas(session, window, 4));
   ASSERT_TRUE(
       goalIs("Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B pueden dar otro paso"));
   EXPECT_THAT(texts(session, window, kGoalList),
@@ -236,16 +239,16 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   EXPECT_EQ(ui.listLines(window, kHistoryList).size(), 4u) << "a refused step is no step";
 
   ASSERT_TRUE(ui.pressKey(window, "Backspace"));
+  ASSERT_TRUE(historyHas(session, window, 3));
   ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
   EXPECT_EQ(texts(session, window, kGoalList).at(1), "Deshecho: B espera QueueLock (lo tiene A)");
-  EXPECT_TRUE(historyHas(session, window, 3));
 
   ASSERT_TRUE(ui.pressKey(window, "M"));
+  ASSERT_TRUE(historyHas(session, window, 0));
   ASSERT_TRUE(goalIs(
       "Meta: Consigue un interbloqueo. Imposible con el mismo orden: quien espera un cerrojo no "
       "tiene ninguno, así que nadie espera en círculo"));
   EXPECT_EQ(texts(session, window, kGoalList).back(), "Orden de B: 1-2 (Mismo orden: sí)");
-  EXPECT_TRUE(historyHas(session, window, 0));
 
   // Back to the race, then a deadlock left standing when the program ends.
   ASSERT_TRUE(ui.pressKey(window, "E"));

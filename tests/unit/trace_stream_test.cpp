@@ -165,7 +165,9 @@ const std::vector<Event> kDeadlockedPass = {{.begin = 100, .end = 2000, .kind = 
 TEST(TraceStream, ADeadlockIsAWaitOnEachThreadWithArrowsToTheHoldersAndItsCycleNamed) {
   for (const bool together : {false, true}) {
     SCOPED_TRACE(together ? "the passes with the watcher's records" : "the passes after them");
-    lumo::TraceStream stream(0, true);
+    lumo::TraceStream stream(0, true, [](std::uint32_t lock) {
+      return lock == 1 ? std::string("QueueLock") : std::string("TallyLock");
+    });
     std::string text;
     if (together) {
       text = stream.add(news({{5, kDeadlockedPass}, {6, kDeadlockedPass}, {9, kWatcher}}), kMore);
