@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/basics/contract.h"
 #include "runtime/capture/thread_capture.h"
 #include "shared_state/queue_lock.h"
 
@@ -37,29 +38,36 @@ LockWaiter::~LockWaiter() {
   std::erase(listed, this);
 }
 
-bool LockWaiter::enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp) {
+rt::CriticalSection::Entry LockWaiter::enter(LessonLock lock,
+                                             const rt::CriticalSection::GiveUp& giveUp) {
   waitingSince_.store(0, std::memory_order_relaxed);
   waitingFor_.store(static_cast<std::uint32_t>(lock), std::memory_order_release);
-  // The lock asks whether to give up only once the thread waits in its
-  // line: the first ask dates the wait, so that a free lock costs no
-  // reading of the clock.
-  const rt::CriticalSection::GiveUp dated = [this, &giveUp] {
-    if (waitingSince_.load(std::memory_order_relaxed) == 0)
-      waitingSince_.store(rt::capture::sinceEpoch(rt::capture::Clock::now()),
-                          std::memory_order_relaxed);
-    return giveUp();
-  };
-  const bool in = !lockOf(lock).enter(thread_, &dated).gaveUp;
+  callersGiveUp_ = &giveUp;
+  const rt::CriticalSection::Entry entry = lockOf(lock).enter(thread_, &dated_);
+  callersGiveUp_ = nullptr;
   waitingFor_.store(0, std::memory_order_release);
-  return in;
+  return entry;
 }
 
-bool LockWaiter::tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp) {
-  return !lockOf(lock).enter(thread_, &giveUp).gaveUp;
+// The lock asks whether to give up only once the thread waits in its line:
+// the first ask dates the wait, so that a free lock costs no reading of the
+// clock.
+bool LockWaiter::datedGiveUp() {
+  rt::expects(callersGiveUp_ != nullptr,
+              "LockWaiter: the lock asks to give up only inside enter()");
+  if (waitingSince_.load(std::memory_order_relaxed) == 0)
+    waitingSince_.store(rt::capture::sinceEpoch(rt::capture::Clock::now()),
+                        std::memory_order_relaxed);
+  return (*callersGiveUp_)();
 }
 
-void LockWaiter::leave(LessonLock lock) {
-  lockOf(lock).leave();
+rt::CriticalSection::Entry LockWaiter::tryEnter(LessonLock lock,
+                                                const rt::CriticalSection::GiveUp& giveUp) {
+  return lockOf(lock).enter(thread_, &giveUp);
+}
+
+std::uint32_t LockWaiter::leave(LessonLock lock) {
+  return lockOf(lock).leave();
 }
 
 WaitForGraph currentWaits() {

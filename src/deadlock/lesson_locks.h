@@ -33,13 +33,14 @@ class LockWaiter {
   LockWaiter(const LockWaiter&) = delete;
   LockWaiter& operator=(const LockWaiter&) = delete;
 
-  // Enters lock, telling the watcher while it waits; false when giveUp
-  // gave the wait up (the lock is not held then).
-  bool enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
+  // Enters lock, telling the watcher while it waits; the entry says
+  // gaveUp when giveUp gave the wait up (the lock is not held then).
+  rt::CriticalSection::Entry enter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
   // The same for a try, whose giveUp gives up by itself in time: no wait
   // that could last for ever, so the watcher is not told.
-  bool tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
-  void leave(LessonLock lock);
+  rt::CriticalSection::Entry tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
+  // The hand-over the leave made (CriticalSection::leave).
+  std::uint32_t leave(LessonLock lock);
 
   std::uint32_t thread() const { return thread_; }
   // The lock it waits for now, 0 for none. Any thread.
@@ -50,7 +51,13 @@ class LockWaiter {
   std::int64_t waitingSince() const { return waitingSince_.load(std::memory_order_relaxed); }
 
  private:
+  // Asked by the lock while enter() waits: dates the wait at its first
+  // ask, then asks the caller's giveUp.
+  bool datedGiveUp();
+
   const std::uint32_t thread_;
+  const rt::CriticalSection::GiveUp* callersGiveUp_ = nullptr;  // during enter()
+  const rt::CriticalSection::GiveUp dated_ = [this] { return datedGiveUp(); };
   std::atomic<std::int64_t> waitingSince_{0};
   std::atomic<std::uint32_t> waitingFor_{0};
 };

@@ -1,6 +1,8 @@
 #include "deadlock/lock_order_writes.h"
 
+#include "runtime/capture/thread_capture.h"
 #include "shared_state/first_damage.h"
+#include "shared_state/queue_turn.h"
 #include "shared_state/queue_writes.h"
 
 namespace lumo {
@@ -17,14 +19,33 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
     late = std::chrono::steady_clock::now() >= tryUntil;
     return late || giveUp();
   };
+  rt::capture::ThreadCapture& capture = rt::capture::thisThread();
+  std::uint64_t queueEntries = 0;
   OrderedPass pass;
   for (; pass.pairs < pairs; ++pass.pairs) {
-    if (!waiter.enter(first, giveUp)) {
+    // QueueLock's turns are recorded as the queue's locked writers record
+    // theirs, so that hand-overs between the two kinds of writer show whole.
+    QueueTurn queueTurn;
+    const auto entered = [&](LessonLock lock, const rt::CriticalSection::Entry& entry) {
+      if (entry.gaveUp) return false;
+      if (lock == LessonLock::Queue) {
+        queueTurn.entered(entry);
+        ++queueEntries;
+      }
+      return true;
+    };
+    const auto leave = [&](LessonLock lock) {
+      const std::uint32_t handOver = waiter.leave(lock);
+      if (lock == LessonLock::Queue) queueTurn.left(handOver);
+    };
+    if (!entered(first, waiter.enter(first, giveUp))) {
       pass.gaveUp = true;
       break;
     }
-    if (!(trying ? waiter.tryEnter(second, giveUpSecond) : waiter.enter(second, giveUp))) {
-      waiter.leave(first);
+    if (!entered(second,
+                 trying ? waiter.tryEnter(second, giveUpSecond) : waiter.enter(second, giveUp))) {
+      leave(first);
+      queueTurn.record(capture);
       // Whoever waits for the first lock may have it now: this writer will
       // not come back before its next tick.
       lockOf(first).wakeOldest();
@@ -33,10 +54,12 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
       break;
     }
     const int row = rewriteRandomRow();
-    waiter.leave(second);
-    waiter.leave(first);
+    leave(second);
+    leave(first);
+    queueTurn.record(capture);
     checkFirstDamage(row);
   }
+  capture.lockEntries(queueEntries);
   return pass;
 }
 

@@ -25,7 +25,9 @@ struct OrderedPass {
 
 // Up to pairs pairs, as waiter. A wait ends, and the pass with it, once
 // giveUp says so; the TryEnter writer's try for QueueLock also once
-// tryUntil has passed. Every lock taken is let go before it returns.
+// tryUntil has passed. Every lock taken is let go before it returns. The
+// calling thread's capture counts its entries into QueueLock and records
+// their waits and hand-overs, as safePass's.
 OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
                         const rt::CriticalSection::GiveUp& giveUp,
                         std::chrono::steady_clock::time_point tryUntil);

@@ -7,6 +7,7 @@
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_lock.h"
+#include "shared_state/queue_turn.h"
 #include "shared_state/row_state.h"
 
 namespace lumo {
@@ -44,15 +45,11 @@ RefillRecord lastRefill() {
 void safePass(int pairs) {
   rt::capture::ThreadCapture& capture = rt::capture::thisThread();
   for (int i = 0; i < pairs; ++i) {
-    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
+    QueueTurn turn;
+    turn.entered(QueueLock.enter(capture.number()));
     const int row = rewriteRandomRow();
-    const std::uint32_t handOver = QueueLock.leave();
-    // Recorded once the lock is left, so that recording never lengthens a
-    // hold; a turn that neither waited nor handed over is only counted.
-    if (entry.queued || handOver != 0)
-      capture.lockTurn(
-          entry, handOver,
-          handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
+    turn.left(QueueLock.leave());
+    turn.record(capture);
     // A locked writer beside an unlocked one may write a damaged row too.
     checkFirstDamage(row);
   }

@@ -3,8 +3,11 @@ its own: one writer of each order deadlocks, the status bar says who waits
 for whom in words a screen reader reads, and "Exit" ends the program with
 its writers deadlocked. The thread monitor names the cycle in its locks'
 list and in the lanes of both writers, and closing one writer by its close
-box frees the other; the run's trace names the cycle too, with an arrow
-from each deadlocked wait to the other writer's, and passes the checker."""
+box frees the other, which then hands QueueLock over to the queue's locked
+writers and takes it from them; the run's trace names the cycle too, with
+an arrow from each deadlocked wait to the other writer's, and passes the
+checker, every hand-over between the two kinds of writer an arrow with both
+ends."""
 
 import json
 import pathlib
@@ -25,6 +28,9 @@ CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene Orde
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
 NAMED_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
 ENDED_WITHIN = 30.0
+HANDED_WITHIN = 120.0  # seconds: hand-overs come once a writer waits through 16,000 turns
+SAFE_WRITERS = 4
+HAND_OVERS = 6  # the monitor's column "Entregas": the hand-overs a thread received
 
 
 class Deadlock(DesktopTest):
@@ -95,6 +101,21 @@ class Deadlock(DesktopTest):
         wait_for("the cycle no longer named", lambda: not (zone(frame, 0) or ""))
         wait_for("the other writer writing again", lambda: any(
             r[0].startswith("OrdenB ") and len(r) > 2 and r[2] != "0,0" for r in list_rows(monitor)))
+
+        lumo.choose("Test", "Secciones Criticas")
+        safe_launcher = lumo.child_window("Caption")
+        # One press at a time, as a hand presses: each opens its writer first.
+        for count in range(1, SAFE_WRITERS + 1):
+            lumo.press(safe_launcher, "Acceso Seguro")
+            wait_for("locked writer %d" % count, lambda: sum(
+                r[0].startswith("AccesoSeguro ") for r in list_rows(monitor)) == count)
+
+        def received(rows, kind):
+            return any(r[0].startswith(kind + " ") and len(r) > HAND_OVERS
+                       and r[HAND_OVERS] not in ("", "0") for r in rows)
+        wait_for("QueueLock handed over to the lesson's writer and to the queue's writers",
+                 lambda: (lambda rows: received(rows, "OrdenB") and received(rows, "AccesoSeguro"))(
+                     list_rows(monitor)), timeout=HANDED_WITHIN)
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(timeout=ENDED_WITHIN), 0)
 
@@ -107,7 +128,11 @@ class Deadlock(DesktopTest):
         self.assertTrue(CYCLE.match("Interbloqueo: " + named[0]["args"]["ciclo"]), named)
         arrows = [r for r in records if r.get("cat") == "lumo.interbloqueo"]
         self.assertEqual(sorted(r["ph"] for r in arrows), ["f", "f", "s", "s"], arrows)
-
+        threads = {r["tid"]: r["args"]["name"] for r in records
+                   if r.get("ph") == "M" and r.get("name") == "thread_name"}
+        to_lesson = [r for r in records if r.get("name") == "entrega QueueLock" and r["ph"] == "f"
+                     and threads.get(r["tid"], "").startswith("OrdenB ")]
+        self.assertTrue(to_lesson, "no hand-over to the lesson's writer in the trace")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
-// Writes two traces of real threads for the trace checker: two locked
-// writers, one handing QueueLock over to the other, and a GreenLight
-// release that lets a waiting thread through; one trace of the whole run
-// and one of its second half. Ends with status 1 when the run did not hand
-// over as arranged, so that the checker never passes a trace without arrows.
+// Writes two traces of real threads for the trace checker: a queue's locked
+// writer and a deadlock lesson's writer handing QueueLock over to each
+// other, each way at least once, and a GreenLight release that lets a
+// waiting thread through; one trace of the whole run and one of its second
+// half. Ends with status 1 when the run did not hand over as arranged, so
+// that the checker never passes a trace without arrows.
 //
 //     lumo_trace_sample WHOLE.json PART.json
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "capture_readers/trace_json.h"
+#include "deadlock/lock_order_writes.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/capture/thread_capture.h"
 #include "runtime/files/whole_file.h"
@@ -28,34 +30,49 @@ namespace {
 
 using rt::capture::Clock;
 
-void pass(rt::capture::ThreadCapture& capture, int pairs) {
-  capture.passBegan(Clock::now());
-  lumo::safePass(pairs);
-  capture.passEnded(Clock::now(), pairs);
-}
-
-// How long the two writers run long passes side by side, at most, until one
-// has handed the lock over to the other: a queued writer often finds the
-// lock free between two turns before its hand-over comes, and on a busy
+// How long the two writers run long passes side by side, at most, until
+// each has handed the lock over to the other: a queued writer often finds
+// the lock free between two turns before its hand-over comes, and on a busy
 // machine the two may seldom run at the same time.
 constexpr auto kPatience = std::chrono::seconds(120);
+constexpr int kPairsPerPass = 2 * rt::CriticalSection::kTurnsBeforeHandOver;
 
-std::uint64_t handedOver(const rt::capture::ThreadCapture& a, const rt::capture::ThreadCapture& b) {
-  return a.counters().handOversGiven + b.counters().handOversGiven;
+// The two kinds of writer that take QueueLock: the queue's locked writer,
+// and the lesson's writer that takes TallyLock inside it.
+void safeWrites() {
+  lumo::safePass(kPairsPerPass);
+}
+void lessonWrites(lumo::LockWaiter& waiter) {
+  const rt::CriticalSection::GiveUp never = [] { return false; };
+  lumo::orderedPass(lumo::LockOrder::QueueThenTally, kPairsPerPass, waiter, never,
+                    Clock::time_point::max());
 }
 
-void lockedWriters() {
+bool eachHandedOver(rt::capture::ThreadCapture* const (&writers)[2]) {
+  return writers[0]->counters().handOversGiven > 0 && writers[1]->counters().handOversGiven > 0;
+}
+
+// True when each writer handed the lock over to the other.
+bool lockedWriters() {
   rt::capture::ThreadCapture* writers[2] = {};
+  const char* const names[2] = {"AccesoSeguro 1", "OrdenA 2"};
   std::barrier ready(3);
   std::atomic<bool> done{false};
   std::vector<std::thread> threads;
   for (int w = 0; w < 2; ++w)
     threads.emplace_back([&, w] {
-      rt::capture::nameThisThread("AccesoSeguro " + std::to_string(w + 1));
-      writers[w] = &rt::capture::thisThread();
+      rt::capture::nameThisThread(names[w]);
+      rt::capture::ThreadCapture& capture = rt::capture::thisThread();
+      writers[w] = &capture;
+      lumo::LockWaiter waiter(capture.number());
       ready.arrive_and_wait();
       while (!done.load()) {
-        pass(*writers[w], 2 * rt::CriticalSection::kTurnsBeforeHandOver);
+        capture.passBegan(Clock::now());
+        if (w == 0)
+          safeWrites();
+        else
+          lessonWrites(waiter);
+        capture.passEnded(Clock::now(), kPairsPerPass);
         ready.arrive_and_wait();
         ready.arrive_and_wait();
       }
@@ -64,11 +81,12 @@ void lockedWriters() {
   const Clock::time_point deadline = Clock::now() + kPatience;
   for (;;) {
     ready.arrive_and_wait();
-    if (handedOver(*writers[0], *writers[1]) > 0 || Clock::now() > deadline) done = true;
+    if (eachHandedOver(writers) || Clock::now() > deadline) done = true;
     ready.arrive_and_wait();
     if (done) break;
   }
   for (std::thread& t : threads) t.join();
+  return eachHandedOver(writers);
 }
 
 constexpr std::size_t kWaiterStack = 256 * 1024;
@@ -107,7 +125,7 @@ int main(int argc, char** argv) {
   history.addGauge("hilos esperando QueueLock", [] { return lumo::QueueLock.queued(); });
   lumo::refillGlobalQueue();
   history.collect(rt::capture::sinceEpoch(Clock::now()));
-  lockedWriters();
+  const bool handedEachWay = lockedWriters();
   const std::int64_t half = rt::capture::sinceEpoch(Clock::now());
   greenLightHandOff();
   history.collect(rt::capture::sinceEpoch(Clock::now()));
@@ -120,7 +138,7 @@ int main(int argc, char** argv) {
     releases += thread.counters.semaphoreReleases;
     waits += thread.counters.semaphoreWaits;
   }
-  if (handOvers == 0 || received == 0 || releases != 1 || waits != 1) {
+  if (!handedEachWay || handOvers == 0 || received == 0 || releases != 1 || waits != 1) {
     std::fprintf(stderr,
                  "lumo_trace_sample: %llu hand-overs given, %llu received, %llu releases, "
                  "%llu waits\n",
