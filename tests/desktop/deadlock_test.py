@@ -3,11 +3,11 @@ its own: one writer of each order deadlocks, the status bar says who waits
 for whom in words a screen reader reads, and "Exit" ends the program with
 its writers deadlocked. The thread monitor names the cycle in its locks'
 list and in the lanes of both writers, and closing one writer by its close
-box frees the other, which then hands QueueLock over to the queue's locked
-writers and takes it from them; the run's trace names the cycle too, with
-an arrow from each deadlocked wait to the other writer's, and passes the
-checker, every hand-over between the two kinds of writer an arrow with both
-ends."""
+box frees the other, which then waits its turns in QueueLock's line with
+the queue's locked writers; the run's trace names the cycle too, with an
+arrow from each deadlocked wait to the other writer's, shows the lesson's
+writer's waits for QueueLock, and passes the checker: every hand-over
+between the writers, of either kind, an arrow with both ends."""
 
 import json
 import pathlib
@@ -28,9 +28,9 @@ CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene Orde
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
 NAMED_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
 ENDED_WITHIN = 30.0
-HANDED_WITHIN = 120.0  # seconds: hand-overs come once a writer waits through 16,000 turns
+WAITED_WITHIN = 60.0
 SAFE_WRITERS = 4
-HAND_OVERS = 6  # the monitor's column "Entregas": the hand-overs a thread received
+MEAN_WAIT = 4  # the monitor's column "Media ms": a thread's mean wait for QueueLock
 
 
 class Deadlock(DesktopTest):
@@ -110,12 +110,11 @@ class Deadlock(DesktopTest):
             wait_for("locked writer %d" % count, lambda: sum(
                 r[0].startswith("AccesoSeguro ") for r in list_rows(monitor)) == count)
 
-        def received(rows, kind):
-            return any(r[0].startswith(kind + " ") and len(r) > HAND_OVERS
-                       and r[HAND_OVERS] not in ("", "0") for r in rows)
-        wait_for("QueueLock handed over to the lesson's writer and to the queue's writers",
-                 lambda: (lambda rows: received(rows, "OrdenB") and received(rows, "AccesoSeguro"))(
-                     list_rows(monitor)), timeout=HANDED_WITHIN)
+        # The lesson's writer now waits its turns in QueueLock's line with the
+        # queue's writers, and its waits are counted as theirs are.
+        wait_for("the lesson's writer's waits for QueueLock counted", lambda: any(
+            r[0].startswith("OrdenB ") and len(r) > MEAN_WAIT and r[MEAN_WAIT] != "0,0"
+            for r in list_rows(monitor)), timeout=WAITED_WITHIN)
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(timeout=ENDED_WITHIN), 0)
 
@@ -130,9 +129,9 @@ class Deadlock(DesktopTest):
         self.assertEqual(sorted(r["ph"] for r in arrows), ["f", "f", "s", "s"], arrows)
         threads = {r["tid"]: r["args"]["name"] for r in records
                    if r.get("ph") == "M" and r.get("name") == "thread_name"}
-        to_lesson = [r for r in records if r.get("name") == "entrega QueueLock" and r["ph"] == "f"
-                     and threads.get(r["tid"], "").startswith("OrdenB ")]
-        self.assertTrue(to_lesson, "no hand-over to the lesson's writer in the trace")
+        lesson_waits = [r for r in records if r.get("name") == "espera QueueLock"
+                        and threads.get(r["tid"], "").startswith("OrdenB ")]
+        self.assertTrue(lesson_waits, "the lesson's writer's waits for QueueLock are not traced")
 
 
 if __name__ == "__main__":
