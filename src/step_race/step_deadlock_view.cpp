@@ -37,10 +37,6 @@ std::string orderOfB(LockScenario scenario) {
 
 }  // namespace
 
-std::string writerName(LockWriter writer) {
-  return writer == LockWriter::A ? "A" : "B";
-}
-
 std::vector<ShownLine> deadlockGoalLines(const StepDeadlock& steps) {
   std::vector<ShownLine> lines;
   const auto fewest = fewestStepsToDeadlock(steps.scenario());

@@ -12,7 +12,6 @@
 
 namespace lumo {
 
-std::string writerName(LockWriter writer);  // "A", "B"
 // "Meta: Consigue un interbloqueo", or the deadlock reached and its cycle,
 // or why no order of steps reaches one; then B's order.
 std::vector<ShownLine> deadlockGoalLines(const StepDeadlock& steps);

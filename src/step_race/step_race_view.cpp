@@ -44,10 +44,6 @@ std::string fromRow(int row) {
 
 }  // namespace
 
-std::string writerName(StepRace::Writer writer) {
-  return writer == StepRace::Writer::A ? "A" : "B";
-}
-
 std::vector<ShownLine> bufferLines(const StepRace& race) {
   const rt::RecordQueue& table = race.table();
   const auto& rows = race.bufferRows();

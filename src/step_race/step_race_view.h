@@ -5,6 +5,7 @@
 // sentence per step taken, and the answer to a key.
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "step_race/lines_board.h"
@@ -27,7 +28,12 @@ std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer write
 // that it is always in sight.
 std::vector<ShownLine> historyLines(const StepRace& race);
 
-std::string writerName(StepRace::Writer writer);  // "A", "B"
+// A writer of either scenario (StepRace::Writer, LockWriter) by its letter:
+// "A", "B".
+template <typename Writer>
+requires std::is_enum_v<Writer> std::string writerName(Writer writer) {
+  return writer == Writer::A ? "A" : "B";
+}
 std::string sentence(const StepRace::Taken& taken);
 // The sentence of a copy line, or of SetCurrent, taken by who on row:
 // "A copia C0 de la fila 3 al buffer", "B pone actual := 2". Anything that
