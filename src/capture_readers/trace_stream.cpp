@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "capture_readers/thread_states.h"
+#include "runtime/capture/thread_capture.h"
 
 namespace lumo {
 namespace {
@@ -404,12 +405,10 @@ void TraceStream::writeDamage(const Event& event, std::uint64_t arrow, bool last
   args += R"(,"llenado":)";
   appendInt(args, damage.refill);
   args += R"(,"otro hilo":)";
-  const auto other = threads_.find(damage.other);
   if (damage.other == 0) {
     appendString(args, "no consta");
   } else {
-    appendString(args, other != threads_.end() ? other->second.name
-                                               : "hilo " + std::to_string(damage.other));
+    appendString(args, nameOf(damage.other));
     args += R"(,"tid del otro":)";
     appendInt(args, damage.other);
     args += R"(,"par del otro":)";
@@ -495,7 +494,7 @@ void TraceStream::writeDeadlockWait(const Event& event, ThreadRecords& records) 
 std::string TraceStream::nameOf(std::uint32_t tid) const {
   const auto thread = threads_.find(tid);
   return thread != threads_.end() && !thread->second.name.empty() ? thread->second.name
-                                                                  : "hilo " + std::to_string(tid);
+                                                                  : rt::capture::unnamedThread(tid);
 }
 
 void TraceStream::takeDeadlock(const Event& event) {

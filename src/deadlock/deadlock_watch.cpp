@@ -26,12 +26,6 @@ struct Watch {
 };
 Watch watch;
 
-std::string captureName(std::uint32_t number) {
-  for (const auto& capture : rt::capture::allCaptures())
-    if (capture->number() == number) return capture->name();
-  return "hilo " + std::to_string(number);
-}
-
 // Each wait of a cycle confirmed at seenAt, for the trace: from when the
 // graph says it began (or, not told, seenAt) to seenAt.
 void recordCycle(const Cycle& cycle, std::uint32_t number, const WaitForGraph& graph,
@@ -66,7 +60,7 @@ void run() {
       if (std::find(named.begin(), named.end(), cycle) == named.end())
         recordCycle(cycle, ++cyclesNamed, graph, seenAt);
     named = cycles;
-    std::string text = deadlockText(cycles, captureName);
+    std::string text = deadlockText(cycles, rt::capture::captureName);
     lock.lock();
     if (text == watch.news.text) continue;
     watch.news.text = std::move(text);

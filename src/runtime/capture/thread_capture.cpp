@@ -146,8 +146,7 @@ ThreadCapture& thisThread() {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     const auto number = static_cast<std::uint32_t>(r.captures.size() + 1);
-    std::string name =
-        current.name.empty() ? "hilo " + std::to_string(number) : std::move(current.name);
+    std::string name = current.name.empty() ? unnamedThread(number) : std::move(current.name);
     current.capture = std::make_shared<ThreadCapture>(number, std::move(name));
     r.captures.push_back(current.capture);
   }
@@ -166,6 +165,17 @@ std::vector<std::shared_ptr<ThreadCapture>> allCaptures() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   return r.captures;
+}
+
+std::string captureName(std::uint32_t number) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return number >= 1 && number <= r.captures.size() ? r.captures[number - 1]->name()
+                                                    : unnamedThread(number);
+}
+
+std::string unnamedThread(std::uint32_t number) {
+  return "hilo " + std::to_string(number);
 }
 
 }  // namespace rt::capture

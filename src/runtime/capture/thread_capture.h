@@ -121,7 +121,7 @@ class ThreadCapture {
 };
 
 // The calling thread's capture, made and listed on first use under the name
-// given to nameThisThread(), else "hilo <n>".
+// given to nameThisThread(), else unnamedThread(its number).
 ThreadCapture& thisThread();
 // Names the calling thread: its capture, and the thread itself as the
 // system's tools (top -H, gdb, /proc) show it, cut to the 15 characters the
@@ -130,5 +130,10 @@ void nameThisThread(std::string name);
 
 // Every capture made so far, ended threads' included, in order of numbers.
 std::vector<std::shared_ptr<ThreadCapture>> allCaptures();
+// The name of the capture numbered number; unnamedThread(number) when
+// there is none (yet). Readers that keep the names they saw use that too.
+std::string captureName(std::uint32_t number);
+// How a thread is named that was given no name: "hilo <number>".
+std::string unnamedThread(std::uint32_t number);
 
 }  // namespace rt::capture
