@@ -8,6 +8,7 @@
 #include "capture_readers/thread_states.h"
 #include "deadlock/deadlock_watch.h"
 #include "deadlock/lesson_locks.h"
+#include "runtime/capture/thread_capture.h"
 
 namespace lumo {
 namespace {
@@ -118,7 +119,7 @@ const LockState* lockWaitedBy(const LocksNow& locks, std::uint32_t thread) {
 
 // How a wait for a lock the thread said it waits for is drawn.
 ThreadState waitStateOf(const LockState& lock) {
-  return lock.name == lockName(LessonLock::Tally) ? ThreadState::TallyWait : ThreadState::LockWait;
+  return lock.lock == LessonLock::Tally ? ThreadState::TallyWait : ThreadState::LockWait;
 }
 
 // "en interbloqueo: espera TallyLock (lo tiene OrdenB 2); " for a thread
@@ -158,7 +159,7 @@ void MonitorTally::take(const rt::capture::Snapshot& news) {
 std::string MonitorTally::nameOf(std::uint32_t number) const {
   for (const Thread& thread : threads_)
     if (thread.about.number == number) return thread.about.name;
-  return "hilo " + std::to_string(number);
+  return rt::capture::unnamedThread(number);
 }
 
 MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activities,
@@ -166,8 +167,8 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
   const ThreadNamer namer = [this](std::uint32_t number) { return nameOf(number); };
   MonitorView view;
   for (const LockState& lock : locks.locks) {
-    LockLine& line = view.locks.emplace_back(
-        LockLine{.lock = lock.name, .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
+    LockLine& line = view.locks.emplace_back(LockLine{
+        .lock = lockName(lock.lock), .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
     line.waiting = lock.queued;
     for (const std::uint32_t waiter : lock.waiters)
       line.waiters += (line.waiters.empty() ? "" : ", ") + nameOf(waiter);
@@ -206,7 +207,7 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
       for (std::size_t s = 0; s < shares.size(); ++s)
         shares[s] = static_cast<double>(times[s]) / static_cast<double>(now - begin);
     const std::string shownNow = ended    ? std::string("terminado")
-                                 : waited ? "espera " + waited->name
+                                 : waited ? "espera " + lockName(waited->lock)
                                  : open   ? std::string(stateName(open->state))
                                           : std::string("en otra tarea");
     lane.description = deadlocked + laneDescription(shownNow, shares);

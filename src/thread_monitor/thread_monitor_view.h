@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture_readers/thread_tally.h"
+#include "deadlock/lesson_locks.h"
 #include "deadlock/wait_for_graph.h"
 #include "runtime/capture/capture_history.h"
 #include "ui/lane_source.h"
@@ -46,7 +47,7 @@ struct MonitorView {
 // holder, the threads in its line, and those of them that said they wait
 // for it (the deadlock lesson's writers do), by capture number.
 struct LockState {
-  std::string name;
+  LessonLock lock = LessonLock::Queue;
   std::uint32_t holder = 0;  // 0: nobody
   int queued = 0;
   std::vector<std::uint32_t> waiters;

@@ -109,9 +109,8 @@ class MonitorWindow final : public ProcedureWindow {
     const WaitForGraph waits = currentWaits();
     LocksNow now{.locks = {}, .deadlocks = deadlockNews().cycles};
     for (const LessonLock lock : kLessonLocks) {
-      LockState& state = now.locks.emplace_back(LockState{.name = lockName(lock),
-                                                          .holder = lockOf(lock).holder(),
-                                                          .queued = lockOf(lock).queued()});
+      LockState& state = now.locks.emplace_back(LockState{
+          .lock = lock, .holder = lockOf(lock).holder(), .queued = lockOf(lock).queued()});
       for (const ThreadWait& wait : waits.waits)
         if (wait.lock == static_cast<std::uint32_t>(lock)) state.waiters.push_back(wait.thread);
     }

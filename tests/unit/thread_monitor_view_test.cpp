@@ -20,8 +20,9 @@ constexpr std::int64_t kMs = 1'000'000;
 
 // QueueLock held by holder with queued in its line, and TallyLock free.
 lumo::LocksNow queueLockHeldBy(std::uint32_t holder, int queued) {
-  return {.locks = {{.name = "QueueLock", .holder = holder, .queued = queued, .waiters = {}},
-                    {.name = "TallyLock", .holder = 0, .queued = 0, .waiters = {}}},
+  return {.locks =
+              {{.lock = lumo::LessonLock::Queue, .holder = holder, .queued = queued, .waiters = {}},
+               {.lock = lumo::LessonLock::Tally, .holder = 0, .queued = 0, .waiters = {}}},
           .deadlocks = {}};
 }
 
@@ -164,8 +165,8 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
   lumo::MonitorTally tally;
   tally.take(s);
   const lumo::LocksNow locks{
-      .locks = {{.name = "QueueLock", .holder = 4, .queued = 1, .waiters = {5}},
-                {.name = "TallyLock", .holder = 5, .queued = 2, .waiters = {4}}},
+      .locks = {{.lock = lumo::LessonLock::Queue, .holder = 4, .queued = 1, .waiters = {5}},
+                {.lock = lumo::LessonLock::Tally, .holder = 5, .queued = 2, .waiters = {4}}},
       .deadlocks = {{{4, 2}, {5, 1}}}};
   const lumo::Activities activities = {
       {4, Activity::Passing}, {5, Activity::Passing}, {6, Activity::Sleeping}};
