@@ -23,20 +23,21 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
   std::uint64_t queueEntries = 0;
   OrderedPass pass;
   for (; pass.pairs < pairs; ++pass.pairs) {
-    // QueueLock's turns are recorded as the queue's locked writers record
-    // theirs, so that hand-overs between the two kinds of writer show whole.
-    QueueTurn queueTurn;
+    // QueueLock's turn in this pair: how it was entered, and what its leave
+    // handed over, recorded as the queue's locked writers record theirs.
+    rt::CriticalSection::Entry queueEntry;
+    std::uint32_t queueHandOver = 0;
     const auto entered = [&](LessonLock lock, const rt::CriticalSection::Entry& entry) {
       if (entry.gaveUp) return false;
       if (lock == LessonLock::Queue) {
-        queueTurn.entered(entry);
+        queueEntry = entry;
         ++queueEntries;
       }
       return true;
     };
     const auto leave = [&](LessonLock lock) {
       const std::uint32_t handOver = waiter.leave(lock);
-      if (lock == LessonLock::Queue) queueTurn.left(handOver);
+      if (lock == LessonLock::Queue) queueHandOver = handOver;
     };
     if (!entered(first, waiter.enter(first, giveUp))) {
       pass.gaveUp = true;
@@ -45,7 +46,7 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
     if (!entered(second,
                  trying ? waiter.tryEnter(second, giveUpSecond) : waiter.enter(second, giveUp))) {
       leave(first);
-      queueTurn.record(capture);
+      recordQueueTurn(capture, queueEntry, queueHandOver);
       // Whoever waits for the first lock may have it now: this writer will
       // not come back before its next tick.
       lockOf(first).wakeOldest();
@@ -56,7 +57,7 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
     const int row = rewriteRandomRow();
     leave(second);
     leave(first);
-    queueTurn.record(capture);
+    recordQueueTurn(capture, queueEntry, queueHandOver);
     checkFirstDamage(row);
   }
   capture.lockEntries(queueEntries);

@@ -1,8 +1,7 @@
 #pragma once
-// One turn of a thread inside QueueLock, as its capture records it: how the
-// thread got in, and the hand-over its leave made. Every writer that takes
-// QueueLock records its turns so, so that a hand-over from one kind of
-// writer to another shows at both ends of the trace's arrow.
+// How every writer that takes QueueLock records a turn in it, so that a
+// hand-over from one kind of writer to another shows at both ends of the
+// trace's arrow.
 
 #include <cstdint>
 
@@ -11,26 +10,15 @@
 
 namespace lumo {
 
-class QueueTurn {
- public:
-  // The entry that let the thread in (not one given up).
-  void entered(const rt::CriticalSection::Entry& entry) { entry_ = entry; }
-  // What leaving QueueLock returned; the hand-over is dated now.
-  void left(std::uint32_t handOver) {
-    handOver_ = handOver;
-    if (handOver != 0) handedAt_ = rt::capture::Clock::now();
-  }
-  // Called once the thread holds no lock, so that recording never lengthens
-  // a hold; a turn that neither waited nor handed over is only counted (by
-  // ThreadCapture::lockEntries), and a turn never entered records nothing.
-  void record(rt::capture::ThreadCapture& capture) const {
-    if (entry_.queued || handOver_ != 0) capture.lockTurn(entry_, handOver_, handedAt_);
-  }
-
- private:
-  rt::CriticalSection::Entry entry_;
-  std::uint32_t handOver_ = 0;
-  rt::capture::Clock::time_point handedAt_;
-};
+// Records a turn inside QueueLock that waited (entry) or handed over
+// (handOver, dated now); a turn that did neither is only counted, by
+// ThreadCapture::lockEntries. Called once the thread holds no lock, so that
+// recording never lengthens a hold.
+inline void recordQueueTurn(rt::capture::ThreadCapture& capture,
+                            const rt::CriticalSection::Entry& entry, std::uint32_t handOver) {
+  if (entry.queued || handOver != 0)
+    capture.lockTurn(entry, handOver,
+                     handOver != 0 ? rt::capture::Clock::now() : rt::capture::Clock::time_point{});
+}
 
 }  // namespace lumo

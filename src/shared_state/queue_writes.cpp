@@ -45,11 +45,10 @@ RefillRecord lastRefill() {
 void safePass(int pairs) {
   rt::capture::ThreadCapture& capture = rt::capture::thisThread();
   for (int i = 0; i < pairs; ++i) {
-    QueueTurn turn;
-    turn.entered(QueueLock.enter(capture.number()));
+    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
     const int row = rewriteRandomRow();
-    turn.left(QueueLock.leave());
-    turn.record(capture);
+    const std::uint32_t handOver = QueueLock.leave();
+    recordQueueTurn(capture, entry, handOver);
     // A locked writer beside an unlocked one may write a damaged row too.
     checkFirstDamage(row);
   }
