@@ -60,6 +60,10 @@ void forgetFirstDamages() {
   for (std::atomic<bool>& row : found) row.store(false, kRelaxed);
 }
 
+bool firstDamagesWatched() {
+  return watching.load(kRelaxed);
+}
+
 void checkFirstDamage(int row) {
   if (!watching.load(kRelaxed) || row < 1 || row > kQueueRows) return;
   std::atomic<bool>& seen = found[static_cast<std::size_t>(row)];

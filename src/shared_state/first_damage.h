@@ -7,11 +7,14 @@
 
 namespace lumo {
 
-// On for a traced run; off, a write-back costs one load more.
+// On for a traced run.
 void watchFirstDamages(bool on);
 // Every row may be damaged a first time again: after each refill, which
 // the first damages found next name by its number, from 1.
 void forgetFirstDamages();
+// Whether a trace watches for first damages now; a writer reads it once a
+// pass, so that an untraced pass makes no check per pair.
+bool firstDamagesWatched();
 // The calling thread has just written row back (0: it wrote none).
 void checkFirstDamage(int row);
 

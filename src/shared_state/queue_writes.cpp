@@ -42,22 +42,37 @@ RefillRecord lastRefill() {
   return refillRecord;
 }
 
+namespace {
+
+// pairs calls of pair, which returns the row it wrote back; each row is
+// checked for a first damage only while a trace watches for them. The
+// switch is read once a pass, so that an untraced pass runs the bare pairs.
+template <typename Pair>
+void passOf(int pairs, const Pair& pair) {
+  if (firstDamagesWatched())
+    for (int i = 0; i < pairs; ++i) checkFirstDamage(pair());
+  else
+    for (int i = 0; i < pairs; ++i) pair();
+}
+
+}  // namespace
+
 void safePass(int pairs) {
   rt::capture::ThreadCapture& capture = rt::capture::thisThread();
-  for (int i = 0; i < pairs; ++i) {
+  // A locked writer beside an unlocked one may write a damaged row too.
+  passOf(pairs, [&capture] {
     const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
     const int row = rewriteRandomRow();
     const std::uint32_t handOver = QueueLock.leave();
     recordQueueTurn(capture, entry, handOver);
-    // A locked writer beside an unlocked one may write a damaged row too.
-    checkFirstDamage(row);
-  }
+    return row;
+  });
   QueueLock.wakeOldest();
   capture.lockEntries(static_cast<std::uint64_t>(pairs));
 }
 
 void unsafePass(int pairs) {
-  for (int i = 0; i < pairs; ++i) checkFirstDamage(rewriteRandomRow());
+  passOf(pairs, rewriteRandomRow);
 }
 
 }  // namespace lumo
