@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,43 @@ TEST_F(TraceFileTest, AFullDiskStopsIt) {
             "lumo: the trace could not be written further (No space left on device); /dev/full "
             "keeps what was written\n");
   EXPECT_EQ(file.status(), "Traza detenida: disco lleno");
+}
+
+// Files of this process may grow to limitBytes while it lives, as on a disk
+// that fills up there: a write past it is cut short, the next one refused.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limitBytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit lowered{limitBytes, before_.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(TraceFileTest, ADiskThatFillsInsideARecordKeepsTheWholeRecordsBeforeIt) {
+  const auto path = dir_ / "t.json";
+  rt::capture::TraceFile file(path.string(), rt::capture::kBytesPerMb);
+  ASSERT_TRUE(file.append("[a\n"));
+  {
+    const FileSizeLimit fillsAt(10);  // inside ",ccc\n"
+    EXPECT_FALSE(file.append(",bb\n,ccc\n,dd\n"));
+  }
+  EXPECT_EQ(textOf(path), "[a\n,bb\n");
+  EXPECT_EQ(file.size(), 7u);
+  EXPECT_EQ(file.status(), "Traza detenida: disco lleno");
+  EXPECT_FALSE(file.append(",ee\n"));
+  EXPECT_EQ(textOf(path), "[a\n,bb\n") << "nothing after the stop";
 }
 
 TEST_F(TraceFileTest, AFileThatCannotBeMadeIsStoppedFromTheStart) {

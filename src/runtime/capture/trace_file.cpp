@@ -39,8 +39,10 @@ bool TraceFile::append(std::string_view text) {
     text = lastLine == std::string_view::npos ? std::string_view{} : text.substr(0, lastLine + 1);
     full = true;
   }
+  const std::uint64_t before = size_;
   if (!writeAll(text)) {
     const int error = errno;
+    keepWholeLines(text, before);
     stop("lumo: the trace could not be written further (" + std::string(std::strerror(error)) +
              "); " + path_ + " keeps what was written\n",
          diskFull(error) ? "Traza detenida: disco lleno" : "Traza detenida: error al escribir");
@@ -65,6 +67,13 @@ bool TraceFile::writeAll(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+void TraceFile::keepWholeLines(std::string_view text, std::uint64_t before) {
+  const std::size_t lastLine = text.substr(0, static_cast<std::size_t>(size_ - before)).rfind('\n');
+  const std::uint64_t whole = before + (lastLine == std::string_view::npos ? 0 : lastLine + 1);
+  // A device such as /dev/full cannot be cut; it keeps no text anyway.
+  if (whole < size_ && ::ftruncate(fd_, static_cast<off_t>(whole)) == 0) size_ = whole;
 }
 
 void TraceFile::stop(std::string why, std::string status) {

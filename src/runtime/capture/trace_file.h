@@ -1,7 +1,7 @@
 #pragma once
 // The file a trace grows in while the program runs: text appended in whole
 // lines up to a size limit. It stops for good at the limit or at the first
-// write the system refuses (a full disk), keeping what was written, and
+// write the system refuses (a full disk), keeping the whole lines written, and
 // says once, in a line of its own, why it stopped. One thread uses it.
 
 #include <cstdint>
@@ -34,6 +34,10 @@ class TraceFile {
   void stop(std::string why, std::string status);
   // Writes all of text or fails with errno set.
   bool writeAll(std::string_view text);
+  // After a write of text, begun at size before, failed part-way (a disk
+  // that filled up): cuts the file back to the end of its last whole line,
+  // so that it still ends after a record.
+  void keepWholeLines(std::string_view text, std::uint64_t before);
 
   const std::string path_;
   const std::uint64_t limit_;
