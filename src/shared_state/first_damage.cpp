@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
 
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/record_queue.h"
@@ -19,6 +20,20 @@ std::atomic<bool> watching{false};
 std::atomic<std::uint32_t> refills{0};
 // By row, from 1: whether its first damage since the last refill was found.
 std::array<std::atomic<bool>, kQueueRows + 1> found{};
+// The rows not yet found since the last refill.
+std::atomic<int> rowsToFind{kQueueRows};
+
+// The queue records where bytes come from only while a first damage may
+// still be found: recording makes every pair several times dearer, and
+// once every row is found nothing is looked up until the next refill,
+// whose appends record the rows' own bytes again. Under a lock, so that a
+// refill and the last row's find, on two threads, leave the need as the
+// later of them sees it.
+std::mutex needMutex;
+void needRecording() {
+  std::lock_guard lock(needMutex);
+  rt::RecordQueue::setRecordingNeeded(watching.load(kRelaxed) && rowsToFind.load(kRelaxed) > 0);
+}
 
 // Whether the calling thread's last write-back left a cell in the row, and
 // the other thread its foreign cells name: the one that copied them into
@@ -53,11 +68,14 @@ std::uint32_t captureNumberOf(std::uint32_t thread) {
 
 void watchFirstDamages(bool on) {
   watching.store(on, kRelaxed);
+  needRecording();
 }
 
 void forgetFirstDamages() {
   refills.fetch_add(1, kRelaxed);
   for (std::atomic<bool>& row : found) row.store(false, kRelaxed);
+  rowsToFind.store(kQueueRows, kRelaxed);
+  needRecording();
 }
 
 bool firstDamagesWatched() {
@@ -88,6 +106,7 @@ void checkFirstDamage(int row) {
   }
   if (seen.exchange(true, kRelaxed)) return;
   rt::capture::thisThread().rowDamaged(rt::capture::Clock::now(), damage);
+  if (rowsToFind.fetch_sub(1, kRelaxed) == 1) needRecording();
 }
 
 }  // namespace lumo

@@ -23,7 +23,7 @@ constexpr int kButtonWidth = 100;
 // Whether the queue records where its words come from: off at start, since
 // recording costs the writers several times a pass.
 std::string recordingText() {
-  return rt::RecordQueue::recording() ? "Registrar &origen: sí" : "Registrar &origen: no";
+  return rt::RecordQueue::recordingSwitchedOn() ? "Registrar &origen: sí" : "Registrar &origen: no";
 }
 
 // The viewer: choosing a row (Return, a double click, "Explicar fila")
@@ -53,7 +53,7 @@ class ViewerWindow final : public ProcedureWindow {
           rt::start([row] { FilaExplicada(row); }, kProcedureStack);
         break;
       case kRecordButton:
-        rt::RecordQueue::setRecording(!rt::RecordQueue::recording());
+        rt::RecordQueue::setRecording(!rt::RecordQueue::recordingSwitchedOn());
         window().setText(kRecordButton, recordingText());
         break;
       default: break;

@@ -6,7 +6,6 @@
 #include "runtime/capture/trace_request.h"
 #include "runtime/capture/trace_writer.h"
 #include "runtime/files/whole_file.h"
-#include "runtime/queue/record_queue.h"
 #include "runtime/windowing/message.h"
 #include "shared_state/first_damage.h"
 
@@ -51,7 +50,6 @@ void startRequestedTrace() {
   if (!request) return;
   // A traced run records where rows' bytes came from from the start, so
   // that each row's first damage names the other thread it took.
-  rt::RecordQueue::setRecording(true);
   watchFirstDamages(true);
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
                                 runTrace(rt::capture::history(), programLockName));
@@ -61,7 +59,6 @@ void finishRequestedTrace() {
   rt::capture::finishTraceWriter();
   if (!rt::requestedTrace()) return;
   watchFirstDamages(false);
-  rt::RecordQueue::setRecording(false);
 }
 
 }  // namespace lumo

@@ -119,8 +119,11 @@ TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_THAT(errors, testing::HasSubstr(file.string()));
   if (GetParam().fillsTheDisk) {
-    EXPECT_EQ(std::filesystem::file_size(file), kSmallDisk) << "what fitted is kept";
-    EXPECT_THAT(textOf(file), testing::StartsWith(R"([{"ph":"M","name":"process_name")"));
+    // What fitted is kept up to its last whole record, so that viewers open it.
+    const std::string kept = textOf(file);
+    EXPECT_LE(kept.size(), kSmallDisk);
+    EXPECT_THAT(kept, testing::StartsWith(R"([{"ph":"M","name":"process_name")"));
+    EXPECT_THAT(kept, testing::EndsWith("}\n"));
   }
 }
 

@@ -23,6 +23,9 @@ struct Found {
 
 class FirstDamages : public FreeRunAccounts {
  protected:
+  // Rounds of two unlocked writers until every row has been found damaged.
+  static constexpr int kMostRoundsToFindAll = 4000;
+
   void SetUp() override {
     FreeRunAccounts::SetUp();
     captureWriters_ = true;
@@ -97,6 +100,25 @@ TEST_F(FirstDamages, ARefillLetsEveryRowBeFoundAgain) {
 TEST_F(FirstDamages, LockedWritersAloneFindNone) {
   runWriters(3, 0, kPairsPerRound, captureWriters_);
   EXPECT_THAT(found(), testing::IsEmpty());
+}
+
+// Recording makes every pair several times dearer: a traced run has the
+// queue record only while some row's first damage is still to be found.
+TEST_F(FirstDamages, TheQueueRecordsOnlyWhileARowIsLeftToFind) {
+  rt::RecordQueue::setRecording(false);  // the learner's switch off: the trace's need alone
+  EXPECT_TRUE(rt::RecordQueue::recording()) << "every row is still to be found";
+  for (int round = 0; round < kMostRoundsToFindAll && rt::RecordQueue::recording(); ++round)
+    runWriters(0, 2, kPairsPerRound, captureWriters_);
+  EXPECT_FALSE(rt::RecordQueue::recording());
+  std::set<int> rows;
+  for (const Found& f : found()) rows.insert(f.damage.row);
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(lumo::kQueueRows));
+
+  lumo::refillGlobalQueue();
+  EXPECT_TRUE(rt::RecordQueue::recording()) << "a refill lets every row be found again";
+  EXPECT_FALSE(rt::RecordQueue::recordingSwitchedOn()) << "the learner's switch stays as set";
+  lumo::watchFirstDamages(false);
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "no trace, no need";
 }
 
 TEST_F(FirstDamages, NoneAreLookedForOutsideATrace) {

@@ -16,7 +16,17 @@ namespace {
 constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-std::atomic<bool> recordingOn{false};
+// Why copies record: the learner's switch, the program's own need, or both.
+constexpr unsigned kSwitchedOn = 1;
+constexpr unsigned kNeeded = 2;
+std::atomic<unsigned> recordingReasons{0};
+
+void setReason(unsigned reason, bool on) {
+  if (on)
+    recordingReasons.fetch_or(reason, kRelaxed);
+  else
+    recordingReasons.fetch_and(~reason, kRelaxed);
+}
 
 // The calling thread's pairs begun, on any queue: each read that records,
 // or finds no entry, begins one, and a write-back belongs to the last (a
@@ -73,11 +83,19 @@ RecordQueue::~RecordQueue() {
 }
 
 void RecordQueue::setRecording(bool on) {
-  recordingOn.store(on, kRelaxed);
+  setReason(kSwitchedOn, on);
+}
+
+void RecordQueue::setRecordingNeeded(bool on) {
+  setReason(kNeeded, on);
+}
+
+bool RecordQueue::recordingSwitchedOn() {
+  return (recordingReasons.load(kRelaxed) & kSwitchedOn) != 0;
 }
 
 bool RecordQueue::recording() {
-  return recordingOn.load(kRelaxed);
+  return recordingReasons.load(kRelaxed) != 0;
 }
 
 Copier RecordQueue::lastCopierOnThisThread() {

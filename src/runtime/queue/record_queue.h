@@ -89,11 +89,16 @@ class RecordQueue {
   BufferProvenance bufferProvenance() const;
 
   // Whether read and write-back record provenance, for every queue of the
-  // process; off at start, since it costs about six times a pass. Off, they copy as if no record
-  // existed, and cells they copy keep tags that no longer match (not recorded). Append, setBuffer
-  // and the stepped copies always record: they are rare, or paced by a learner.
-  static void setRecording(bool on);
-  static bool recording();
+  // process: while the learner's switch is on, or while the program needs
+  // it for a time of its own (a trace naming the writers behind a damage).
+  // Off at start, since it costs about six times a pass. Off, they copy as
+  // if no record existed, and cells they copy keep tags that no longer
+  // match (not recorded). Append, setBuffer and the stepped copies always
+  // record: they are rare, or paced by a learner.
+  static void setRecording(bool on);  // the learner's switch
+  static bool recordingSwitchedOn();
+  static void setRecordingNeeded(bool on);  // the program's need, apart from the switch
+  static bool recording();                  // for either
   // The calling thread's last pair, as tags name it (pair 0 before its first).
   static Copier lastCopierOnThisThread();
 
