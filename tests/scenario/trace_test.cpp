@@ -6,15 +6,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "runtime/capture/thread_capture.h"
 #include "runtime/capture/trace_request.h"
+#include "support/file_size_limit.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
 
@@ -96,13 +96,8 @@ class TraceFault : public TraceRun, public testing::WithParamInterface<Fault> {}
 TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
   const auto file = GetParam().fillsTheDisk ? dir_ / "run.json" : dir_ / "missing" / "run.json";
   rt::requestTrace(rt::TraceRequest{.path = file.string()});
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-  if (GetParam().fillsTheDisk) {
-    const rlimit small{kSmallDisk, previous.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
+  std::optional<FileSizeLimit> smallDisk;
+  if (GetParam().fillsTheDisk) smallDisk.emplace(kSmallDisk);
   testing::internal::CaptureStderr();
   Session session;
   runWriter(session);
@@ -111,8 +106,7 @@ TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
   ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
   const bool ended = session.waitEnded();
   const std::string errors = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousSignal);
+  smallDisk.reset();
   EXPECT_TRUE(told) << "status: " << session.ui().statusZones().at(kHelpZone);
   EXPECT_TRUE(ended);
   EXPECT_THAT(errors, testing::StartsWith(GetParam().line));

@@ -7,12 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -62,28 +62,6 @@ TEST_F(TraceFileTest, AFullDiskStopsIt) {
             "keeps what was written\n");
   EXPECT_EQ(file.status(), "Traza detenida: disco lleno");
 }
-
-// Files of this process may grow to limitBytes while it lives, as on a disk
-// that fills up there: a write past it is cut short, the next one refused.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limitBytes) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    const rlimit lowered{limitBytes, before_.rlim_max};
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*oldSignal_)(int) = nullptr;
-};
 
 TEST_F(TraceFileTest, ADiskThatFillsInsideARecordKeepsTheWholeRecordsBeforeIt) {
   const auto path = dir_ / "t.json";

@@ -15,6 +15,13 @@ bool diskFull(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// The length of text's longest start, of at most room bytes, that ends a
+// line: the file ends after a record, never inside one.
+std::size_t wholeLines(std::string_view text, std::size_t room) {
+  const std::size_t lastLine = text.substr(0, room).rfind('\n');
+  return lastLine == std::string_view::npos ? 0 : lastLine + 1;
+}
+
 }  // namespace
 
 TraceFile::TraceFile(std::string path, std::uint64_t limitBytes)
@@ -33,10 +40,7 @@ bool TraceFile::append(std::string_view text) {
   if (stopped()) return false;
   bool full = false;
   if (size_ + text.size() > limit_) {
-    // Whole lines only: the file ends after a record, never inside one.
-    const std::size_t room = static_cast<std::size_t>(limit_ - size_);
-    const std::size_t lastLine = text.substr(0, room).rfind('\n');
-    text = lastLine == std::string_view::npos ? std::string_view{} : text.substr(0, lastLine + 1);
+    text = text.substr(0, wholeLines(text, static_cast<std::size_t>(limit_ - size_)));
     full = true;
   }
   const std::uint64_t before = size_;
@@ -70,8 +74,7 @@ bool TraceFile::writeAll(std::string_view text) {
 }
 
 void TraceFile::keepWholeLines(std::string_view text, std::uint64_t before) {
-  const std::size_t lastLine = text.substr(0, static_cast<std::size_t>(size_ - before)).rfind('\n');
-  const std::uint64_t whole = before + (lastLine == std::string_view::npos ? 0 : lastLine + 1);
+  const std::uint64_t whole = before + wholeLines(text, static_cast<std::size_t>(size_ - before));
   // A device such as /dev/full cannot be cut; it keeps no text anyway.
   if (whole < size_ && ::ftruncate(fd_, static_cast<off_t>(whole)) == 0) size_ = whole;
 }
