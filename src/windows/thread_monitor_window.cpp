@@ -180,7 +180,7 @@ std::string savedTracePath(std::time_t now) {
 }
 
 void MonitorDeHilos() {
-  rt::capture::nameThisThread("MonitorDeHilos");
+  rt::capture::nameThisThread(kMonitorThreadName);
   runProcedure<MonitorWindow>(monitorDeHilosDefinition());
 }
 

@@ -14,6 +14,9 @@ namespace lumo {
 rt::ui::WindowDefinition monitorDeHilosDefinition();
 void MonitorDeHilos();
 
+// The name the monitor's thread goes by, in the trace and to the system.
+inline constexpr const char* kMonitorThreadName = "MonitorDeHilos";
+
 // The controls, numbered in the order of the definition.
 enum MonitorControl : int {
   kMonitorLanes = 1,

@@ -14,12 +14,14 @@
 #include "process_usage.h"
 #include "runtime/capture/trace_request.h"
 #include "runtime/entry/program_run.h"
+#include "sample_reservoir.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
 #include "startup.h"
 #include "ui/automation.h"
 #include "ui/window_layer.h"
 #include "windows/main_frame.h"
+#include "windows/thread_monitor_window.h"
 
 namespace load {
 namespace {
@@ -34,6 +36,9 @@ constexpr auto kPatience = 180s;
 constexpr auto kSettle = 1s;
 constexpr int kIdleProbes = 100;
 constexpr auto kProbeGap = 20ms;
+// The loaded round trips whose median is reported: all of a run of some
+// minutes (a probe every kProbeGap and more); a uniform sample of a longer one.
+constexpr std::size_t kRoundTripsKept = 16384;
 constexpr int kMenuTest = -5;  // "&Test" opens the launcher
 constexpr int kMenuExit = -3;  // "E&xit"
 constexpr int kLockedButton = 1, kUnlockedButton = 2, kViewerButton = 3;
@@ -131,10 +136,10 @@ class Driver {
     const double displayBefore = threadCpuSeconds(getpid());
     const auto start = Clock::now();
 
-    std::vector<double> loaded;
+    SampleReservoir loaded(kRoundTripsKept);
     Interval interval{start, passesBefore};
     while (secondsSince(start) < options_.seconds) {
-      loaded.push_back(roundTripUs(ui_));
+      loaded.add(roundTripUs(ui_));
       lookForDamage();
       if (options_.readingEvery > 0 && secondsSince(interval.start) >= options_.readingEvery)
         takeReading(start, interval);
@@ -150,7 +155,7 @@ class Driver {
     result_.monitorCpuPercent = 100 * (monitorCpuSeconds() - monitorBefore) / elapsed;
     result_.displayCpuPercent = 100 * (threadCpuSeconds(getpid()) - displayBefore) / elapsed;
     result_.rssLoadedKb = residentKb();
-    result_.roundtripLoadedUs = median(std::move(loaded));
+    result_.roundtripLoadedUs = median(loaded.samples());
     for (const auto& [writer, passes] : passesAfter) {
       const auto before = passesBefore.find(writer);
       if (before != passesBefore.end())
@@ -226,14 +231,13 @@ class Driver {
     }
     for (int i = 0; i < options_.viewers; ++i) ui_.press(launcher, kViewerButton);
     if (options_.monitor) {
-      // The monitor's thread is the one that appears with its window.
-      const std::vector<int> before = threadIds();
       ui_.chooseMenu(lumo::kMenuThreadMonitor);
       if (!wait([&] { return windowsCalled(ui_, kMonitorCaption).size() == 1; }))
         return fail("the thread monitor did not open");
+      // Known by its name: writers still opening start threads meanwhile.
       for (int tid : threadIds())
-        if (std::find(before.begin(), before.end(), tid) == before.end())
-          monitorThreads_.push_back(tid);
+        if (threadName(tid) == lumo::kMonitorThreadName) monitorThread_ = tid;
+      if (monitorThread_ == 0) return fail("the thread monitor's thread has no name");
     }
     const auto writers = static_cast<std::size_t>(writerCount(options_));
     const auto viewers = static_cast<std::size_t>(options_.viewers);
@@ -273,9 +277,7 @@ class Driver {
   }
 
   double monitorCpuSeconds() const {
-    double seconds = 0;
-    for (int tid : monitorThreads_) seconds += threadCpuSeconds(tid);
-    return seconds;
+    return monitorThread_ == 0 ? 0 : threadCpuSeconds(monitorThread_);
   }
 
   bool wait(const std::function<bool()>& condition) {
@@ -296,7 +298,7 @@ class Driver {
   rt::ui::BoxId lastBox_ = 0;
   std::vector<rt::ui::WindowId> launcher_;
   Clock::time_point lastWriterOpened_;
-  std::vector<int> monitorThreads_;
+  int monitorThread_ = 0;  // kernel thread id; 0 without the monitor
 };
 
 }  // namespace

@@ -40,6 +40,13 @@ std::vector<int> threadIds() {
   return ids;
 }
 
+std::string threadName(int tid) {
+  std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 double threadCpuSeconds(int tid) {
   std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
   std::string text;
