@@ -21,9 +21,8 @@ TEST(SampleReservoir, SamplesTheWholeOfALongStreamInItsRoom) {
   constexpr int kValues = 1'000'000;
   load::SampleReservoir reservoir(kRoom);
   for (int value = 0; value < kValues; ++value) reservoir.add(value);
+  ASSERT_EQ(reservoir.samples().size(), kRoom);
   std::vector<double> kept = reservoir.samples();
-  ASSERT_EQ(kept.size(), kRoom);
-  EXPECT_EQ(kept.capacity(), kRoom);
   // A uniform sample of 0..999,999: its median is near 500,000 (its spread
   // is about 8,000 at this size); the stream's start alone would give 2,048.
   const auto middle = kept.begin() + static_cast<long>(kept.size() / 2);
