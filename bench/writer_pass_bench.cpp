@@ -3,8 +3,11 @@
 // (with memcpy, and with the queue's relaxed atomic words), on one shared
 // table of relaxed 64-bit atomic words (the unlocked writers' job),
 // and on each thread's own array with memcpy (the physical floor, no sharing
-// at all). Items are read/write-back pairs. The writers' passes run twice:
-// recording where every word came from (as the program does) and not.
+// at all). Items are read/write-back pairs. The writers' passes run
+// recording where every word came from (the learner's switch) and not; and
+// the unlocked pass beside a registered unlocked writer, while rows are
+// watched for their first damage and once every row has had it (settled:
+// what a run pays from then on).
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +18,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "runtime/queue/random.h"
+#include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_writes.h"
 
@@ -139,6 +145,44 @@ void writerPassUnlocked(benchmark::State& state) {
   measurePasses(state, lumo::unsafePass, false);
 }
 
+// An unlocked writer registered, as its window does, with every row still
+// to be found: one writer alone damages none, so each pass records and looks.
+void writerPassUnlockedWatched(benchmark::State& state) {
+  std::optional<lumo::UnlockedWriting> writing;
+  if (state.thread_index() == 0) writing.emplace();
+  measurePasses(state, lumo::unsafePass, false);
+  state.SetLabel(lumo::firstDamagesWatched() ? "watched" : "NOT watched");
+}
+
+// Two unlocked writers race until every row has had its first damage, then
+// the measured passes run as a settled program's do.
+void settleFirstDamages() {
+  constexpr int kMostRounds = 10000;
+  constexpr int kPairsPerRound = 1000;
+  for (int round = 0; round < kMostRounds && lumo::firstDamagesWatched(); ++round) {
+    std::thread other([] { lumo::unsafePass(kPairsPerRound); });
+    lumo::unsafePass(kPairsPerRound);
+    other.join();
+  }
+}
+
+void writerPassUnlockedSettled(benchmark::State& state) {
+  std::optional<lumo::UnlockedWriting> writing;
+  if (state.thread_index() == 0) {
+    writing.emplace();
+    rt::RecordQueue::setRecording(false);
+    lumo::refillGlobalQueue();
+    settleFirstDamages();
+  }
+  std::int64_t done = 0;
+  for (auto _ : state) {
+    lumo::unsafePass(kPairs);
+    benchmark::DoNotOptimize(++done);
+  }
+  state.SetItemsProcessed(state.iterations() * kPairs);
+  state.SetLabel(lumo::firstDamagesWatched() ? "NOT settled" : "settled");
+}
+
 void barePassLocked(benchmark::State& state) {
   measurePasses(
       state, [](int pairs) { bareLockedPass(sharedTable, pairs); }, true);
@@ -186,6 +230,12 @@ BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime();
 BENCHMARK(writerPassLocked)->Name("WriterPass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime();
 BENCHMARK(writerPassUnlocked)->Name("WriterPass/unlocked")->UseRealTime()->Threads(2);
+BENCHMARK(writerPassUnlockedWatched)->Name("WriterPass/unlocked-watched")->UseRealTime();
+BENCHMARK(writerPassUnlockedSettled)->Name("WriterPass/unlocked-settled")->UseRealTime();
+BENCHMARK(writerPassUnlockedSettled)
+    ->Name("WriterPass/unlocked-settled")
+    ->UseRealTime()
+    ->Threads(2);
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime();
 BENCHMARK(barePassLocked)->Name("BarePass/locked")->UseRealTime()->Threads(2);
 BENCHMARK(barePassLockedAtomic)->Name("BarePass/locked-atomic")->UseRealTime();

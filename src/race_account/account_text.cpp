@@ -36,7 +36,7 @@ std::string listed(const std::vector<std::string>& names) {
 std::string fieldValue(const RowAccount& account, std::size_t field) {
   const RecordFields fields = recordFields(
       std::span<const unsigned char, kRecordBytes>(account.provenance.bytes.data(), kRecordBytes));
-  std::string text = std::string(kFieldNames[field]) + " = ";
+  const std::string text = std::string(kFieldNames[field]) + " = ";
   switch (field) {
     case 0: return text + std::to_string(fields.c0);
     case 1: return text + "\"" + std::string(fields.c1) + "\"";
@@ -59,11 +59,14 @@ std::string writeText(int into, rt::Copier writer, const WhoIs& whoIs) {
 
 // Where a cell's bytes came from, as one phrase: from the row they were
 // their own in, and when they reached this row later, the last hop too.
-std::string originText(const rt::RowProvenance& row, std::size_t cell, const WhoIs& whoIs) {
+// Told as far as the account reaches: a first damage only the last hop.
+std::string originText(const RowAccount& account, std::size_t cell, const WhoIs& whoIs) {
+  const rt::RowProvenance& row = account.provenance;
   const rt::RowCellOrigin& origin = row.origins[cell];
   if (!origin.recorded || !origin.carried.recorded) return "el registro no dice de dónde vino";
   const rt::BufferCellOrigin& carried = origin.carried;
-  if (const std::optional<rt::Arrival> arrival = hoppedArrival(row, cell)) {
+  if (const std::optional<rt::Arrival> arrival =
+          account.reach == Reach::Whole ? hoppedArrival(row, cell) : std::nullopt) {
     return copyText(arrival->from, arrival->copier, whoIs) +
            writeText(arrival->into, arrival->writer, whoIs) + "; luego" +
            (carried.row == arrival->into ? "" : ", tras pasar por otras filas,") + " de la fila " +
@@ -73,6 +76,19 @@ std::string originText(const rt::RowProvenance& row, std::size_t cell, const Who
   }
   if (carried.row == row.row) return "de la propia fila";
   return copyText(carried.row, carried.copier, whoIs) + writeText(row.row, origin.writer, whoIs);
+}
+
+// For a field told only to its last hop, from a row that was itself
+// damaged then: "; la fila 12 ya estaba dañada: tenía el C0 de la fila 80".
+std::string damagedSource(const RowAccount& account, std::size_t field) {
+  if (account.reach != Reach::LastWriteBack) return "";
+  const int source = fieldSources(account)[field];
+  const int owner = ownerOfField(account.provenance.bytes, field);
+  if (source < 1 || source == account.provenance.row || owner == source) return "";
+  const std::string text = "; la fila " + std::to_string(source) + " ya estaba dañada";
+  if (owner == 0) return text;
+  return text + ": tenía el " + std::string(kFieldNames[field]) + " de la fila " +
+         std::to_string(owner);
 }
 
 // A field's line, or, when its cells came from different places, the
@@ -85,10 +101,16 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
     std::string origin;
   };
   std::vector<Run> runs;
+  // A cell of the row's own bytes that the field's source row has too
+  // (padding, a shared prefix) tells nothing apart from the rest.
+  const int source = fieldSources(account)[field];
+  const bool fromOneOther = source > 0 && source != row.row;
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const rt::CellSpan span = row.cells[c];
     if (fieldAt(span.offset) != field) continue;
-    std::string origin = holdsOwnBytes(row, c) ? "sus propios bytes" : originText(row, c, whoIs);
+    if (fromOneOther && holdsOwnBytes(row, c) && holdsOwnBytesOf(row, c, source)) continue;
+    std::string origin =
+        holdsOwnBytes(row, c) ? "sus propios bytes" : originText(account, c, whoIs);
     if (!runs.empty() && runs.back().origin == origin)
       runs.back().last = span.offset + span.bytes - 1;
     else
@@ -96,7 +118,7 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
   }
   const std::string value = fieldValue(account, field);
   if (runs.size() == 1) {
-    lines.push_back(value + ": " + runs.front().origin);
+    lines.push_back(value + ": " + runs.front().origin + damagedSource(account, field));
     return;
   }
   lines.push_back(value + ": de varios sitios, por partes:");
@@ -105,15 +127,27 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
                     ": " + run.origin);
 }
 
-std::string stateText(const RowAccount& account) {
-  const std::string row = "La fila " + std::to_string(account.provenance.row);
-  switch (account.state) {
-    case RowState::Own: return row + " está intacta: cada campo es suyo.";
-    case RowState::Overwritten:
-      return row + " está alterada: tiene el registro entero de otra fila.";
-    case RowState::Torn: return row + " está rota: sus bytes vienen de registros distintos.";
+// "intacta: cada campo es suyo", and so on: what a row's state means.
+std::string stateMeaning(RowState state) {
+  switch (state) {
+    case RowState::Own: return "intacta: cada campo es suyo.";
+    case RowState::Overwritten: return "alterada: tiene el registro entero de otra fila.";
+    case RowState::Torn: return "rota: sus bytes vienen de registros distintos.";
   }
-  return row;
+  return {};
+}
+
+std::string stateText(const RowAccount& account) {
+  return "La fila " + std::to_string(account.provenance.row) + " está " +
+         stateMeaning(account.state);
+}
+
+// The row's fields as they read: "C0 = 72, C1 = "Test 18", C2 = "TEST 12"".
+std::string valuesText(const RowAccount& account) {
+  std::string text;
+  for (std::size_t field = 0; field < kStepFields; ++field)
+    text += (field > 0 ? ", " : "") + fieldValue(account, field);
+  return text;
 }
 
 void addSteps(const RowAccount& account, const WhoIs& whoIs, std::vector<std::string>& lines) {
@@ -222,14 +256,64 @@ std::string groupedNumber(std::uint64_t n) {
   return grouped;
 }
 
-std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs) {
-  std::vector<std::string> lines{stateText(account)};
+namespace {
+
+// Every line of an account after its first: fields, steps, conflict, limits.
+void addAccountBody(const RowAccount& account, const WhoIs& whoIs,
+                    std::vector<std::string>& lines) {
   for (std::size_t field = 0; field < kStepFields; ++field)
     addFieldLines(account, field, whoIs, lines);
   addSteps(account, whoIs, lines);
   addConflict(account, whoIs, lines);
   addLimits(account, lines);
+}
+
+// "Primer daño, a los 31 ms del llenado: AccesoInseguro 1 y AccesoInseguro
+// 2 usaron el buffer a la vez".
+std::string firstDamageHeading(const FirstDamageTold& told, const WhoIs& whoIs) {
+  std::vector<std::string> names;
+  for (std::uint32_t thread : told.then.threads) names.push_back(nameOf(thread, whoIs));
+  const std::string when = "Primer daño, a los " +
+                           groupedNumber(static_cast<std::uint64_t>(
+                               std::max<std::int64_t>(told.first.sinceRefill.count(), 0))) +
+                           " ms del llenado";
+  if (names.empty()) return when;
+  if (names.size() == 1) return when + ": solo " + names.front() + " aparece en el registro";
+  return when + ": " + listed(names) + " usaron el buffer a la vez";
+}
+
+}  // namespace
+
+std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs) {
+  std::vector<std::string> lines{stateText(account)};
+  addAccountBody(account, whoIs, lines);
   return lines;
+}
+
+std::vector<std::string> firstDamageLines(const FirstDamageTold& told, const WhoIs& whoIs) {
+  std::vector<std::string> lines{firstDamageHeading(told, whoIs),
+                                 "Quedó " + stateMeaning(told.then.state)};
+  addAccountBody(told.then, whoIs, lines);
+  lines.push_back("");
+  lines.push_back("Desde entonces:");
+  if (told.now.provenance.bytes == told.then.provenance.bytes)
+    lines.push_back("Sus bytes siguen como quedaron.");
+  else
+    lines.push_back("Ahora tiene " + valuesText(told.now) + ": está " +
+                    stateMeaning(told.now.state));
+  if (!told.presentChain) {
+    lines.push_back(
+        "\"Registrar origen\" en Global Queue cuenta de dónde viene lo que tiene ahora.");
+    return lines;
+  }
+  lines.push_back("");
+  lines.push_back("Lo que tiene ahora, según el registro:");
+  addAccountBody(told.now, whoIs, lines);
+  return lines;
+}
+
+std::string noFirstDamageLine(int row) {
+  return "La fila " + std::to_string(row) + " no se ha dañado desde el último llenado.";
 }
 
 }  // namespace lumo

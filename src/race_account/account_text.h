@@ -1,9 +1,9 @@
 #pragma once
 // What a learner reads of a row's account, in Spanish, decided once for
-// both window layers: the row now, field by field and where a field is
-// mixed cell by cell; the steps that damaged it, told in the step race's
-// own sentences; the conflict in one line with its hint; and what the
-// record cannot tell.
+// both window layers: the row, field by field and where a field is mixed
+// cell by cell; the steps that damaged it, told in the step race's own
+// sentences; the conflict in one line with its hint; and what the record
+// cannot tell. A row's first damage leads, with what became of it since.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "race_account/row_account.h"
+#include "shared_state/first_damage.h"
 
 namespace lumo {
 
@@ -26,6 +27,20 @@ using WhoIs = std::function<Who(std::uint32_t thread)>;
 std::string accountCaption(int row);
 // "4.211": pair numbers as a Spanish reader groups digits.
 std::string groupedNumber(std::uint64_t n);
+// The row's account as it stands now.
 std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs);
+
+// A row's first damage and what became of it: "Primer daño", told from
+// then (the account of first.provenance), and "Desde entonces", what the
+// row holds now; with presentChain, now's own account below.
+struct FirstDamageTold {
+  const FirstDamage& first;
+  const RowAccount& then;
+  const RowAccount& now;
+  bool presentChain = false;
+};
+std::vector<std::string> firstDamageLines(const FirstDamageTold& told, const WhoIs& whoIs);
+// What a row with no first damage since the refill opens with.
+std::string noFirstDamageLine(int row);
 
 }  // namespace lumo

@@ -271,11 +271,8 @@ std::vector<ReplayStep> sameDamageSchedule(int row, const Fields& sources) {
 std::variant<ReplayPlan, NoReplay> planReplay(const RowAccount& account) {
   if (!account.damaged()) return NoReplay::Undamaged;
   const int queueRow = account.provenance.row;
-  std::array<int, kStepFields> owners{};
-  for (std::size_t field = 0; field < kStepFields; ++field) {
-    owners[field] = ownerOfField(account.provenance.bytes, field);
-    if (owners[field] == 0) return NoReplay::MixedField;
-  }
+  const std::array<int, kStepFields> owners = fieldSources(account);
+  if (std::find(owners.begin(), owners.end(), 0) != owners.end()) return NoReplay::MixedField;
   std::vector<int> damageRows{queueRow};
   damageRows.insert(damageRows.end(), owners.begin(), owners.end());
   std::vector<int> storyRows = damageRows;

@@ -82,10 +82,13 @@ std::vector<ShownLine> replayLines(const ReplayPlan& plan, const StandsFor& stan
       {"Repetición de la fila " + std::to_string(plan.queueRow) + " de la cola", {}},
       {rowsText(plan), {}},
   };
-  if (!plan.followsAccount)
+  if (!plan.followsAccount) {
     lines.push_back({"Un orden que da el mismo daño; no son los pasos del registro", {}});
-  else if (std::string writers = writersText(standsFor); !writers.empty())
-    lines.push_back({std::move(writers), {}});
+  } else {
+    lines.push_back({"Los pasos del registro, tal como ocurrieron", {}});
+    if (std::string writers = writersText(standsFor); !writers.empty())
+      lines.push_back({std::move(writers), {}});
+  }
   const ReplayProgress progress = replayProgress(plan, race.taken());
   const std::string played = "la fila " + std::to_string(plan.tableRow) + " de la tabla";
   if (progress.left) {

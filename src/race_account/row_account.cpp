@@ -75,7 +75,7 @@ void addCell(std::vector<WriteBack>& writeBacks, rt::Copier writer, int into, bo
   same->cells.emplace_back(cell, copy);
 }
 
-Stories storiesOf(const rt::RowProvenance& row) {
+Stories storiesOf(const rt::RowProvenance& row, Reach reach) {
   Stories stories;
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     const std::size_t field = fieldAt(row.cells[c].offset);
@@ -88,7 +88,10 @@ Stories storiesOf(const rt::RowProvenance& row) {
       continue;
     }
     const rt::BufferCellOrigin& carried = origin.carried;
-    if (const std::optional<rt::Arrival> arrival = hoppedArrival(row, c)) {
+    if (reach == Reach::LastWriteBack && carried.row != row.row) {
+      // Whatever the source row held then: the damage is this copy.
+    } else if (const std::optional<rt::Arrival> arrival =
+                   reach == Reach::Whole ? hoppedArrival(row, c) : std::nullopt) {
       addCell(stories.writeBacks, arrival->writer, arrival->into, false, c,
               {arrival->copier, arrival->from});
       addOnce(stories.order, {AccountStep{arrival->writer, writeLine(field), arrival->into},
@@ -219,6 +222,10 @@ bool holdsOwnBytes(const rt::RowProvenance& row, std::size_t cell) {
   return holdsOwnOf(row, cell, row.row);
 }
 
+bool holdsOwnBytesOf(const rt::RowProvenance& row, std::size_t cell, int source) {
+  return holdsOwnOf(row, cell, source);
+}
+
 std::optional<rt::Arrival> hoppedArrival(const rt::RowProvenance& row, std::size_t cell) {
   const rt::RowCellOrigin& origin = row.origins[cell];
   const rt::Arrival& arrival = origin.arrived;
@@ -249,13 +256,35 @@ int ownerOfField(std::span<const unsigned char> record, std::size_t field) {
                                                                     : 0;
 }
 
-RowAccount accountOf(rt::RowProvenance provenance) {
+std::array<int, kStepFields> fieldSources(const RowAccount& account) {
+  std::array<int, kStepFields> sources{};
+  for (std::size_t field = 0; field < kStepFields; ++field) {
+    if (account.reach == Reach::Whole) {
+      sources[field] = ownerOfField(account.provenance.bytes, field);
+      continue;
+    }
+    // The row the cells that are not the row's own bytes were copied from
+    // (bytes that two rows share, such as padding, tell nothing).
+    const rt::RowProvenance& row = account.provenance;
+    std::vector<int> from;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (fieldAt(row.cells[c].offset) != field || holdsOwnBytes(row, c)) continue;
+      addOnce(from, known(row.origins[c]) ? row.origins[c].carried.row : 0);
+    }
+    if (from.empty()) sources[field] = row.row;
+    if (from.size() == 1) sources[field] = from.front();
+  }
+  return sources;
+}
+
+RowAccount accountOf(rt::RowProvenance provenance, Reach reach) {
   rt::expects(provenance.bytes.size() == kRecordBytes, "accountOf: a row of the program's record");
   RowAccount account;
+  account.reach = reach;
   account.state =
       rowState(provenance.row, std::span<const unsigned char, kRecordBytes>(provenance.bytes));
   account.fields = rt::fieldOrigins(provenance, kFieldStarts);
-  Stories stories = storiesOf(provenance);
+  Stories stories = storiesOf(provenance, reach);
   account.limits = std::move(stories.limits);
   if (account.damaged()) {
     std::vector<AccountStep> steps;

@@ -5,6 +5,7 @@
 // to do it, and what the record cannot tell. What a learner reads of it is
 // account_text.h's.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,7 +45,15 @@ struct AccountLimit {
   bool operator==(const AccountLimit&) const = default;
 };
 
+// How far back an account tells a row's bytes. Whole: to where each cell's
+// bytes first left their own row, as far as the record reaches. The write-
+// back that damaged it: a row's first damage, told as it happened, each
+// cell from the row it was copied from then, whatever that row held (it
+// may have been damaged itself already: that is an earlier story).
+enum class Reach { Whole, LastWriteBack };
+
 struct RowAccount {
+  Reach reach = Reach::Whole;
   RowState state = RowState::Own;
   rt::RowProvenance provenance;
   std::vector<rt::FieldOrigin> fields;  // one per field of the record
@@ -63,7 +72,7 @@ struct RowAccount {
 };
 
 // The account of one snapshot of a row's bytes and provenance.
-RowAccount accountOf(rt::RowProvenance provenance);
+RowAccount accountOf(rt::RowProvenance provenance, Reach reach = Reach::Whole);
 // Row row of queue, read without taking any lock and without writing
 // (RecordQueue::rowProvenance); nothing when the queue has no such row.
 std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
@@ -71,6 +80,9 @@ std::optional<RowAccount> takeAccount(const rt::RecordQueue& queue, int row);
 // Whether a cell of the row holds the row's own bytes, wherever they were
 // last copied from: no damage to tell.
 bool holdsOwnBytes(const rt::RowProvenance& row, std::size_t cell);
+// Whether a cell holds the bytes of source's own record there (row 0,
+// bytes set in the buffer, always counts).
+bool holdsOwnBytesOf(const rt::RowProvenance& row, std::size_t cell, int source);
 // When a cell's bytes arrived from another row in an earlier write-back
 // than the row's last one of them (into this row or another), and were that
 // row's own then: that arrival. The bytes then hopped into this row.
@@ -80,5 +92,10 @@ std::size_t fieldAt(std::size_t offset);
 // The row (1..kQueueRows) whose own field the field's bytes of record are,
 // byte for byte; 0 when none. Every row's field holds its own number.
 int ownerOfField(std::span<const unsigned char> record, std::size_t field);
+// The row each field of the account's row holds the field of, as far as
+// it reaches: with Whole, whose own bytes they are; with LastWriteBack, the
+// row they were copied from (the row itself for its own bytes). 0 for a
+// field of bytes from several rows, or none.
+std::array<int, kStepFields> fieldSources(const RowAccount& account);
 
 }  // namespace lumo

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "runtime/basics/contract.h"
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/record_queue.h"
 #include "shared_state/global_queue.h"
@@ -14,25 +15,36 @@ namespace lumo {
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+using Clock = std::chrono::steady_clock;
 
+// Whether rows are watched now: an unlocked writer runs and some row is
+// left to find. Written only under needMutex.
 std::atomic<bool> watching{false};
-// The refills so far, each of which forgot the rows found.
+std::atomic<int> unlockedWriters{0};
+// The refills so far, each of which forgot the rows found, and when the
+// last one did.
 std::atomic<std::uint32_t> refills{0};
+std::atomic<Clock::rep> refilledAt{0};
 // By row, from 1: whether its first damage since the last refill was found.
 std::array<std::atomic<bool>, kQueueRows + 1> found{};
 // The rows not yet found since the last refill.
 std::atomic<int> rowsToFind{kQueueRows};
 
-// The queue records where bytes come from only while a first damage may
-// still be found: recording makes every pair several times dearer, and
-// once every row is found nothing is looked up until the next refill,
-// whose appends record the rows' own bytes again. Under a lock, so that a
-// refill and the last row's find, on two threads, leave the need as the
-// later of them sees it.
+// The first damages kept, by row from 1. Written at most once a row per
+// refill, read when a learner asks.
+std::mutex bookMutex;
+std::array<std::optional<FirstDamage>, kQueueRows + 1> book;
+
+// The queue records where bytes come from only while rows are watched:
+// recording makes every pair several times dearer. Under a lock, so that
+// a refill, a writer coming or going and the last row's find, on different
+// threads, leave the need as the latest of them sees it.
 std::mutex needMutex;
 void needRecording() {
   std::lock_guard lock(needMutex);
-  rt::RecordQueue::setRecordingNeeded(watching.load(kRelaxed) && rowsToFind.load(kRelaxed) > 0);
+  const bool on = unlockedWriters.load(kRelaxed) > 0 && rowsToFind.load(kRelaxed) > 0;
+  watching.store(on, kRelaxed);
+  rt::RecordQueue::setRecordingNeeded(on);
 }
 
 // Whether the calling thread's last write-back left a cell in the row, and
@@ -64,15 +76,26 @@ std::uint32_t captureNumberOf(std::uint32_t thread) {
   return 0;
 }
 
+void keep(int row, FirstDamage damage) {
+  std::lock_guard lock(bookMutex);
+  book[static_cast<std::size_t>(row)] = std::move(damage);
+}
+
 }  // namespace
 
-void watchFirstDamages(bool on) {
-  watching.store(on, kRelaxed);
+UnlockedWriting::UnlockedWriting() {
+  unlockedWriters.fetch_add(1, kRelaxed);
+  needRecording();
+}
+
+UnlockedWriting::~UnlockedWriting() {
+  rt::expects(unlockedWriters.fetch_sub(1, kRelaxed) > 0, "an unlocked writer left twice");
   needRecording();
 }
 
 void forgetFirstDamages() {
   refills.fetch_add(1, kRelaxed);
+  refilledAt.store(Clock::now().time_since_epoch().count(), kRelaxed);
   for (std::atomic<bool>& row : found) row.store(false, kRelaxed);
   rowsToFind.store(kQueueRows, kRelaxed);
   needRecording();
@@ -88,25 +111,39 @@ void checkFirstDamage(int row) {
   if (seen.load(kRelaxed)) return;
   const std::optional<RowState> state = rowStateAt(GlobalQueue, row);
   if (!state || *state == RowState::Own) return;
+  // The row's bytes and their origins as this write-back left them.
+  std::optional<rt::RowProvenance> provenance = GlobalQueue.rowProvenance(row);
+  if (!provenance) return;
+  const Blame b = blame(*provenance, rt::RecordQueue::lastCopierOnThisThread());
+  // Cells of another writer's only: that one looks too, after its own write-back.
+  if (!b.mine) return;
+  if (seen.exchange(true, kRelaxed)) return;
+  const auto now = Clock::now();
+  const std::uint32_t refill = refills.load(kRelaxed);
   rt::capture::RowDamage damage{.row = static_cast<std::uint16_t>(row),
                                 .damage = *state == RowState::Torn
                                               ? rt::capture::Damage::Torn
                                               : rt::capture::Damage::Overwritten,
-                                .refill = refills.load(kRelaxed)};
-  if (rt::RecordQueue::recording()) {
-    const std::optional<rt::RowProvenance> provenance = GlobalQueue.rowProvenance(row);
-    if (!provenance) return;
-    const Blame b = blame(*provenance, rt::RecordQueue::lastCopierOnThisThread());
-    // Cells of another writer's only: that one looks too, after its own write-back.
-    if (!b.mine) return;
-    if (b.other.thread != 0) {
-      damage.other = captureNumberOf(b.other.thread);
-      damage.otherPair = damage.other != 0 ? b.other.pair : 0;
-    }
+                                .refill = refill};
+  if (b.other.thread != 0) {
+    damage.other = captureNumberOf(b.other.thread);
+    damage.otherPair = damage.other != 0 ? b.other.pair : 0;
   }
-  if (seen.exchange(true, kRelaxed)) return;
-  rt::capture::thisThread().rowDamaged(rt::capture::Clock::now(), damage);
+  const Clock::time_point refilled{Clock::duration{refilledAt.load(kRelaxed)}};
+  keep(row, {.refill = refill,
+             .sinceRefill = std::chrono::duration_cast<std::chrono::milliseconds>(now - refilled),
+             .provenance = std::move(*provenance)});
+  rt::capture::thisThread().rowDamaged(now, damage);
   if (rowsToFind.fetch_sub(1, kRelaxed) == 1) needRecording();
+}
+
+std::optional<FirstDamage> firstDamageOf(int row) {
+  if (row < 1 || row > kQueueRows) return std::nullopt;
+  std::lock_guard lock(bookMutex);
+  const std::optional<FirstDamage>& kept = book[static_cast<std::size_t>(row)];
+  // One kept before the last refill tells of rows that are gone.
+  if (!kept || kept->refill != refills.load(kRelaxed)) return std::nullopt;
+  return kept;
 }
 
 }  // namespace lumo

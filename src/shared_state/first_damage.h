@@ -1,21 +1,50 @@
 #pragma once
-// While a trace is written, the writers look at every row they write back:
-// the first time a row of GlobalQueue is found damaged since its last
-// refill, the thread that wrote it records so in its capture, with the
-// other thread whose copy the write-back carried, as the queue's provenance
-// tells. The trace turns it into an instant and an arrow between the two.
+// Each row's first damage since the last refill of GlobalQueue, kept as it
+// happened. While a writer that skips QueueLock runs and some row has had
+// no first damage yet, the queue records where bytes come from and every
+// writer looks at the row it wrote back. The thread whose write-back first
+// leaves a row damaged keeps the row's bytes and provenance of that moment,
+// frozen: later damage never changes them. It also records the find in its
+// capture, with the other thread whose copy it carried, which a trace draws
+// as an instant and an arrow. No other writer can damage a row, and once
+// every row is found nothing is looked up until the next refill, so a
+// locked-only or settled run pays nothing.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "runtime/queue/provenance.h"
 
 namespace lumo {
 
-// On for a traced run.
-void watchFirstDamages(bool on);
+struct FirstDamage {
+  std::uint32_t refill = 0;  // which refill it follows, from 1
+  std::chrono::milliseconds sinceRefill{0};
+  // The row's bytes and where each cell came from, right after the
+  // write-back that damaged it.
+  rt::RowProvenance provenance;
+};
+
+// A writer that skips QueueLock, for as long as it lives: while one does,
+// rows are watched for their first damage.
+class UnlockedWriting {
+ public:
+  UnlockedWriting();
+  ~UnlockedWriting();
+  UnlockedWriting(const UnlockedWriting&) = delete;
+  UnlockedWriting& operator=(const UnlockedWriting&) = delete;
+};
+
 // Every row may be damaged a first time again: after each refill, which
 // the first damages found next name by its number, from 1.
 void forgetFirstDamages();
-// Whether a trace watches for first damages now; a writer reads it once a
-// pass, so that an untraced pass makes no check per pair.
+// Whether rows are watched now; a writer reads it once a pass, so that a
+// pass with nothing to find makes no check per pair.
 bool firstDamagesWatched();
 // The calling thread has just written row back (0: it wrote none).
 void checkFirstDamage(int row);
+// Row's first damage since the last refill; nothing when it has had none.
+std::optional<FirstDamage> firstDamageOf(int row);
 
 }  // namespace lumo

@@ -11,7 +11,9 @@
 #include "race_account/replay_text.h"
 #include "race_account/row_account.h"
 #include "runtime/capture/thread_capture.h"
+#include "runtime/queue/record_queue.h"
 #include "runtime/threads/start.h"
+#include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "step_race/lines_board.h"
 #include "window_skeleton/procedure_window.h"
@@ -61,16 +63,30 @@ class RowAccountWindow final : public ProcedureWindow {
   }
 
  private:
-  // A snapshot of the row: read without the lock and without writing, so
-  // that looking never disturbs the race.
+  // The row's first damage since the refill, kept as it happened, and a
+  // snapshot of the row now: read without the lock and without writing,
+  // so that looking never disturbs the race. The replay plays the first
+  // damage when there is one.
   void show() {
     std::vector<ShownLine> shown;
     plan_ = NoReplay::Undamaged;
-    if (const std::optional<RowAccount> account = takeAccount(GlobalQueue, row_)) {
+    if (const std::optional<RowAccount> now = takeAccount(GlobalQueue, row_)) {
       const WhoIs whoIs = capturedThreads();
-      for (std::string& line : accountLines(*account, whoIs))
-        shown.push_back({std::move(line), {}});
-      plan_ = planReplay(*account);
+      const std::optional<FirstDamage> first = firstDamageOf(row_);
+      const std::optional<RowAccount> then =
+          first ? std::optional(accountOf(first->provenance, Reach::LastWriteBack)) : std::nullopt;
+      std::vector<std::string> lines;
+      if (then)
+        lines = firstDamageLines({.first = *first,
+                                  .then = *then,
+                                  .now = *now,
+                                  .presentChain = rt::RecordQueue::recordingSwitchedOn()},
+                                 whoIs);
+      else
+        lines = accountLines(*now, whoIs);
+      if (!then && !now->damaged()) lines.insert(lines.begin(), noFirstDamageLine(row_));
+      for (std::string& line : lines) shown.push_back({std::move(line), {}});
+      plan_ = planReplay(then ? *then : *now);
       if (const ReplayPlan* plan = std::get_if<ReplayPlan>(&plan_))
         for (std::size_t w = 0; w < standsFor_.size(); ++w)
           standsFor_[w] = plan->threads[w] == 0 ? "un hilo que el registro no nombra"

@@ -1,7 +1,7 @@
 #pragma once
 // "Fila N": a window of its own, owned by the frame and opened from the
-// viewer on a row of GlobalQueue, with the row's account as it stood when
-// the window opened; "Actualizar" takes a new one.
+// viewer on a row of GlobalQueue, leading with the row's first damage since
+// the refill and what the row holds now; "Actualizar" looks again.
 
 #include "ui/window_definition.h"
 

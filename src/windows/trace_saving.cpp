@@ -7,7 +7,6 @@
 #include "runtime/capture/trace_writer.h"
 #include "runtime/files/whole_file.h"
 #include "runtime/windowing/message.h"
-#include "shared_state/first_damage.h"
 
 namespace lumo {
 
@@ -48,17 +47,12 @@ bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
 void startRequestedTrace() {
   const std::optional<rt::TraceRequest> request = rt::requestedTrace();
   if (!request) return;
-  // A traced run records where rows' bytes came from from the start, so
-  // that each row's first damage names the other thread it took.
-  watchFirstDamages(true);
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
                                 runTrace(rt::capture::history(), programLockName));
 }
 
 void finishRequestedTrace() {
   rt::capture::finishTraceWriter();
-  if (!rt::requestedTrace()) return;
-  watchFirstDamages(false);
 }
 
 }  // namespace lumo

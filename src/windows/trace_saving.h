@@ -21,12 +21,9 @@ rt::ui::MessageBoxRequest traceSavedBox(const std::string& path);
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot);
 
 // Starts writing the whole run to the file the command line named, if it
-// named one; before the capture is first collected. A traced run records
-// the queue's provenance from the start and watches for rows' first damages
-// (first_damage.h).
+// named one; before the capture is first collected.
 void startRequestedTrace();
-// Ends that file, after the capture's last collection, and the recording
-// and watching the trace turned on.
+// Ends that file, after the capture's last collection.
 void finishRequestedTrace();
 
 }  // namespace lumo

@@ -1,11 +1,14 @@
 """A damaged row explained and replayed on a user's desktop, from the
-keyboard: with the viewer recording where words come from and two unlocked
-writers racing, the arrows reach a damaged row, Return opens "Fila N", and a
-screen reader reads an account whose values agree with the rows they came
-from; Alt+R replays it in "Carrera Paso a Paso", and Space steps it until
-the table row that stands for the queue's row holds the same fields from
-the rows that stand for the same sources."""
+keyboard, with the defaults: two unlocked writers race, the arrows reach a
+damaged row, Return opens "Fila N", and a screen reader reads it leading
+with the row's first damage: both writers, and each field's source row,
+whose value the field holds (or, for a source damaged already, the value
+the account says it held). Alt+R replays that first damage in "Carrera Paso
+a Paso", and Space steps it until the table row that stands for the queue's
+row holds each field of the row that stands for its source.
+LUMO_ROWS_EXPLAINED sets how many damaged rows one run explains."""
 
+import os
 import random
 import re
 import unittest
@@ -16,7 +19,12 @@ from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, se
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 DAMAGED = ("fila alterada", "fila rota")
 DAMAGE_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
-ROWS_EXPLAINED = 3  # damaged rows picked at random per run
+ROWS_EXPLAINED = int(os.environ.get("LUMO_ROWS_EXPLAINED", "3"))  # damaged rows picked at random
+# Both writers; now and then the one whose read only set the current entry
+# goes unnamed, as the record keeps no trace of it.
+WRITER = r"(AccesoInseguro [12]|un hilo que el registro no nombra)"
+FIRST_DAMAGE = r"^Primer daño, a los [0-9.]+ ms del llenado: %s y %s usaron el buffer a la vez$" % (
+    WRITER, WRITER)
 
 
 def table_cells(window, name=None):
@@ -50,19 +58,25 @@ class Account(DesktopTest):
         lumo.press(launcher, "Ver Queue")
         shown = XWindow.named(DESKTOP, lumo.pid, "Global Queue")
         viewer = lumo.window("Global Queue")
-        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
-        keys("o")  # the switch's own key
-        lumo.find(viewer, "push button", "Registrar origen: sí")
-
         for count in (1, 2):
             lumo.press(launcher, "Acceso Inseguro")
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
         damaged = wait_for("a damaged row", lambda: damaged_rows(viewer), timeout=DAMAGE_WITHIN)
-        for row in random.sample(damaged, min(ROWS_EXPLAINED, len(damaged))):
+        self.tally = {"whole": 0, "as told": 0}
+        picked = random.sample(damaged, min(ROWS_EXPLAINED, len(damaged)))
+        for row in picked:
             with self.subTest(row=row):
                 self.explain(lumo, keys, shown, row)
+        print("\n%d of %d first damages told whole, %d replayed as the record tells them"
+              % (self.tally["whole"], len(picked), self.tally["as told"]))
 
+        # The viewer's switch turns the present chain on, for every viewer:
+        # a second viewer turns it off again, and the first says so once
+        # the user comes back to it.
+        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
+        keys("o")  # the switch's own key
+        lumo.find(viewer, "push button", "Registrar origen: sí")
         # A second viewer turns recording off; the first says so once the
         # user comes back to it.
         lumo.press(launcher, "Ver Queue")
@@ -90,56 +104,58 @@ class Account(DesktopTest):
         keys("Home", *(["Down"] * (row - 1)), "Return")
         account = lumo.window("Fila %d" % row)
         lines = wait_for("the account read", lambda: [c.name for c in table_cells(account)] or None)
-        self.assertRegex(lines[0], r"^La fila %d está (alterada|rota)" % row)
-        # Either the steps that damaged it are told, or the record says of
-        # every field why it cannot tell them.
-        if "Los pasos que la dañaron:" in lines:
-            self.assertTrue(any(line.startswith("1. AccesoInseguro") or line.startswith("1. Un hilo")
-                                for line in lines), lines)
+        self.assertRegex(lines[1], r"^Quedó (alterada|rota)")
+        first = lines[:lines.index("Desde entonces:")]
+        # Two copies crossing on a word leave it untold, which the account
+        # says; otherwise both writers and the steps are told.
+        untold = [line for line in first if "no consta" in line]
+        for line in untold:
+            self.assertIn("dos copias se cruzaron", line)
+        if untold:
+            self.assertRegex(lines[0], r"^Primer daño, a los [0-9.]+ ms del llenado")
         else:
-            self.assertIn("Lo que el registro no dice:", lines)
-        # Every field told as one other row's holds that row's value, and
-        # own fields the row's own; a field the record cannot trace further
-        # (copied from a row that was itself damaged then) is told by whose
-        # own bytes it holds, when it holds one row's whole.
-        values = {}
-        untold = {}
-        for line in lines:
-            told = re.match(r'^(C[012]) = (.*): ', line)
-            if told:
-                values[told.group(1)] = told.group(2)
-            limit = re.match(r'^(C[012]): .*; sus bytes son los (de la fila (\d+)|suyos propios)$', line)
-            if limit:
-                untold[limit.group(1)] = int(limit.group(3)) if limit.group(3) else row
-            elif re.match(r'^C[012]: ', line) and not re.match(r'^C[012]: llegó a la fila', line):
-                untold[line[:2]] = None
-        for line in lines:
-            told = re.match(r'^(C[012]) = (.*): (de la fila (\d+)|de la propia fila|sus propios bytes)', line)
-            if told and told.group(1) not in untold:
-                source = int(told.group(4)) if told.group(4) else row
-                self.assertEqual(told.group(2), own_value(told.group(1), source), line)
-        for field, owner in untold.items():
-            if owner is not None:
-                self.assertEqual(values[field], own_value(field, owner), field)
-        print("\n" + lines[0], "%d of 3 fields traced to their steps, %d more by their bytes"
-              % (3 - len(untold), sum(1 for o in untold.values() if o is not None)),
-              "steps told" if "Los pasos que la dañaron:" in lines else "no steps told")
+            self.assertRegex(lines[0], FIRST_DAMAGE)
+            self.assertIn("Los pasos que la dañaron:", first)
+            self.assertTrue(any(re.match(r"^1\. AccesoInseguro [12] ", line) for line in first),
+                            first)
+        # Each field from the row it was copied from: its value is that
+        # row's own, or, when that row was damaged already, the value it
+        # held then, which the account names.
+        values, sources = {}, {}
+        for line in first:
+            told = re.match(r'^(C[012]) = (.*?): (de la fila (\d+)|sus propios bytes)(.*)$', line)
+            if not told:
+                continue
+            field, value = told.group(1), told.group(2)
+            source = int(told.group(4)) if told.group(4) else row
+            held = re.search(r"; la fila %d ya estaba dañada(: tenía el %s de la fila (\d+))?$"
+                             % (source, field), told.group(5))
+            values[field], sources[field] = value, source
+            if held and not held.group(2):
+                continue  # a source torn inside the field: no one row's value to compare
+            self.assertEqual(value, own_value(field, int(held.group(2)) if held else source), line)
+        if not untold and len(sources) == 3:
+            self.tally["whole"] += 1
+        print("\n" + lines[0], "sources", sources, "untold" if untold else "")
 
-        self.replay(lumo, keys, row, values)
+        if lines[-1].startswith("No se puede reproducir"):
+            print(lines[-1])  # a field of bytes from two rows, as two crossing copies leave
+        else:
+            self.replay(lumo, keys, row, sources)
 
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
         keys("F5")  # "Actualizar": a new snapshot of the same row
         wait_for("the account again", lambda: [c.name for c in table_cells(account)][:1]
-                 and table_cells(account)[0].name.startswith("La fila %d" % row))
+                 and table_cells(account)[0].name.startswith("Primer daño"))
         keys("alt+F4")
         wait_for("the account closed", lambda: lumo.gone(account))
 
 
-    def replay(self, lumo, keys, row, values):
-        """Alt+R replays the account; Space steps it to its end in the frame's
-        "Carrera Paso a Paso", whose table row then holds each field of the
-        row that stands for the field's source; Ctrl+F4 closes it."""
+    def replay(self, lumo, keys, row, sources):
+        """Alt+R replays the first damage; Space steps it to its end in the
+        frame's "Carrera Paso a Paso", whose table row then holds each field
+        of the row that stands for the field's source; Ctrl+F4 closes it."""
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
         keys("alt+r")
@@ -166,10 +182,12 @@ class Account(DesktopTest):
         cells = [c.name.strip() for c in table_cells(race, "Tabla")]
         played = cells[3 * (stands[row] - 1):3 * stands[row]]
         for field, told in zip(("C0", "C1", "C2"), played):
-            source = int(re.search(r"(\d+)", values[field]).group(1))
-            self.assertEqual(told, own_value(field, stands[source]).strip('"'), (field, values, replay()))
+            self.assertEqual(told, own_value(field, stands[sources[field]]).strip('"'),
+                             (field, sources, replay()))
+        as_told = "Los pasos del registro, tal como ocurrieron" in replay()
+        self.tally["as told"] += 1 if as_told else 0
         print("replayed in %d steps:" % steps, replay()[0],
-              "(the record's steps)" if not any(l.startswith("Un orden") for l in replay()) else "(a schedule with the same damage)")
+              "(the record's steps)" if as_told else "(a schedule with the same damage)")
         keys("ctrl+F4")
         wait_for("the replay closed", lambda: lumo.gone(race))
 

@@ -104,11 +104,13 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   const auto account = session.waitForWindow("Fila 7");
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
     const auto lines = ui.listLines(account, 1);
-    return !lines.empty() && lines.front().front() == "La fila 7 está intacta: cada campo es suyo.";
+    return !lines.empty() &&
+           lines.front().front() == "La fila 7 no se ha dañado desde el último llenado.";
   }));
   const auto lines = ui.listLines(account, 1);
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[1].front(), "C0 = 7: sus propios bytes");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1].front(), "La fila 7 está intacta: cada campo es suyo.");
+  EXPECT_EQ(lines[2].front(), "C0 = 7: sus propios bytes");
   ASSERT_TRUE(ui.press(account, 2));  // "Actualizar"
   EXPECT_TRUE(ui.close(account));
   ASSERT_TRUE(ui.press(viewer, 2));
@@ -127,16 +129,15 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   session.exitProgram();
 }
 
-// A damaged row's account replays in "Carrera Paso a Paso": "Siguiente"
-// takes the replay's steps until the table row that stands for the queue's
-// row has the same kind of damage.
-TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
+// With the defaults, a damaged row's account leads with its first damage,
+// which replays in "Carrera Paso a Paso": "Siguiente" takes the replay's
+// steps until the table row that stands for the queue's row has the same
+// kind of damage.
+TEST(QueueViewer, ADamagedRowsFirstDamageReplaysStepByStepToTheSameKindOfDamage) {
   Session session;
   const auto launcher = session.openLauncher();
   auto& ui = session.ui();
   const auto viewer = openViewer(session, launcher);
-  ASSERT_TRUE(ui.press(viewer, 2));  // "Registrar origen"
-  ASSERT_TRUE(rt::ui::waitUntil(ui, [] { return rt::RecordQueue::recording(); }));
   ASSERT_TRUE(ui.press(launcher, 2));
   ASSERT_TRUE(ui.press(launcher, 2));
   int row = 0;
@@ -158,10 +159,15 @@ TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
     told = ui.listLines(account, 1);
     return !told.empty();
   }));
-  const std::string state = told.front().front();
-  ASSERT_THAT(state,
-              testing::AnyOf(testing::HasSubstr("está alterada"), testing::HasSubstr("está rota")));
-  ASSERT_THAT(told.back().front(), testing::StartsWith("\"Reproducir paso a paso\""));
+  ASSERT_THAT(told.front().front(), testing::MatchesRegex("Primer daño, a los [0-9.]+ ms del "
+                                                          "llenado: .* y .* usaron el buffer a "
+                                                          "la vez"));
+  ASSERT_GE(told.size(), 2u);
+  const std::string state = told[1].front();
+  ASSERT_THAT(state, testing::AnyOf(testing::StartsWith("Quedó alterada"),
+                                    testing::StartsWith("Quedó rota")));
+  const std::string offer = told.back().front();
+  ASSERT_THAT(offer, testing::StartsWith("\"Reproducir paso a paso\""));
   ASSERT_TRUE(ui.press(account, 3));  // "Reproducir paso a paso"
   const auto race = session.waitForWindow("Carrera Paso a Paso");
   const auto replayed = [&] {
@@ -169,6 +175,12 @@ TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
     return lines.empty() ? std::string() : lines.front().front();
   };
   ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return replayed().starts_with("Siguiente"); }));
+  // The replay says whether it plays the record's own steps, as the offer did.
+  const auto replayLines = ui.listLines(race, lumo::kReplayList);
+  const bool asTold = std::any_of(replayLines.begin(), replayLines.end(), [](const auto& line) {
+    return line.front() == "Los pasos del registro, tal como ocurrieron";
+  });
+  EXPECT_EQ(asTold, offer.find("repite estos pasos") != std::string::npos) << offer;
   for (int step = 0; step < 100 && !replayed().starts_with("Repetición terminada"); ++step) {
     const std::string before = replayed();
     ASSERT_TRUE(ui.press(race, lumo::kNextButton));
@@ -180,6 +192,6 @@ TEST(QueueViewer, ADamagedRowsAccountReplaysStepByStepToTheSameKindOfDamage) {
   const auto table = ui.markedLines(race, lumo::kTableList);
   ASSERT_GE(table.size(), static_cast<std::size_t>(tableRow));
   const std::string damage(table[static_cast<std::size_t>(tableRow - 1)].mark.description);
-  EXPECT_EQ(damage, state.find("alterada") != std::string::npos ? "fila alterada" : "fila rota");
+  EXPECT_EQ(damage, state.starts_with("Quedó alterada") ? "fila alterada" : "fila rota");
   session.exitProgram();
 }

@@ -1,17 +1,25 @@
-// A traced run's writers find each row's first damage since the refill
-// once, on a thread whose write-back left it, naming the other writer whose
-// copy it carried; locked writers alone find none, and a refill lets every
-// row be found again.
+// While an unlocked writer runs, the writers find each row's first damage
+// since the refill once, on a thread whose write-back left it, naming the
+// other writer whose copy it carried, and keep it as it happened: frozen,
+// whatever the row goes through later, told with both writers and every
+// field's source, and played again as it ran. Locked writers alone find
+// none and record nothing, and a refill lets every row be found again.
 
 #include "shared_state/first_damage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "free_run_writers.h"
+#include "race_account/account_text.h"
+#include "race_account/replay_plan.h"
 #include "shared_state/row_state.h"
 
 namespace {
@@ -30,11 +38,37 @@ class FirstDamages : public FreeRunAccounts {
     FreeRunAccounts::SetUp();
     captureWriters_ = true;
     found();  // what earlier tests left in the rings
-    lumo::watchFirstDamages(true);
+    unlocked_.emplace();
   }
   void TearDown() override {
-    lumo::watchFirstDamages(false);
+    unlocked_.reset();
     FreeRunAccounts::TearDown();
+  }
+
+  // An unlocked writer's window, open: rows are watched while it lives.
+  std::optional<lumo::UnlockedWriting> unlocked_;
+
+  // Rounds of the writers until every row has had its first damage; the
+  // writers of every round.
+  Writers findAll(int lockedWriters, int unlockedWriters) {
+    Writers all;
+    for (int round = 0; round < kMostRoundsToFindAll && lumo::firstDamagesWatched(); ++round) {
+      const Writers writers =
+          runWriters(lockedWriters, unlockedWriters, kPairsPerRound, captureWriters_);
+      all.locked.insert(all.locked.end(), writers.locked.begin(), writers.locked.end());
+      all.unlocked.insert(all.unlocked.end(), writers.unlocked.begin(), writers.unlocked.end());
+    }
+    EXPECT_FALSE(lumo::firstDamagesWatched()) << "every row found";
+    return all;
+  }
+
+  // Every row's first damage kept since the last refill, by row.
+  static std::map<int, lumo::FirstDamage> kept() {
+    std::map<int, lumo::FirstDamage> all;
+    for (int row = 1; row <= lumo::kQueueRows; ++row)
+      if (std::optional<lumo::FirstDamage> first = lumo::firstDamageOf(row))
+        all.emplace(row, std::move(*first));
+    return all;
   }
 
   // The first damages every capture recorded since the last look.
@@ -97,9 +131,16 @@ TEST_F(FirstDamages, ARefillLetsEveryRowBeFoundAgain) {
     EXPECT_EQ(f.damage.refill, static_cast<std::uint32_t>(lumo::lastRefill().refills));
 }
 
-TEST_F(FirstDamages, LockedWritersAloneFindNone) {
+TEST_F(FirstDamages, LockedWritersAloneFindNoneAndRecordNothing) {
+  unlocked_.reset();
+  rt::RecordQueue::setRecording(false);
+  EXPECT_FALSE(lumo::firstDamagesWatched());
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "no unlocked writer, nothing to find";
   runWriters(3, 0, kPairsPerRound, captureWriters_);
   EXPECT_THAT(found(), testing::IsEmpty());
+  EXPECT_TRUE(kept().empty());
+  unlocked_.emplace();
+  EXPECT_TRUE(rt::RecordQueue::recording()) << "an unlocked writer came";
 }
 
 // Recording makes every pair several times dearer: a traced run has the
@@ -117,14 +158,123 @@ TEST_F(FirstDamages, TheQueueRecordsOnlyWhileARowIsLeftToFind) {
   lumo::refillGlobalQueue();
   EXPECT_TRUE(rt::RecordQueue::recording()) << "a refill lets every row be found again";
   EXPECT_FALSE(rt::RecordQueue::recordingSwitchedOn()) << "the learner's switch stays as set";
-  lumo::watchFirstDamages(false);
-  EXPECT_FALSE(rt::RecordQueue::recording()) << "no trace, no need";
+  unlocked_.reset();
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "the unlocked writer gone, no need";
 }
 
-TEST_F(FirstDamages, NoneAreLookedForOutsideATrace) {
-  lumo::watchFirstDamages(false);
-  damageRows(0, 2);
-  EXPECT_THAT(found(), testing::IsEmpty());
+// Two unlocked writers, then one beside two locked ones: every row's first
+// damage is kept with the bytes of that moment, and its account names, for
+// nearly every row, every field's source and both writers that shared the
+// buffer, and says when a source row was damaged already; later rounds
+// change none of it, and a refill forgets it.
+TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
+  struct Run {
+    const char* name;
+    int locked, unlocked;
+  };
+  for (const Run run : {Run{"two unlocked", 0, 2}, Run{"one unlocked beside two locked", 2, 1}}) {
+    SCOPED_TRACE(run.name);
+    lumo::refillGlobalQueue();
+    rt::RecordQueue::setRecording(false);  // the defaults: the learner's switch off
+    const Writers writers = findAll(run.locked, run.unlocked);
+    const std::map<int, lumo::FirstDamage> firsts = kept();
+    // Rows whose every field's source is named: nearly all.
+    constexpr int kLeastToldWhole = 95;
+    int toldWhole = 0;
+    ASSERT_EQ(firsts.size(), static_cast<std::size_t>(lumo::kQueueRows));
+    const lumo::WhoIs whoIs = [&](std::uint32_t thread) {
+      const bool locked =
+          std::find(writers.locked.begin(), writers.locked.end(), thread) != writers.locked.end();
+      return lumo::Who{
+          .name = (locked ? "AccesoSeguro " : "AccesoInseguro ") + std::to_string(thread),
+          .takesQueueLock = locked};
+    };
+    for (const auto& [row, first] : firsts) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      EXPECT_EQ(first.refill, static_cast<std::uint32_t>(lumo::lastRefill().refills));
+      EXPECT_GE(first.sinceRefill.count(), 0);
+      const lumo::RowAccount then = lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack);
+      EXPECT_TRUE(then.damaged());
+      const std::array<int, lumo::kStepFields> sources = lumo::fieldSources(then);
+      // Two copies crossing on a word leave it untold, now and then.
+      const bool whole =
+          then.limits.empty() && std::find(sources.begin(), sources.end(), 0) == sources.end();
+      toldWhole += whole ? 1 : 0;
+      const std::vector<std::string> lines = lumo::firstDamageLines(
+          {.first = first, .then = then, .now = *lumo::takeAccount(lumo::GlobalQueue, row)}, whoIs);
+      if (whole) {
+        EXPECT_THAT(then.steps, testing::Not(testing::IsEmpty()));
+        // Both ends of the race are told, one of them as a writer that
+        // skipped QueueLock; only a read that set the current entry and
+        // copied nothing that stayed goes unnamed (0).
+        EXPECT_EQ(then.threads.size(), 2u);
+        EXPECT_TRUE(std::any_of(then.threads.begin(), then.threads.end(), [&](std::uint32_t t) {
+          return t == 0 || std::find(writers.unlocked.begin(), writers.unlocked.end(), t) !=
+                               writers.unlocked.end();
+        }));
+        EXPECT_THAT(lines.front(),
+                    testing::MatchesRegex("Primer daño, a los [0-9.]+ ms del llenado: "
+                                          ".* y .* usaron el buffer a la vez"));
+      }
+      const auto since = std::find(lines.begin(), lines.end(), "Desde entonces:");
+      ASSERT_NE(since, lines.end());
+      // Each field as it was copied, and when the row it came from was
+      // damaged already (its bytes not its own), that said too.
+      for (std::size_t field = 0; field < lumo::kStepFields; ++field) {
+        const int source = sources[field];
+        if (source == row || source == 0) continue;
+        const std::string name = "C" + std::to_string(field) + " = ";
+        const auto told = std::find_if(
+            lines.begin(), since, [&](const std::string& line) { return line.starts_with(name); });
+        ASSERT_NE(told, since) << name;
+        EXPECT_THAT(*told, testing::HasSubstr(": de la fila " + std::to_string(source) + ", "));
+        const bool sourceOwn = lumo::ownerOfField(first.provenance.bytes, field) == source;
+        EXPECT_EQ(told->find("; la fila " + std::to_string(source) + " ya estaba dañada") !=
+                      std::string::npos,
+                  !sourceOwn)
+            << *told;
+      }
+      EXPECT_EQ(std::none_of(lines.begin(), since,
+                             [](const std::string& line) {
+                               return line.find("no consta") != std::string::npos;
+                             }),
+                whole);
+    }
+    EXPECT_GE(toldWhole, kLeastToldWhole) << "of " << lumo::kQueueRows << " rows";
+    runWriters(run.locked, run.unlocked, kPairsPerRound * 4, captureWriters_);
+    for (const auto& [row, first] : kept()) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      const lumo::FirstDamage& before = firsts.at(row);
+      EXPECT_EQ(first.sinceRefill, before.sinceRefill);
+      EXPECT_EQ(first.provenance.bytes, before.provenance.bytes) << "frozen";
+      EXPECT_EQ(first.provenance.origins, before.provenance.origins) << "frozen";
+    }
+  }
+  lumo::refillGlobalQueue();
+  EXPECT_TRUE(kept().empty()) << "a refill forgets them";
+}
+
+// A first damage is played again as the record tells it, in nearly every
+// case: the race's steps, in their order, give the same damage.
+TEST_F(FirstDamages, NearlyEveryFirstDamageReplaysItsOwnSteps) {
+  constexpr int kRuns = 5;
+  constexpr double kLeastShareReplayedAsTold = 0.95;
+  int replayed = 0, asTold = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    lumo::refillGlobalQueue();
+    rt::RecordQueue::setRecording(false);
+    findAll(0, 2);
+    for (const auto& [row, first] : kept()) {
+      const auto plan =
+          lumo::planReplay(lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack));
+      const auto* replay = std::get_if<lumo::ReplayPlan>(&plan);
+      ++replayed;
+      asTold += replay != nullptr && replay->followsAccount ? 1 : 0;
+    }
+  }
+  ASSERT_EQ(replayed, kRuns * lumo::kQueueRows);
+  EXPECT_GE(asTold, kLeastShareReplayedAsTold * replayed) << asTold << " of " << replayed;
+  std::cout << asTold << " of " << replayed << " first damages replay their own steps\n";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <string>
@@ -405,6 +406,46 @@ TEST(AccountText, FieldsTellWhereTheyCameFromAndTheConflictItsHint) {
       lumo::accountLines(*lumo::takeAccount(lumo::GlobalQueue, 37), whoIs);
   EXPECT_EQ(intact.front(), "La fila 37 está intacta: cada campo es suyo.");
   EXPECT_FALSE(has(intact, "Los pasos que la dañaron:"));
+}
+
+// "Fila 37" leads with its first damage, then what became of the row
+// since: the same bytes, or what it holds now; the present chain only with
+// the learner's switch on.
+TEST(AccountText, TheFirstDamageLeadsAndWhatCameSinceFollows) {
+  const Copier two{2, 4211}, one{1, 9874};
+  const lumo::WhoIs whoIs = [](std::uint32_t thread) {
+    return lumo::Who{.name = "AccesoInseguro " + std::to_string(thread)};
+  };
+  const RowAccount then = c0From12(two, one);
+  const lumo::FirstDamage first{
+      .refill = 1, .sinceRefill = std::chrono::milliseconds(31), .provenance = then.provenance};
+  const RowAccount intact = *lumo::takeAccount(lumo::GlobalQueue, 37);
+  const auto has = [](const std::vector<std::string>& all, const std::string& line) {
+    return std::find(all.begin(), all.end(), line) != all.end();
+  };
+
+  const std::vector<std::string> same =
+      lumo::firstDamageLines({.first = first, .then = then, .now = then}, whoIs);
+  ASSERT_GE(same.size(), 3u);
+  EXPECT_EQ(same[0],
+            "Primer daño, a los 31 ms del llenado: AccesoInseguro 1 y AccesoInseguro 2 usaron el "
+            "buffer a la vez");
+  EXPECT_EQ(same[1], "Quedó rota: sus bytes vienen de registros distintos.");
+  EXPECT_EQ(same[2],
+            "C0 = 12: de la fila 12, copiado al buffer por AccesoInseguro 2 (su par 4.211), "
+            "escrito en la fila 37 por AccesoInseguro 1 (su par 9.874)");
+  EXPECT_TRUE(has(same, "1. AccesoInseguro 2 copia C0 de la fila 12 al buffer (su par 4.211)"));
+  EXPECT_TRUE(has(same, "Con QueueLock alrededor de cada par, este orden no es posible"));
+  EXPECT_TRUE(has(same, "Sus bytes siguen como quedaron."));
+  EXPECT_FALSE(has(same, "Lo que tiene ahora, según el registro:"));
+
+  const std::vector<std::string> changed = lumo::firstDamageLines(
+      {.first = first, .then = then, .now = intact, .presentChain = true}, whoIs);
+  EXPECT_TRUE(has(changed,
+                  "Ahora tiene C0 = 37, C1 = \"Test 37\", C2 = \"TEST 37\": está intacta: cada "
+                  "campo es suyo."));
+  EXPECT_TRUE(has(changed, "Lo que tiene ahora, según el registro:"));
+  EXPECT_EQ(lumo::noFirstDamageLine(37), "La fila 37 no se ha dañado desde el último llenado.");
 }
 
 TEST(RowAccount, AFieldsBytesTellWhoseOwnFieldTheyAreWhenTheyAreOneWhole) {
