@@ -19,11 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "runtime/queue/random.h"
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
+#include "shared_state/queue_record.h"
 #include "shared_state/queue_writes.h"
 
 namespace {
@@ -145,31 +145,35 @@ void writerPassUnlocked(benchmark::State& state) {
   measurePasses(state, lumo::unsafePass, false);
 }
 
-// An unlocked writer registered, as its window does, with every row still
-// to be found: one writer alone damages none, so each pass records and looks.
+// Every row still to be found with an unlocked writer beside another,
+// registered as their windows do; the one thread measured damages none, so
+// each of its passes records and looks.
 void writerPassUnlockedWatched(benchmark::State& state) {
-  std::optional<lumo::UnlockedWriting> writing;
-  if (state.thread_index() == 0) writing.emplace();
+  std::optional<lumo::QueueWriting> writing, other;
+  if (state.thread_index() == 0) {
+    writing.emplace(false);
+    other.emplace(true);
+  }
   measurePasses(state, lumo::unsafePass, false);
   state.SetLabel(lumo::firstDamagesWatched() ? "watched" : "NOT watched");
 }
 
-// Two unlocked writers race until every row has had its first damage, then
-// the measured passes run as a settled program's do.
+// Every row given a first damage by hand (its read's buffer replaced by the
+// next row's record before the write-back), so that the measured passes
+// run as a settled program's do: every row found, nothing left to watch.
 void settleFirstDamages() {
-  constexpr int kMostRounds = 10000;
-  constexpr int kPairsPerRound = 1000;
-  for (int round = 0; round < kMostRounds && lumo::firstDamagesWatched(); ++round) {
-    std::thread other([] { lumo::unsafePass(kPairsPerRound); });
-    lumo::unsafePass(kPairsPerRound);
-    other.join();
+  for (int row = 1; row <= lumo::kQueueRows; ++row) {
+    lumo::GlobalQueue.read(row);
+    lumo::GlobalQueue.setBuffer(0, lumo::rowRecord(row % lumo::kQueueRows + 1));
+    lumo::checkFirstDamage(lumo::GlobalQueue.writeBack());
   }
 }
 
 void writerPassUnlockedSettled(benchmark::State& state) {
-  std::optional<lumo::UnlockedWriting> writing;
+  std::optional<lumo::QueueWriting> writing, other;
   if (state.thread_index() == 0) {
-    writing.emplace();
+    writing.emplace(false);
+    other.emplace(false);
     rt::RecordQueue::setRecording(false);
     lumo::refillGlobalQueue();
     settleFirstDamages();

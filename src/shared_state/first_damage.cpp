@@ -17,10 +17,13 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 using Clock = std::chrono::steady_clock;
 
-// Whether rows are watched now: an unlocked writer runs and some row is
-// left to find. Written only under needMutex.
+// Whether rows are watched now: an unlocked writer runs beside another
+// writer and some row is left to find. Written only under needMutex.
 std::atomic<bool> watching{false};
+std::atomic<int> writers{0};
 std::atomic<int> unlockedWriters{0};
+// A row needs two writers to be damaged.
+constexpr int kWritersInARace = 2;
 // The refills so far, each of which forgot the rows found, and when the
 // last one did.
 std::atomic<std::uint32_t> refills{0};
@@ -42,7 +45,8 @@ std::array<std::optional<FirstDamage>, kQueueRows + 1> book;
 std::mutex needMutex;
 void needRecording() {
   std::lock_guard lock(needMutex);
-  const bool on = unlockedWriters.load(kRelaxed) > 0 && rowsToFind.load(kRelaxed) > 0;
+  const bool on = unlockedWriters.load(kRelaxed) > 0 && writers.load(kRelaxed) >= kWritersInARace &&
+                  rowsToFind.load(kRelaxed) > 0;
   watching.store(on, kRelaxed);
   rt::RecordQueue::setRecordingNeeded(on);
 }
@@ -83,13 +87,16 @@ void keep(int row, FirstDamage damage) {
 
 }  // namespace
 
-UnlockedWriting::UnlockedWriting() {
-  unlockedWriters.fetch_add(1, kRelaxed);
+QueueWriting::QueueWriting(bool locked) : locked_(locked) {
+  writers.fetch_add(1, kRelaxed);
+  if (!locked_) unlockedWriters.fetch_add(1, kRelaxed);
   needRecording();
 }
 
-UnlockedWriting::~UnlockedWriting() {
-  rt::expects(unlockedWriters.fetch_sub(1, kRelaxed) > 0, "an unlocked writer left twice");
+QueueWriting::~QueueWriting() {
+  rt::expects(writers.fetch_sub(1, kRelaxed) > 0, "a queue writer left twice");
+  if (!locked_)
+    rt::expects(unlockedWriters.fetch_sub(1, kRelaxed) > 0, "an unlocked writer left twice");
   needRecording();
 }
 

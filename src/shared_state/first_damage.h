@@ -1,14 +1,14 @@
 #pragma once
 // Each row's first damage since the last refill of GlobalQueue, kept as it
-// happened. While a writer that skips QueueLock runs and some row has had
-// no first damage yet, the queue records where bytes come from and every
+// happened. A row is damaged only when a writer that skips QueueLock races
+// another writer, so while one runs beside another and some row has had no
+// first damage yet, the queue records where bytes come from and every
 // writer looks at the row it wrote back. The thread whose write-back first
 // leaves a row damaged keeps the row's bytes and provenance of that moment,
 // frozen: later damage never changes them. It also records the find in its
 // capture, with the other thread whose copy it carried, which a trace draws
-// as an instant and an arrow. No other writer can damage a row, and once
-// every row is found nothing is looked up until the next refill, so a
-// locked-only or settled run pays nothing.
+// as an instant and an arrow. Locked writers alone, a lone unlocked one,
+// and a run whose every row is found pay nothing.
 
 #include <chrono>
 #include <cstdint>
@@ -26,14 +26,17 @@ struct FirstDamage {
   rt::RowProvenance provenance;
 };
 
-// A writer that skips QueueLock, for as long as it lives: while one does,
-// rows are watched for their first damage.
-class UnlockedWriting {
+// A writer of GlobalQueue, for as long as it lives; whether it takes
+// QueueLock around its pairs.
+class QueueWriting {
  public:
-  UnlockedWriting();
-  ~UnlockedWriting();
-  UnlockedWriting(const UnlockedWriting&) = delete;
-  UnlockedWriting& operator=(const UnlockedWriting&) = delete;
+  explicit QueueWriting(bool locked);
+  ~QueueWriting();
+  QueueWriting(const QueueWriting&) = delete;
+  QueueWriting& operator=(const QueueWriting&) = delete;
+
+ private:
+  const bool locked_;
 };
 
 // Every row may be damaged a first time again: after each refill, which

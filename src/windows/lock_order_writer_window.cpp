@@ -8,6 +8,7 @@
 #include "runtime/capture/thread_capture.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/windowing/window.h"
+#include "shared_state/first_damage.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/queue_writer_window.h"
@@ -64,6 +65,8 @@ class LockOrderWriter final : public ProcedureWindow {
   }
 
   rt::capture::ThreadCapture& capture_;
+  // Its pairs inside QueueLock write GlobalQueue's rows too.
+  QueueWriting writing_{true};
   LockWaiter waiter_;
   const rt::CriticalSection::GiveUp giveUp_ = [] {
     return rt::EventLoop::current().closeWaiting() || rt::Window::frameClosing();

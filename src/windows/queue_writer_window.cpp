@@ -33,8 +33,7 @@ constexpr int kSlowPassesToStepBack = 5;
 // start on the same timer beat, overlap even on a machine busy with other
 // programs. Every other writer runs behind the display thread, so that
 // many busy writers do not slow the frame down; locked writers gain nothing
-// from running side by side. An unlocked writer has rows watched for
-// their first damage while it runs. A writer stops writing once the frame closes,
+// from running side by side. A writer stops writing once the frame closes,
 // so that every writer gets its turn to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
@@ -42,12 +41,10 @@ class WriterWindow final : public ProcedureWindow {
   explicit WriterWindow(rt::Window& window)
       : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window),
         capture_(captureAs(std::string(name()) + " " + std::to_string(passes_.writer()))) {
-    if (kLocked) {
+    if (kLocked)
       rt::runBehindDisplay();
-    } else {
+    else
       place_.emplace();
-      unlocked_.emplace();
-    }
   }
 
   Level takeWindowEvent() override {
@@ -83,8 +80,8 @@ class WriterWindow final : public ProcedureWindow {
   WriterPassCounter passes_{kLocked};
   rt::capture::ThreadCapture& capture_;
   std::optional<rt::ProcessorPlace> place_;
-  // While it lives, rows are watched for their first damage.
-  std::optional<UnlockedWriting> unlocked_;
+  // Counted among the queue's writers, for the first damages it may take part in.
+  QueueWriting writing_{kLocked};
   int slowPassesInARow_ = 0;
 };
 

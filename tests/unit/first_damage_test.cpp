@@ -38,15 +38,17 @@ class FirstDamages : public FreeRunAccounts {
     FreeRunAccounts::SetUp();
     captureWriters_ = true;
     found();  // what earlier tests left in the rings
-    unlocked_.emplace();
+    unlocked_.emplace(false);
+    other_.emplace(false);
   }
   void TearDown() override {
+    other_.reset();
     unlocked_.reset();
     FreeRunAccounts::TearDown();
   }
 
-  // An unlocked writer's window, open: rows are watched while it lives.
-  std::optional<lumo::UnlockedWriting> unlocked_;
+  // Two unlocked writers' windows, open: rows are watched while they live.
+  std::optional<lumo::QueueWriting> unlocked_, other_;
 
   // Rounds of the writers until every row has had its first damage; the
   // writers of every round.
@@ -131,16 +133,28 @@ TEST_F(FirstDamages, ARefillLetsEveryRowBeFoundAgain) {
     EXPECT_EQ(f.damage.refill, static_cast<std::uint32_t>(lumo::lastRefill().refills));
 }
 
-TEST_F(FirstDamages, LockedWritersAloneFindNoneAndRecordNothing) {
-  unlocked_.reset();
+// Rows are watched only while an unlocked writer runs beside another: no
+// other run can damage a row.
+TEST_F(FirstDamages, LockedWritersOrALoneUnlockedOneFindNoneAndRecordNothing) {
   rt::RecordQueue::setRecording(false);
-  EXPECT_FALSE(lumo::firstDamagesWatched());
-  EXPECT_FALSE(rt::RecordQueue::recording()) << "no unlocked writer, nothing to find";
-  runWriters(3, 0, kPairsPerRound, captureWriters_);
-  EXPECT_THAT(found(), testing::IsEmpty());
-  EXPECT_TRUE(kept().empty());
-  unlocked_.emplace();
-  EXPECT_TRUE(rt::RecordQueue::recording()) << "an unlocked writer came";
+  other_.reset();
+  unlocked_.reset();
+  {
+    const lumo::QueueWriting lockedA(true), lockedB(true);
+    EXPECT_FALSE(lumo::firstDamagesWatched());
+    EXPECT_FALSE(rt::RecordQueue::recording()) << "locked writers alone, nothing to find";
+    runWriters(3, 0, kPairsPerRound, captureWriters_);
+    EXPECT_THAT(found(), testing::IsEmpty());
+    EXPECT_TRUE(kept().empty());
+  }
+  unlocked_.emplace(false);
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "one writer alone damages nothing";
+  {
+    const lumo::QueueWriting locked(true);
+    EXPECT_TRUE(lumo::firstDamagesWatched());
+    EXPECT_TRUE(rt::RecordQueue::recording()) << "a locked writer came beside it";
+  }
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "alone again";
 }
 
 // Recording makes every pair several times dearer: a traced run has the
@@ -158,8 +172,9 @@ TEST_F(FirstDamages, TheQueueRecordsOnlyWhileARowIsLeftToFind) {
   lumo::refillGlobalQueue();
   EXPECT_TRUE(rt::RecordQueue::recording()) << "a refill lets every row be found again";
   EXPECT_FALSE(rt::RecordQueue::recordingSwitchedOn()) << "the learner's switch stays as set";
+  other_.reset();
   unlocked_.reset();
-  EXPECT_FALSE(rt::RecordQueue::recording()) << "the unlocked writer gone, no need";
+  EXPECT_FALSE(rt::RecordQueue::recording()) << "the unlocked writers gone, no need";
 }
 
 // Two unlocked writers, then one beside two locked ones: every row's first
