@@ -20,11 +20,11 @@ LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 DAMAGED = ("fila alterada", "fila rota")
 DAMAGE_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
 ROWS_EXPLAINED = int(os.environ.get("LUMO_ROWS_EXPLAINED", "3"))  # damaged rows picked at random
-# Both writers; now and then the one whose read only set the current entry
-# goes unnamed, as the record keeps no trace of it.
+# Both writers; now and then a read that only set the current entry goes
+# unnamed, as the record keeps no trace of it, beside them or as one.
 WRITER = r"(AccesoInseguro [12]|un hilo que el registro no nombra)"
-FIRST_DAMAGE = r"^Primer daño, a los [0-9.]+ ms del llenado: %s y %s usaron el buffer a la vez$" % (
-    WRITER, WRITER)
+FIRST_DAMAGE = (r"^Primer daño, a los [0-9.]+ ms del llenado: %s(, %s)? y %s usaron el buffer a la vez$"
+                % (WRITER, WRITER, WRITER))
 
 
 def table_cells(window, name=None):

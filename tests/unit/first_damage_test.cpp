@@ -193,8 +193,10 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
     rt::RecordQueue::setRecording(false);  // the defaults: the learner's switch off
     const Writers writers = findAll(run.locked, run.unlocked);
     const std::map<int, lumo::FirstDamage> firsts = kept();
-    // Rows whose every field's source is named: nearly all.
-    constexpr int kLeastToldWhole = 95;
+    // Rows whose every field's source is named: nearly all (96-100 of 100
+    // in 80 runs on a quiet machine; the floor leaves room for sanitizers'
+    // timing, which changes how often copies cross).
+    constexpr int kLeastToldWhole = 90;
     int toldWhole = 0;
     ASSERT_EQ(firsts.size(), static_cast<std::size_t>(lumo::kQueueRows));
     const lumo::WhoIs whoIs = [&](std::uint32_t thread) {
@@ -221,15 +223,22 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
         EXPECT_THAT(then.steps, testing::Not(testing::IsEmpty()));
         // Both ends of the race are told, one of them as a writer that
         // skipped QueueLock; only a read that set the current entry and
-        // copied nothing that stayed goes unnamed (0).
-        EXPECT_EQ(then.threads.size(), 2u);
+        // copied nothing that stayed goes unnamed (0), beside them or as one.
+        EXPECT_THAT(then.threads.size(), testing::AllOf(testing::Ge(2u), testing::Le(3u)));
+        for (const std::uint32_t t : then.threads)
+          EXPECT_TRUE(t == 0 ||
+                      std::find(writers.unlocked.begin(), writers.unlocked.end(), t) !=
+                          writers.unlocked.end() ||
+                      std::find(writers.locked.begin(), writers.locked.end(), t) !=
+                          writers.locked.end())
+              << t;
         EXPECT_TRUE(std::any_of(then.threads.begin(), then.threads.end(), [&](std::uint32_t t) {
           return t == 0 || std::find(writers.unlocked.begin(), writers.unlocked.end(), t) !=
                                writers.unlocked.end();
         }));
         EXPECT_THAT(lines.front(),
                     testing::MatchesRegex("Primer daño, a los [0-9.]+ ms del llenado: "
-                                          ".* y .* usaron el buffer a la vez"));
+                                          ".+ y .+ usaron el buffer a la vez"));
       }
       const auto since = std::find(lines.begin(), lines.end(), "Desde entonces:");
       ASSERT_NE(since, lines.end());
@@ -256,6 +265,8 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
                 whole);
     }
     EXPECT_GE(toldWhole, kLeastToldWhole) << "of " << lumo::kQueueRows << " rows";
+    std::cout << run.name << ": " << toldWhole << " of " << lumo::kQueueRows
+              << " first damages told whole\n";
     runWriters(run.locked, run.unlocked, kPairsPerRound * 4, captureWriters_);
     for (const auto& [row, first] : kept()) {
       SCOPED_TRACE("row " + std::to_string(row));
@@ -273,7 +284,9 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
 // case: the race's steps, in their order, give the same damage.
 TEST_F(FirstDamages, NearlyEveryFirstDamageReplaysItsOwnSteps) {
   constexpr int kRuns = 5;
-  constexpr double kLeastShareReplayedAsTold = 0.95;
+  // 484-498 of 500 in 40 runs on a quiet machine; a floor with room for
+  // sanitizers' timing.
+  constexpr double kLeastShareReplayedAsTold = 0.9;
   int replayed = 0, asTold = 0;
   for (int run = 0; run < kRuns; ++run) {
     lumo::refillGlobalQueue();

@@ -178,9 +178,9 @@ TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
     EXPECT_EQ(replay(plan, race), StepRace::Answer::WaitsForLock);
     EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
     const std::size_t done = lumo::replayProgress(plan, race.taken()).done;
-    EXPECT_EQ(lumo::replayLines(plan, {}, race).front().text,
-              lumo::writerName(plan.schedule[done].writer) +
-                  " espera QueueLock: con el cerrojo, este orden no se puede jugar");
+    std::string waits = lumo::writerName(plan.schedule[done].writer);
+    waits += " espera QueueLock: con el cerrojo, este orden no se puede jugar";
+    EXPECT_EQ(lumo::replayLines(plan, {}, race).front().text, waits);
   }
   EXPECT_FALSE(planned.empty());
 }
