@@ -7,9 +7,13 @@ box frees the other, which then waits its turns in QueueLock's line with
 the queue's locked writers; the run's trace names the cycle too, with an
 arrow from each deadlocked wait to the other writer's, shows the lesson's
 writer's waits for QueueLock, and passes the checker: every hand-over
-between the writers, of either kind, an arrow with both ends."""
+between the writers, of either kind, an arrow with both ends. A deadlocked
+writer closes by hand every way a user has, and its partner runs on:
+its close box, its system menu's "Cerrar" (from its icon or Alt+-), and
+Ctrl+F4. LUMO_CLOSE_TRIALS sets the program starts per way."""
 
 import json
+import os
 import pathlib
 import re
 import subprocess
@@ -22,6 +26,9 @@ from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 TRIALS = 3
 ORDER_12 = "Orden 1-2: QueueLock, luego TallyLock"
+ORDER_21 = "Orden 2-1: TallyLock, luego QueueLock"
+CLOSE_TRIALS = int(os.environ.get("LUMO_CLOSE_TRIALS", "2"))
+ICON = (10, 11)  # pixels from a child window's top left corner to the middle of its icon
 CLOSE_BOX = (16, 11)  # pixels from a child window's top right corner to the middle of its close box
 CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene OrdenB (\d+)\), "
                    r"OrdenB \2 espera QueueLock \(lo tiene OrdenA \1\)$")
@@ -55,6 +62,64 @@ class Deadlock(DesktopTest):
                       "after Exit" % (trial, named, time.monotonic() - chosen), file=sys.stderr)
             finally:
                 lumo.end()
+
+    def test_a_deadlocked_writer_closes_every_way_a_user_has_and_frees_the_other(self):
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "60", *k)
+
+        def click(writer, offset, from_right):
+            x, y, width, _ = DESKTOP.on_screen(writer)
+            left = x + width - offset[0] * DESKTOP.scale if from_right else x + offset[0] * DESKTOP.scale
+            DESKTOP.x("xdotool", "mousemove", str(int(left)), str(int(y + offset[1] * DESKTOP.scale)),
+                      "click", "1")
+
+        # A popup menu is no part of the accessibility tree (a screen reader
+        # hears it open through focus events), but the window system shows it.
+        def shown_windows(lumo):
+            return len(DESKTOP.x("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                 str(lumo.pid), check=False).split())
+
+        def by_menu(lumo, writer, opened_by):
+            lumo.choose("Window", ORDER_21)
+            before = shown_windows(lumo)
+            if opened_by == "icon":
+                click(writer, ICON, from_right=False)
+            else:
+                keys("alt+minus")
+            wait_for("the system menu", lambda: shown_windows(lumo) > before)
+            keys("c")  # "&Cerrar"
+
+        ways = {
+            "close box": lambda lumo, writer: click(writer, CLOSE_BOX, from_right=True),
+            "Cerrar from the icon": lambda lumo, writer: by_menu(lumo, writer, "icon"),
+            "Cerrar from Alt+-": lambda lumo, writer: by_menu(lumo, writer, "keys"),
+            "Ctrl+F4": lambda lumo, writer: (lumo.choose("Window", ORDER_21), keys("ctrl+F4")),
+        }
+        for way, close in ways.items():
+            closed = 0
+            for trial in range(CLOSE_TRIALS):
+                with self.subTest(way=way, trial=trial):
+                    lumo = Lumo(DESKTOP, LUMO)
+                    try:
+                        frame = lumo.start_normally()
+                        lumo.choose("Test", "Interbloqueo")
+                        launcher = lumo.child_window("Interbloqueo")
+                        lumo.press(launcher, "Orden 1-2")
+                        lumo.child_window(ORDER_12)
+                        lumo.press(launcher, "Orden 2-1")
+                        wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""),
+                                 timeout=NAMED_WITHIN)
+                        lumo.choose("Window", "Cascade")  # the writers open out of sight
+                        writer = lumo.child_window(ORDER_21)
+                        close(lumo, writer)
+                        wait_for("the writer closed", lambda: not lumo.child_windows(ORDER_21))
+                        wait_for("the cycle no longer named", lambda: not (zone(frame, 0) or ""))
+                        closed += 1
+                        lumo.choose("File", "Exit")
+                        self.assertEqual(lumo.wait(timeout=ENDED_WITHIN), 0)
+                    finally:
+                        lumo.end()
+            print("%s: %d of %d trials closed the deadlocked writer"
+                  % (way, closed, CLOSE_TRIALS), file=sys.stderr)
 
     def test_the_monitor_and_the_trace_name_the_cycle_and_closing_one_writer_frees_the_other(self):
         trace = pathlib.Path(DESKTOP.work) / "deadlock.json"

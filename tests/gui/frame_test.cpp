@@ -1,14 +1,16 @@
 // The frame and its windows on Qt: close boxes only report, menu entries are
 // reported or carried out, the window list names child windows only, the
-// status bar's zones and messages, outline dragging, and child placement
-// with maximising and restoring.
+// status bar's zones and messages, outline dragging, child placement with
+// maximising and restoring, and a child window's system menu and keys.
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
@@ -202,6 +204,68 @@ TEST(QtFrame, ActivatingAWindowReportsTheFocus) {
   first.events().clear();
   gui::layer().select(first.id(), 1);
   EXPECT_TRUE(first.events().waitFor(rt::ui::kEventGainFocus));
+}
+
+// A child window's system menu speaks Spanish and offers what its boxes
+// and frame allow; Ctrl+F4 on the frame closes the active child window as
+// its close box does (the program hears the request), and Alt+- opens the
+// active child's system menu.
+TEST(QtFrame, ChildWindowsHaveASpanishSystemMenuAndCtrlF4AsksTheActiveOneToClose) {
+  gui::OpenWindow frame(gui::frameDefinition(), 0);
+  gui::OpenWindow fixed(
+      gui::windowDefinition(WindowKind::Child, "Modificando Global Queue", 144, 8), frame.id());
+  gui::OpenWindow sizable(resizableChild("Semaforo"), frame.id());
+  const auto shownEntries = [](QWidget* window) {
+    std::vector<std::string> texts;
+    for (QAction* action : static_cast<QMdiSubWindow*>(window)->systemMenu()->actions())
+      if (action->isVisible() && !action->isSeparator())
+        texts.push_back(action->text().toStdString());
+    return texts;
+  };
+  gui::layer().onDisplay([&] {
+    EXPECT_EQ(shownEntries(gui::layer().widget(fixed.id())),
+              (std::vector<std::string>{"&Mover", "&Cerrar\tCtrl+F4"}));
+    EXPECT_EQ(shownEntries(gui::layer().widget(sizable.id())),
+              (std::vector<std::string>{"&Restaurar", "&Mover", "&Tamaño", "Ma&ximizar",
+                                        "&Cerrar\tCtrl+F4"}));
+  });
+
+  struct Case {
+    const char* name;
+    gui::OpenWindow* active;
+    gui::OpenWindow* other;
+  };
+  for (const Case c :
+       {Case{"the fixed one", &fixed, &sizable}, Case{"the sizable one", &sizable, &fixed}}) {
+    SCOPED_TRACE(c.name);
+    c.active->events().clear();
+    c.other->events().clear();
+    frame.events().clear();
+    gui::layer().onDisplay([&] {
+      auto* sub = static_cast<QMdiSubWindow*>(gui::layer().widget(c.active->id()));
+      sub->mdiArea()->setActiveSubWindow(sub);
+      QWidget* main = gui::layer().widget(frame.id());
+      QApplication::setActiveWindow(main);
+      QTest::keyClick(main, Qt::Key_F4, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(c.active->events().waitFor(rt::ui::kEventCloseWindow));
+    gui::layer().onDisplay([&] {
+      EXPECT_TRUE(gui::layer().widget(c.active->id())->isVisible()) << "the program decides";
+    });
+    EXPECT_EQ(c.other->events().count(rt::ui::kEventCloseWindow), 0);
+    EXPECT_EQ(frame.events().count(rt::ui::kEventCloseWindow), 0);
+  }
+
+  gui::layer().onDisplay([&] {
+    auto* sub = static_cast<QMdiSubWindow*>(gui::layer().widget(fixed.id()));
+    sub->mdiArea()->setActiveSubWindow(sub);
+    QWidget* main = gui::layer().widget(frame.id());
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_Minus, Qt::AltModifier);
+    QMenu* menu = sub->systemMenu();
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  });
 }
 
 }  // namespace

@@ -181,9 +181,12 @@ TEST(StepRaceWindow, WithTheLockTheSecondWriterWaitsAndCannotMove) {
   ASSERT_TRUE(historyHas(session, window, 2));
   EXPECT_THAT(texts(session, window, kHistoryList),
               testing::ElementsAre("2. B espera QueueLock", "1. A entra en QueueLock"));
-  EXPECT_THAT(texts(session, window, kGoalList),
-              testing::ElementsAre("Meta: Intenta dañar una fila con QueueLock",
-                                   "B espera QueueLock", "Con QueueLock: sí"));
+  // Each list is redrawn on its own: the goal's may follow the history's.
+  const std::vector<std::string> goal{"Meta: Intenta dañar una fila con QueueLock",
+                                      "B espera QueueLock", "Con QueueLock: sí"};
+  EXPECT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
+    return texts(session, window, kGoalList) == goal;
+  })) << testing::PrintToString(texts(session, window, kGoalList));
   EXPECT_EQ(markedLine(session, window, kProgramBList, "esperando QueueLock"), "espera QueueLock");
   press(session, window, {kStepBButton});
   ASSERT_TRUE(rt::ui::waitUntil(session.ui(), [&] {

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 
+#include "runtime/qt/child_system_menu.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/window_flags.h"
 
@@ -16,6 +17,7 @@ ChildWindow::ChildWindow(const ui::WindowDefinition& definition, const Ties& tie
   sub_->setWindowTitle(qtText(definition.caption));
   sub_->setAccessibleName(qtText(definition.caption));
   area_.addSubWindow(sub_, windowFlags(definition, Qt::SubWindow));
+  nameSystemMenu(*sub_);
   setFullWindowDrag(fullWindowDrag);
   connect(sub_, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates before, Qt::WindowStates now) {

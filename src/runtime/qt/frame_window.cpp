@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "runtime/qt/child_system_menu.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/standard_actions.h"
 #include "runtime/qt/top_level_placement.h"
@@ -31,6 +32,7 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, const Ties& tie
     if (!topLevelPositionsKnown()) status_->setResting(qtText(kPositionsUnknownStatus));
   }
   actions_ = new StandardActions(*this, *area_, focus, ties.changes);
+  addChildWindowKeys(*main_, *area_);
   watch(*main_);
   // The menu bar's height, which is not part of the client area, is known
   // once the layout has run; it can change with the width, hence twice.
