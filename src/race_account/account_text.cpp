@@ -80,9 +80,8 @@ std::string originText(const RowAccount& account, std::size_t cell, const WhoIs&
 
 // For a field told only to its last hop, from a row that was itself
 // damaged then: "; la fila 12 ya estaba dañada: tenía el C0 de la fila 80".
-std::string damagedSource(const RowAccount& account, std::size_t field) {
+std::string damagedSource(const RowAccount& account, std::size_t field, int source) {
   if (account.reach != Reach::LastWriteBack) return "";
-  const int source = fieldSources(account)[field];
   const int owner = ownerOfField(account.provenance.bytes, field);
   if (source < 1 || source == account.provenance.row || owner == source) return "";
   const std::string text = "; la fila " + std::to_string(source) + " ya estaba dañada";
@@ -118,7 +117,7 @@ void addFieldLines(const RowAccount& account, std::size_t field, const WhoIs& wh
   }
   const std::string value = fieldValue(account, field);
   if (runs.size() == 1) {
-    lines.push_back(value + ": " + runs.front().origin + damagedSource(account, field));
+    lines.push_back(value + ": " + runs.front().origin + damagedSource(account, field, source));
     return;
   }
   lines.push_back(value + ": de varios sitios, por partes:");

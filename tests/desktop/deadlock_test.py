@@ -40,6 +40,19 @@ SAFE_WRITERS = 4
 MEAN_WAIT = 4  # the monitor's column "Media ms": a thread's mean wait for QueueLock
 
 
+def deadlocked(lumo):
+    """Starts lumo, opens the lesson and both writers, and waits until the
+    status bar names their cycle; the frame."""
+    frame = lumo.start_normally()
+    lumo.choose("Test", "Interbloqueo")
+    launcher = lumo.child_window("Interbloqueo")
+    lumo.press(launcher, "Orden 1-2")
+    lumo.child_window(ORDER_12)
+    lumo.press(launcher, "Orden 2-1")
+    wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""), timeout=NAMED_WITHIN)
+    return frame
+
+
 class Deadlock(DesktopTest):
     def test_opposite_orders_deadlock_on_every_start_and_exit_ends_them(self):
         for trial in range(TRIALS):
@@ -100,14 +113,7 @@ class Deadlock(DesktopTest):
                 with self.subTest(way=way, trial=trial):
                     lumo = Lumo(DESKTOP, LUMO)
                     try:
-                        frame = lumo.start_normally()
-                        lumo.choose("Test", "Interbloqueo")
-                        launcher = lumo.child_window("Interbloqueo")
-                        lumo.press(launcher, "Orden 1-2")
-                        lumo.child_window(ORDER_12)
-                        lumo.press(launcher, "Orden 2-1")
-                        wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""),
-                                 timeout=NAMED_WITHIN)
+                        frame = deadlocked(lumo)
                         lumo.choose("Window", "Cascade")  # the writers open out of sight
                         writer = lumo.child_window(ORDER_21)
                         close(lumo, writer)
@@ -124,13 +130,7 @@ class Deadlock(DesktopTest):
     def test_the_monitor_and_the_trace_name_the_cycle_and_closing_one_writer_frees_the_other(self):
         trace = pathlib.Path(DESKTOP.work) / "deadlock.json"
         lumo = Lumo(DESKTOP, LUMO, args=("--trace", str(trace)))
-        frame = lumo.start_normally()
-        lumo.choose("Test", "Interbloqueo")
-        launcher = lumo.child_window("Interbloqueo")
-        lumo.press(launcher, "Orden 1-2")
-        lumo.child_window(ORDER_12)
-        lumo.press(launcher, "Orden 2-1")
-        wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""), timeout=NAMED_WITHIN)
+        frame = deadlocked(lumo)
         lumo.choose("Test", "Monitor de Hilos")
         monitor = lumo.window("Monitor de Hilos")
         locks = wait_for("the cycle in the monitor's locks", lambda: (
