@@ -70,6 +70,10 @@ std::uint32_t LockWaiter::leave(LessonLock lock) {
   return lockOf(lock).leave();
 }
 
+std::uint32_t LockWaiter::leaveToOldest(LessonLock lock) {
+  return lockOf(lock).leaveToOldest();
+}
+
 WaitForGraph currentWaits() {
   WaitForGraph graph;
   for (const LessonLock lock : kLessonLocks)

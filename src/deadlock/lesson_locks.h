@@ -41,6 +41,9 @@ class LockWaiter {
   rt::CriticalSection::Entry tryEnter(LessonLock lock, const rt::CriticalSection::GiveUp& giveUp);
   // The hand-over the leave made (CriticalSection::leave).
   std::uint32_t leave(LessonLock lock);
+  // The same for a writer giving its pair up: the lock goes to the oldest
+  // waiting for it (CriticalSection::leaveToOldest).
+  std::uint32_t leaveToOldest(LessonLock lock);
 
   std::uint32_t thread() const { return thread_; }
   // The lock it waits for now, 0 for none. Any thread.

@@ -35,8 +35,11 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
       }
       return true;
     };
-    const auto leave = [&](LessonLock lock) {
-      const std::uint32_t handOver = waiter.leave(lock);
+    // Leaving the pair done, or handing the first lock to whoever waits for
+    // it when the pair is given up: this writer will not finish it before
+    // its next tick, and must not take the lock back before that one runs.
+    const auto leave = [&](LessonLock lock, bool givingUp = false) {
+      const std::uint32_t handOver = givingUp ? waiter.leaveToOldest(lock) : waiter.leave(lock);
       if (lock == LessonLock::Queue) queueHandOver = handOver;
     };
     if (!entered(first, waiter.enter(first, giveUp))) {
@@ -45,11 +48,8 @@ OrderedPass orderedPass(LockOrder order, int pairs, LockWaiter& waiter,
     }
     if (!entered(second,
                  trying ? waiter.tryEnter(second, giveUpSecond) : waiter.enter(second, giveUp))) {
-      leave(first);
+      leave(first, true);
       recordQueueTurn(capture, queueEntry, queueHandOver);
-      // Whoever waits for the first lock may have it now: this writer will
-      // not come back before its next tick.
-      lockOf(first).wakeOldest();
       pass.deadline = late;
       pass.gaveUp = !late;
       break;

@@ -20,6 +20,10 @@ namespace {
 // A writer's timer ticks every hundredth of a second, as the queue's writers'.
 constexpr rt::ui::TimerInterval kTick{1};
 constexpr std::chrono::milliseconds kTickSpan{10};
+// The TryEnter writer tries for QueueLock half a tick at most: the other
+// half is left to the writer it stood in the way of, which its give-up
+// handed TallyLock to.
+constexpr auto kTryQueueFor = kTickSpan / 2;
 
 // The lesson's writers are numbered together, from 1 in each process.
 std::atomic<int> writersOpened{0};
@@ -51,7 +55,7 @@ class LockOrderWriter final : public ProcedureWindow {
       const auto started = std::chrono::steady_clock::now();
       capture_.passBegan(started);
       const OrderedPass pass =
-          orderedPass(kOrder, kPairsPerTick, waiter_, giveUp_, started + kTickSpan);
+          orderedPass(kOrder, kPairsPerTick, waiter_, giveUp_, started + kTryQueueFor);
       capture_.passEnded(std::chrono::steady_clock::now(), pass.pairs);
       if (pass.deadline) capture_.tryGivenUp();
     }

@@ -1,6 +1,7 @@
 // Writes two traces of real threads for the trace checker: a queue's locked
 // writer and a deadlock lesson's writer handing QueueLock over to each
-// other, each way at least once, and a GreenLight release that lets a
+// other, each way at least once (the lesson's writer by giving its pair up,
+// the queue's writer after its turns), and a GreenLight release that lets a
 // waiting thread through; one trace of the whole run and one of its second
 // half. Ends with status 1 when the run did not hand over as arranged, so
 // that the checker never passes a trace without arrows.
@@ -31,21 +32,55 @@ namespace {
 using rt::capture::Clock;
 
 // How long the two writers run long passes side by side, at most, until
-// each has handed the lock over to the other: a queued writer often finds
-// the lock free between two turns before its hand-over comes, and on a busy
-// machine the two may seldom run at the same time.
+// the queue's writer has handed the lock over to the lesson's: a queued
+// writer often finds the lock free between two turns before its hand-over
+// comes, and on a busy machine the two may seldom run at the same time.
 constexpr auto kPatience = std::chrono::seconds(120);
 constexpr int kPairsPerPass = 2 * rt::CriticalSection::kTurnsBeforeHandOver;
 
-// The two kinds of writer that take QueueLock: the queue's locked writer,
-// and the lesson's writer that takes TallyLock inside it.
-void safeWrites() {
-  lumo::safePass(kPairsPerPass);
+// What the two writers do in a round, between two meetings with main.
+enum class Round {
+  // The lesson's writer holds QueueLock and waits for TallyLock, which main
+  // holds; the queue's writer queues for QueueLock; the lesson's writer
+  // gives its pair up and hands QueueLock to it. A hand-over of the lesson's
+  // writer that does not wait on the turns of a busy machine.
+  GiveUp,
+  // Long passes side by side, the queue's writer handing over after its
+  // turns.
+  Passes,
+};
+
+const char* const kNames[2] = {"AccesoSeguro 1", "OrdenA 2"};
+constexpr int kQueueWriter = 0, kLessonWriter = 1;
+
+// Waits, yielding, until condition holds or the patience is up.
+template <typename Condition>
+bool awaits(Condition condition, Clock::time_point deadline) {
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
-void lessonWrites(lumo::LockWaiter& waiter) {
-  const rt::CriticalSection::GiveUp never = [] { return false; };
-  lumo::orderedPass(lumo::LockOrder::QueueThenTally, kPairsPerPass, waiter, never,
-                    Clock::time_point::max());
+
+int pairsIn(Round round) {
+  return round == Round::GiveUp ? 1 : kPairsPerPass;
+}
+
+// Each returns the pairs it wrote.
+int queueWriterRound(Round round) {
+  if (round == Round::GiveUp)
+    // Queues only behind the lesson's writer, once that one holds QueueLock.
+    awaits([] { return lumo::TallyLock.queued() == 1; }, Clock::now() + kPatience);
+  lumo::safePass(pairsIn(round));
+  return pairsIn(round);
+}
+
+int lessonWriterRound(Round round, lumo::LockWaiter& waiter, const std::atomic<bool>& giveUpNow) {
+  const rt::CriticalSection::GiveUp giveUp = [&] { return giveUpNow.load(); };
+  return lumo::orderedPass(lumo::LockOrder::QueueThenTally, pairsIn(round), waiter, giveUp,
+                           Clock::time_point::max())
+      .pairs;
 }
 
 bool eachHandedOver(rt::capture::ThreadCapture* const (&writers)[2]) {
@@ -55,35 +90,38 @@ bool eachHandedOver(rt::capture::ThreadCapture* const (&writers)[2]) {
 // True when each writer handed the lock over to the other.
 bool lockedWriters() {
   rt::capture::ThreadCapture* writers[2] = {};
-  const char* const names[2] = {"AccesoSeguro 1", "OrdenA 2"};
-  std::barrier ready(3);
-  std::atomic<bool> done{false};
+  std::barrier meeting(3);
+  std::atomic<bool> done{false}, giveUpNow{false};
+  Round round = Round::GiveUp;  // set by main between meetings
   std::vector<std::thread> threads;
   for (int w = 0; w < 2; ++w)
     threads.emplace_back([&, w] {
-      rt::capture::nameThisThread(names[w]);
+      rt::capture::nameThisThread(kNames[w]);
       rt::capture::ThreadCapture& capture = rt::capture::thisThread();
       writers[w] = &capture;
       lumo::LockWaiter waiter(capture.number());
-      ready.arrive_and_wait();
-      while (!done.load()) {
+      for (meeting.arrive_and_wait(); !done.load(); meeting.arrive_and_wait()) {
         capture.passBegan(Clock::now());
-        if (w == 0)
-          safeWrites();
-        else
-          lessonWrites(waiter);
-        capture.passEnded(Clock::now(), kPairsPerPass);
-        ready.arrive_and_wait();
-        ready.arrive_and_wait();
+        const int pairs = w == kQueueWriter ? queueWriterRound(round)
+                                            : lessonWriterRound(round, waiter, giveUpNow);
+        capture.passEnded(Clock::now(), pairs);
+        meeting.arrive_and_wait();
       }
     });
-  ready.arrive_and_wait();
   const Clock::time_point deadline = Clock::now() + kPatience;
+  lumo::TallyLock.enter();
+  meeting.arrive_and_wait();
+  awaits([] { return lumo::TallyLock.queued() == 1 && lumo::QueueLock.queued() == 1; }, deadline);
+  giveUpNow = true;
+  meeting.arrive_and_wait();
+  lumo::TallyLock.leave();
+  giveUpNow = false;
+  round = Round::Passes;
   for (;;) {
-    ready.arrive_and_wait();
     if (eachHandedOver(writers) || Clock::now() > deadline) done = true;
-    ready.arrive_and_wait();
+    meeting.arrive_and_wait();
     if (done) break;
+    meeting.arrive_and_wait();
   }
   for (std::thread& t : threads) t.join();
   return eachHandedOver(writers);

@@ -90,6 +90,32 @@ TEST(CriticalSectionTest, AQueuedThreadGetsInWithinTheTurnsBeforeAHandOver) {
   EXPECT_LE(leaverTurns, static_cast<int>(rt::CriticalSection::kTurnsBeforeHandOver));
 }
 
+// A thread that gives its work inside up hands the lock to the oldest
+// queued thread: coming straight back, it gets in only after that one. With
+// nobody queued, it simply lets go.
+TEST(CriticalSectionTest, LeavingToTheOldestLetsTheOldestInFirst) {
+  rt::CriticalSection section;
+  std::vector<const char*> order;  // guarded by section
+  std::atomic<std::uint32_t> handedTo{0};
+  section.enter();
+  std::thread waiter([&] {
+    handedTo = section.enter().handOver;
+    order.push_back("oldest");
+    section.leave();
+  });
+  ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
+  const std::uint32_t handOver = section.leaveToOldest();
+  EXPECT_NE(handOver, 0u);
+  section.enter();
+  order.push_back("leaver");
+  waiter.join();
+  EXPECT_EQ(order, (std::vector<const char*>{"oldest", "leaver"}));
+  EXPECT_EQ(handedTo.load(), handOver);
+  EXPECT_EQ(section.leaveToOldest(), 0u);
+  EXPECT_FALSE(section.enter().queued);
+  section.leave();
+}
+
 // Gives the waits of one thread up once told to.
 struct Quitter {
   std::atomic<bool> told{false};

@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 using lumo::LockOrder;
 
 constexpr int kPairs = 10000;
+// A tick of the writers' windows, and how much of it the TryEnter writer
+// tries for QueueLock, as there.
+constexpr auto kTick = 10ms, kTryFor = kTick / 2;
 constexpr std::uint32_t kFirst = 101, kSecond = 102;  // the writers' names to the locks
 
 // A writer on a thread of its own, passes until told to stop; a TryEnter
@@ -32,12 +35,12 @@ class Writer {
       : thread_([this, order, name] {
           lumo::LockWaiter waiter(name);
           while (!stop_) {
-            const auto nextTick = std::chrono::steady_clock::now() + 10ms;
+            const auto tickBegan = std::chrono::steady_clock::now();
             const lumo::OrderedPass pass =
-                lumo::orderedPass(order, kPairs, waiter, giveUp_, nextTick);
+                lumo::orderedPass(order, kPairs, waiter, giveUp_, tickBegan + kTryFor);
             pairs_ += pass.pairs;
             if (pass.gaveUp) gaveUp_ = true;
-            if (pass.deadline) std::this_thread::sleep_until(nextTick);
+            if (pass.deadline) std::this_thread::sleep_until(tickBegan + kTick);
           }
         }) {}
   ~Writer() {

@@ -155,15 +155,24 @@ void CriticalSection::giveUpTicket(std::uint32_t ticket) {
 // Somebody is queued: every kTurnsBeforeHandOver turns the lock goes to the
 // oldest of them, else it is simply let go.
 std::uint32_t CriticalSection::leaveWithQueue() {
-  if (++turnsSinceOldest_ >= kTurnsBeforeHandOver) {
-    turnsSinceOldest_ = 0;
-    const std::uint32_t handOver = ++handOvers_;
-    state_.store(kHandedOver, std::memory_order_release);
-    wakeNapper(state_);
-    return handOver;
-  }
+  if (++turnsSinceOldest_ >= kTurnsBeforeHandOver) return handOverToOldest();
   state_.store(kFree, std::memory_order_release);
   return 0;
+}
+
+std::uint32_t CriticalSection::leaveToOldest() {
+  holder_.store(0, std::memory_order_relaxed);
+  if (nextTicket_.load() != oldestTicket_.load()) return handOverToOldest();
+  state_.store(kFree, std::memory_order_release);
+  return 0;
+}
+
+std::uint32_t CriticalSection::handOverToOldest() {
+  turnsSinceOldest_ = 0;
+  const std::uint32_t handOver = ++handOvers_;
+  state_.store(kHandedOver, std::memory_order_release);
+  wakeNapper(state_);
+  return handOver;
 }
 
 void CriticalSection::wakeOldest() {

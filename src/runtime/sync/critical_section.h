@@ -6,7 +6,8 @@
 // number of turns, so busy threads take turns in batches and none starves,
 // yet the lock is not handed to a sleeping thread on every turn. A wait may
 // be given up (a deadlocked writer whose window closes): the thread leaves
-// the line without the lock, and the line goes on past it.
+// the line without the lock, and the line goes on past it. A thread that
+// gives up its own work may hand the lock straight to the oldest queued one.
 
 #include <array>
 #include <atomic>
@@ -64,6 +65,12 @@ class CriticalSection {
     state_.store(kFree, std::memory_order_release);
     return 0;
   }
+  // For a thread that gives up its work inside (a writer that could not have
+  // its second lock in time): hands the lock to the oldest queued thread, so
+  // that the leaver, coming straight back, queues behind it instead of
+  // taking the lock again before that thread wakes. Lets go when nobody is
+  // queued. Returns the hand-over's number, or 0, as leave() does.
+  std::uint32_t leaveToOldest();
   // For a thread that leaves and will not come back soon (a writer at the
   // end of its pass): wakes the oldest queued thread, if any, to look for the
   // free lock now instead of at the end of its nap. Any thread may call it.
@@ -83,6 +90,7 @@ class CriticalSection {
   }
   Entry enterContended(std::uint32_t holder, const GiveUp* giveUp);
   std::uint32_t leaveWithQueue();
+  std::uint32_t handOverToOldest();
   Entry enterQueued(const GiveUp* giveUp);
   // False when the wait was given up.
   bool waitToBeOldest(std::uint32_t ticket, const GiveUp* giveUp);
