@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumo_load --kind locked|unlocked|mixed --writers N [--also-unlocked U] --viewers V "
-    "--seconds S [--stagger-ms MS] [--reading-every S] [--monitor 0|1] [--trace FILE "
+    "--seconds S [--stagger-ms MS] [--busy N] [--reading-every S] [--monitor 0|1] [--trace FILE "
     "[--trace-limit MB]] --csv FILE [--plot FILE.png]\n";
 
 template <typename Number>
@@ -71,6 +71,8 @@ std::optional<LoadOptions> parseOptions(int argc, char** argv) {
       good = readNumber(value, options.seconds) && options.seconds > 0;
     else if (name == "--stagger-ms")
       good = readNumber(value, options.staggerMs) && options.staggerMs >= 0;
+    else if (name == "--busy")
+      good = readNumber(value, options.busy) && options.busy >= 0;
     else if (name == "--reading-every")
       good = readNumber(value, options.readingEvery) && options.readingEvery > 0;
     else if (name == "--monitor") {

@@ -19,6 +19,7 @@ struct LoadOptions {
   double seconds = 10;
   int alsoUnlocked = 0;     // unlocked writers opened after the kind's writers
   int staggerMs = 0;        // from one writer's opening to the next one's
+  int busy = 0;             // CPU-bound programs running beside the whole run
   double readingEvery = 0;  // seconds between readings during the run; 0: none
   std::string csv;
   std::string plot;      // the PNG drawn from the whole CSV; empty: beside the CSV
@@ -34,7 +35,7 @@ int writerCount(const LoadOptions& options);
 bool lockedAt(const LoadOptions& options, int i);
 
 // Reads "--kind locked|unlocked|mixed --writers N [--also-unlocked U]
-// --viewers V --seconds S [--stagger-ms MS] [--reading-every S] [--monitor 0|1]
+// --viewers V --seconds S [--stagger-ms MS] [--busy N] [--reading-every S] [--monitor 0|1]
 // [--trace FILE [--trace-limit MB]] --csv FILE [--plot FILE]"; an empty result
 // after printing why to stderr.
 std::optional<LoadOptions> parseOptions(int argc, char** argv);

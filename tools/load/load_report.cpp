@@ -88,9 +88,11 @@ bool appendCsv(const std::string& path, const std::string& row) {
 void printTable(std::FILE* out, const LoadOptions& options, const LoadResult& result,
                 double displayFps) {
   const Spread hz = spreadOf(result.writerHz);
-  std::fprintf(out, "lumo_load: %d %s writers, %d more unlocked, %d viewers, %.1f s\n",
+  std::fprintf(out, "lumo_load: %d %s writers, %d more unlocked, %d viewers, %.1f s",
                options.writers, kindName(options.kind), options.alsoUnlocked, options.viewers,
                options.seconds);
+  if (options.busy > 0) std::fprintf(out, ", beside %d busy programs", options.busy);
+  std::fputc('\n', out);
   std::fprintf(out, "  %-34s %10.1f %10.1f %10.1f  (of %.0f)\n", "ticks/s per writer min mean max",
                hz.min, hz.mean, hz.max, kTickHz);
   std::fprintf(out, "  %-34s %10.1f\n", "slowest / mean", hz.mean > 0 ? hz.min / hz.mean : 0);

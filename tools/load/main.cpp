@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "busy_programs.h"
 #include "load_options.h"
 #include "load_report.h"
 #include "load_run.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (load::isBareBoxRun(argc, argv)) return load::runBareBox(argc, argv);
   const auto options = load::parseOptions(argc, argv);
   if (!options) return 2;
+  const load::BusyPrograms busy(options->busy);
   ScratchHome home;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
