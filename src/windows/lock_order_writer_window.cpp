@@ -7,6 +7,7 @@
 #include "deadlock/lock_order_writes.h"
 #include "runtime/capture/thread_capture.h"
 #include "runtime/threads/event_loop.h"
+#include "runtime/threads/thread_priority.h"
 #include "runtime/windowing/window.h"
 #include "shared_state/first_damage.h"
 #include "ui/events.h"
@@ -38,9 +39,9 @@ const char* procedureName(LockOrder order) {
 }
 
 // A writer of the lesson: on every tick a pass of pairs inside both locks
-// in its order, captured under its name and number ("OrdenA 1"). Its waits
-// are given up once a close of its window waits behind the tick, or the
-// frame closes.
+// in its order, captured under its name and number ("OrdenA 1"), run as a
+// busy thread as the queue's writers are. Its waits are given up once a
+// close of its window waits behind the tick, or the frame closes.
 template <LockOrder kOrder>
 class LockOrderWriter final : public ProcedureWindow {
  public:
@@ -69,6 +70,7 @@ class LockOrderWriter final : public ProcedureWindow {
   }
 
   rt::capture::ThreadCapture& capture_;
+  const rt::BusyShare share_{rt::TakesLocks::Yes};
   // Its pairs inside QueueLock write GlobalQueue's rows too.
   QueueWriting writing_{true};
   LockWaiter waiter_;

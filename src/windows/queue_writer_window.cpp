@@ -28,23 +28,20 @@ constexpr int kSlowPassesToStepBack = 5;
 // A writer: on every timer tick, kPairsPerTick read/write-back pairs on
 // random rows, with or without QueueLock around each pair; each finished
 // pass is counted, and captured under the writer's name and number
-// ("AccesoSeguro 1"). Unlocked writers race only while they run at the same
+// ("AccesoSeguro 1"). Every writer holds a busy thread's share of the
+// processors, locked or not. Unlocked writers race only while they run at the same
 // time: the first ones take a processor each, so that their passes, which
 // start on the same timer beat, overlap even on a machine busy with other
-// programs. Every other writer runs behind the display thread, so that
-// many busy writers do not slow the frame down; locked writers gain nothing
-// from running side by side. A writer stops writing once the frame closes,
-// so that every writer gets its turn to close promptly.
+// programs; locked writers gain nothing from running side by side. A writer
+// stops writing once the frame closes, so that every writer gets its turn
+// to close promptly.
 template <bool kLocked>
 class WriterWindow final : public ProcedureWindow {
  public:
   explicit WriterWindow(rt::Window& window)
       : ProcedureWindow(kLocked ? "AccesoSeguro" : "AccesoInseguro", window),
         capture_(captureAs(std::string(name()) + " " + std::to_string(passes_.writer()))) {
-    if (kLocked)
-      rt::runBehindDisplay();
-    else
-      place_.emplace();
+    if (!kLocked) place_.emplace();
   }
 
   Level takeWindowEvent() override {
@@ -79,6 +76,7 @@ class WriterWindow final : public ProcedureWindow {
 
   WriterPassCounter passes_{kLocked};
   rt::capture::ThreadCapture& capture_;
+  const rt::BusyShare share_{kLocked ? rt::TakesLocks::Yes : rt::TakesLocks::No};
   std::optional<rt::ProcessorPlace> place_;
   // Counted among the queue's writers, for the first damages it may take part in.
   QueueWriting writing_{kLocked};

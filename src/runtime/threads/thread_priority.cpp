@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -53,18 +55,44 @@ void givePlaceBack(int place) {
   taken.fetch_and(~(std::uint64_t{1} << place));
 }
 
+// Lock-free busy threads holding a paced share now.
+std::atomic<int> pacedNow{0};
+
+bool takePacedShare() {
+  const int most = kPacedThreadsPerProcessor * static_cast<int>(processors().size());
+  int now = pacedNow.load();
+  while (now < most)
+    if (pacedNow.compare_exchange_weak(now, now + 1)) return true;
+  return false;
+}
+
+void runPaced() {
+  // On Linux a niceness belongs to a thread, named by its id.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBusyNiceness);
+}
+
+void runBehindDisplay() {
+  const sched_param idleClassHasNoPriority{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idleClassHasNoPriority);
+}
+
 }  // namespace
 
-bool runBehindDisplay() {
-  const sched_param idleClassHasNoPriority{};
-  return pthread_setschedparam(pthread_self(), SCHED_IDLE, &idleClassHasNoPriority) == 0;
+BusyShare::BusyShare(TakesLocks locks)
+    : counted_(locks == TakesLocks::No && takePacedShare()),
+      paced_(locks == TakesLocks::Yes || counted_) {
+  if (paced_)
+    runPaced();
+  else
+    runBehindDisplay();
+}
+
+BusyShare::~BusyShare() {
+  if (counted_) pacedNow.fetch_sub(1);
 }
 
 ProcessorPlace::ProcessorPlace() : place_(takePlace()) {
-  if (place_ >= 0)
-    keepOn({processors()[static_cast<std::size_t>(place_)]});
-  else
-    runBehindDisplay();
+  if (place_ >= 0) keepOn({processors()[static_cast<std::size_t>(place_)]});
 }
 
 ProcessorPlace::~ProcessorPlace() {
@@ -74,7 +102,6 @@ ProcessorPlace::~ProcessorPlace() {
 void ProcessorPlace::stepBack() {
   if (place_ < 0) return;
   keepOn(processors());
-  runBehindDisplay();
   givePlaceBack(place_);
   place_ = -1;
 }
