@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "race_account/row_account.h"
 #include "runtime/queue/record_queue.h"
+#include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
 #include "support/session.h"
@@ -140,13 +143,23 @@ TEST(QueueViewer, ADamagedRowsFirstDamageReplaysStepByStepToTheSameKindOfDamage)
   const auto viewer = openViewer(session, launcher);
   ASSERT_TRUE(ui.press(launcher, 2));
   ASSERT_TRUE(ui.press(launcher, 2));
+  // A damaged row whose first damage the record tells whole, with the two
+  // threads that shared the buffer: a few first damages come of copies that
+  // crossed, which the record cannot tell whole (the unit tests count how
+  // few), and the heading then names no pair.
+  const auto toldWhole = [](int r) {
+    const std::optional<lumo::FirstDamage> first = lumo::firstDamageOf(r);
+    return first &&
+           lumo::accountOf(first->provenance, lumo::Reach::LastWriteBack).threads.size() >= 2;
+  };
   int row = 0;
   ASSERT_TRUE(rt::ui::waitUntil(
       ui,
       [&] {
         for (int r = 1; r <= lumo::kQueueRows && row == 0; ++r)
           if (lumo::rowStateAt(lumo::GlobalQueue, r).value_or(lumo::RowState::Own) !=
-              lumo::RowState::Own)
+                  lumo::RowState::Own &&
+              toldWhole(r))
             row = r;
         return row != 0;
       },

@@ -66,33 +66,28 @@ TEST(CriticalSectionTest, WaitingThreadsEnterInTheOrderTheyAsked) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(CriticalSectionTest, AQueuedThreadGetsInThoughTheLeaverComesStraightBack) {
+TEST(CriticalSectionTest, AQueuedThreadGetsInWithinTheTurnsBeforeAHandOver) {
   rt::CriticalSection section;
-  std::atomic<bool> waiterIn{false};
-  std::atomic<std::uint32_t> handedTo{0};
+  bool waiterIn = false;  // guarded by section
+  int leaverTurns = 0;
   section.enter();
   std::thread waiter([&] {
-    handedTo = section.enter().handOver;
+    section.enter();
     waiterIn = true;
     section.leave();
   });
-  ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
-  // The leaver comes straight back, again and again, and its short gaps
-  // seldom meet the waiter's looks: the waiter is handed the lock once the
-  // batch of turns is over and it wakes to look.
-  long long leaverTurns = 0;
-  const bool gotIn = eventually([&] {
+  EXPECT_TRUE(eventually([&] { return section.queued() == 1; }));
+  // The leaver comes straight back, again and again: the queued thread is
+  // handed the lock all the same.
+  for (;;) {
     section.leave();
     section.enter();
+    if (waiterIn) break;
     ++leaverTurns;
-    return waiterIn.load();
-  });
+  }
   section.leave();
   waiter.join();
-  EXPECT_TRUE(gotIn);
-  if (handedTo.load() != 0) {
-    EXPECT_GE(leaverTurns, static_cast<long long>(rt::CriticalSection::kTurnsBeforeHandOver));
-  }
+  EXPECT_LE(leaverTurns, static_cast<int>(rt::CriticalSection::kTurnsBeforeHandOver));
 }
 
 // A thread that gives its work inside up hands the lock to the oldest

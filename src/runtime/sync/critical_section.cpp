@@ -16,8 +16,7 @@ namespace {
 // turn. Briefly: a thread that kept competing would take every other turn,
 // and the rows and buffer the turns copy would travel between processors on
 // every turn; queued, it lets the holder run a batch of turns with its cache
-// warm, and gets a batch of its own at the hand-over. The oldest queued
-// thread looks as often each time it wakes from a nap.
+// warm, and gets a batch of its own at the hand-over.
 constexpr int kSpins = 64;
 // The oldest queued thread sleeps at most this long before it looks for a
 // free lock again: a leaver frees the lock without waking it, except at a
@@ -106,24 +105,19 @@ bool CriticalSection::waitToBeOldest(std::uint32_t ticket, const GiveUp* giveUp)
 // lock. False when the wait was given up first.
 bool CriticalSection::takeAsOldest(const GiveUp* giveUp, std::uint32_t& handOver) {
   for (long naps = 0;; ++naps) {
-    std::uint32_t state = kHeld;
-    oldestAwake_.store(true);
-    for (int look = 0; look < kSpins; ++look) {
-      state = state_.load(std::memory_order_acquire);
-      const bool taken = state == kHandedOver ||
-                         (state == kFree &&
-                          state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire));
-      if (taken) {
-        oldestAwake_.store(false);
-        if (state == kHandedOver) state_.store(kHeld, std::memory_order_relaxed);
-        handOver = state == kHandedOver ? handOvers_ : 0;
+    std::uint32_t state = state_.load(std::memory_order_acquire);
+    if (state == kHandedOver) {
+      state_.store(kHeld, std::memory_order_relaxed);
+      handOver = handOvers_;
+      return true;
+    }
+    if (state == kFree) {
+      if (state_.compare_exchange_strong(state, kHeld, std::memory_order_acquire)) {
+        handOver = 0;
         return true;
       }
-      relax();
+      continue;
     }
-    // A leaver that saw it awake hands over all the same: the nap then ends
-    // at once, on the changed state.
-    oldestAwake_.store(false);
     if (naps % kNapsPerGiveUpLook == 0 && givesUp(giveUp)) return false;
     sleepWhile(state_, state, &kOldestNap);
   }
@@ -158,12 +152,10 @@ void CriticalSection::giveUpTicket(std::uint32_t ticket) {
   passOldestOn(ticket);
 }
 
-// Somebody is queued: after kTurnsBeforeHandOver turns the lock goes to the
-// oldest of them at the first leave that finds it awake and looking, else
-// it is simply let go. An oldest thread that is not running is never handed
-// the lock: the whole line would wait until the scheduler ran it.
+// Somebody is queued: every kTurnsBeforeHandOver turns the lock goes to the
+// oldest of them, else it is simply let go.
 std::uint32_t CriticalSection::leaveWithQueue() {
-  if (++turnsSinceOldest_ >= kTurnsBeforeHandOver && oldestAwake_.load()) return handOverToOldest();
+  if (++turnsSinceOldest_ >= kTurnsBeforeHandOver) return handOverToOldest();
   state_.store(kFree, std::memory_order_release);
   return 0;
 }

@@ -2,9 +2,9 @@
 // A process-local lock: enter() blocks (handling no messages) while another
 // thread is inside; leave() lets the next one in. A thread that finds the
 // lock held for a few spins queues; queued threads get in in the order they
-// queued, and the oldest one, once it runs, gets the lock handed over within
-// a bounded number of turns, so busy threads take turns in batches and none
-// starves, yet the lock is never handed to a thread that is not running. A wait may
+// queued, and the oldest one gets the lock handed over within a bounded
+// number of turns, so busy threads take turns in batches and none starves,
+// yet the lock is not handed to a sleeping thread on every turn. A wait may
 // be given up (a deadlocked writer whose window closes): the thread leaves
 // the line without the lock, and the line goes on past it. A thread that
 // gives up its own work may hand the lock straight to the oldest queued one.
@@ -21,10 +21,10 @@ namespace rt {
 
 class CriticalSection {
  public:
-  // The turns other threads take before the lock is handed over to the
-  // oldest queued thread, at the first leave that finds it awake (it wakes
-  // from a short nap to look): a batch of turns, about half a millisecond
-  // of a writer's short ones, so that turns keep their caches warm.
+  // The most turns other threads take between two hand-overs to the oldest
+  // queued thread: a hand-over leaves the lock idle until that thread wakes
+  // up, so it comes once per batch of turns (about half a millisecond of a
+  // writer's short turns, against tens of microseconds to wake a thread).
   static constexpr std::uint32_t kTurnsBeforeHandOver = 16000;
 
   CriticalSection() = default;
@@ -108,9 +108,6 @@ class CriticalSection {
   // Turns since the oldest queued thread last got in; only the holder
   // touches it, and the lock orders the holders.
   std::uint32_t turnsSinceOldest_ = 0;
-  // True while the oldest queued thread is running and looking for the
-  // lock; only then may a leaver hand it over.
-  std::atomic<bool> oldestAwake_{false};
   // Hand-overs made so far; only the holder counts, and the taker of a
   // hand-over reads the number it was handed after the hand-over.
   std::uint32_t handOvers_ = 0;
