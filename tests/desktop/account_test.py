@@ -27,13 +27,24 @@ FIRST_DAMAGE = (r"^Primer daño, a los [0-9.]+ ms del llenado: %s(, %s)? y %s us
                 % (WRITER, WRITER, WRITER))
 
 
+def table_of(window, name=None):
+    """The window's list (the one called name), as a screen reader finds it."""
+    return next((a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")
+                 and (name is None or a.name == name)), None)
+
+
 def table_cells(window, name=None):
     """The cells of the window's list (the one called name), as a screen reader reads them."""
-    table = next((a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")
-                  and (name is None or a.name == name)), None)
+    table = table_of(window, name)
     if table is None:
         return []
     return [a for a in table if a.getRoleName() == "table cell"]
+
+
+def first_line(table):
+    """The list's first line, read as a screen reader reads one cell: the
+    step loop reads this alone, not the whole list, at every step."""
+    return table.queryTable().getAccessibleAt(0, 0).name if table.queryTable().nRows else ""
 
 
 def damaged_rows(viewer):
@@ -166,13 +177,13 @@ class Account(DesktopTest):
             (w for w in lumo.child_windows("Carrera Paso a Paso")
              if first_step(w).startswith("Siguiente (Espacio): 1.")), None))
         replay = lambda: [c.name for c in table_cells(race, "Repetición")]
+        steps_list = table_of(race, "Repetición")
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Application").id)
         steps = 0
-        while not replay()[0].startswith("Repetición terminada"):
-            before = replay()[0]
+        while not (before := first_line(steps_list)).startswith("Repetición terminada"):
             keys("space")
-            wait_for("step %d taken" % (steps + 1), lambda: replay()[0] != before)
+            wait_for("step %d taken" % (steps + 1), lambda: first_line(steps_list) != before)
             steps += 1
         ended = re.match(r"^Repetición terminada: la fila (\d+) de la tabla", replay()[0])
         self.assertIsNotNone(ended, replay())
