@@ -64,6 +64,7 @@ void run() {
     lock.lock();
     if (text == watch.news.text) continue;
     watch.news.text = std::move(text);
+    watch.news.headline = deadlockHeadline(cycles, rt::capture::captureName);
     watch.news.cycles = std::move(cycles);
     ++watch.news.changes;
     // Deadlocked writers make no events that would bring a refresh. The
@@ -127,6 +128,16 @@ std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& na
   std::string text;
   for (const Cycle& cycle : cycles)
     text += (text.empty() ? "Interbloqueo: " : "; Interbloqueo: ") + cycleText(cycle, nameOf);
+  return text;
+}
+
+std::string deadlockHeadline(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf) {
+  std::string text;
+  for (const Cycle& cycle : cycles) {
+    text += text.empty() ? "Interbloqueo: " : "; Interbloqueo: ";
+    for (std::size_t i = 0; i < cycle.size(); ++i)
+      text += (i == 0 ? "" : i + 1 < cycle.size() ? ", " : " y ") + nameOf(cycle[i].thread);
+  }
   return text;
 }
 

@@ -27,6 +27,7 @@ void stopDeadlockWatch();
 struct DeadlockNews {
   std::uint64_t changes = 0;  // grows whenever the text changes
   std::string text;           // empty: no deadlock
+  std::string headline;       // text in short, for the status bar
   std::vector<Cycle> cycles;  // the cycles text names
 };
 // Any thread.
@@ -51,5 +52,9 @@ std::string waitText(const Cycle& cycle, std::size_t link, const ThreadNamer& na
 std::string cycleText(const Cycle& cycle, const ThreadNamer& nameOf);
 // "Interbloqueo: " and its cycleText, a sentence a cycle. Empty for no cycle.
 std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf);
+// "Interbloqueo: OrdenA 1 y OrdenB 2": the threads of each cycle, short
+// enough for the status bar's first zone at the frame's first size, where
+// deadlockText is not. Empty for no cycle.
+std::string deadlockHeadline(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf);
 
 }  // namespace lumo

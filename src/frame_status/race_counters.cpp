@@ -18,7 +18,8 @@ std::uint64_t RaceCounters::changeCount() const {
 void RaceCounters::sample() {
   const auto now = std::chrono::steady_clock::now();
   traceNotice_ = rt::capture::traceNotice().text;
-  deadlock_ = deadlockNews().text;
+  const DeadlockNews news = deadlockNews();
+  deadlock_ = {news.headline, news.text};
   counts_.writers = openWriterCounts();
   const RefillRecord refill = lastRefill();
   if (refill.refills == refill_.refills && !counts_.damage) return;  // not filled yet

@@ -29,13 +29,16 @@ class RaceCounters final : public rt::ui::StatusSource {
   std::uint64_t changeCount() const override;
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
-  std::string notice() const override { return deadlock_.empty() ? traceNotice_ : deadlock_; }
+  // A deadlock in short, said at length in the description; else the trace's notice.
+  rt::ui::ZoneText notice() const override {
+    return deadlock_.text.empty() ? rt::ui::ZoneText{traceNotice_, {}} : deadlock_;
+  }
 
  private:
   RefillRecord refill_;
   RaceCounts counts_;
   std::string traceNotice_;
-  std::string deadlock_;
+  rt::ui::ZoneText deadlock_;
 };
 
 }  // namespace lumo

@@ -21,8 +21,8 @@ std::vector<ZoneText> StatusFeed::texts() const {
   return source_ != nullptr ? source_->texts() : std::vector<ZoneText>{};
 }
 
-std::string StatusFeed::notice() const {
-  return source_ != nullptr ? source_->notice() : std::string{};
+ZoneText StatusFeed::notice() const {
+  return source_ != nullptr ? source_->notice() : ZoneText{};
 }
 
 }  // namespace rt::ui

@@ -32,8 +32,10 @@ class StatusSource {
   // last sample.
   virtual std::vector<ZoneText> texts() const = 0;
   // What the first zone says while it shows no menu help, as of the last
-  // sample: something the user is to know until the frame closes.
-  virtual std::string notice() const { return {}; }
+  // sample: something the user is to know until the frame closes. Its text
+  // is short enough for the zone at the frame's first size; the
+  // description may say it at length.
+  virtual ZoneText notice() const { return {}; }
 };
 
 // A window layer's hold on a frame's status source, so that both layers
@@ -47,7 +49,7 @@ class StatusFeed {
   // Samples the source when its change count moved; true when it did.
   bool sampleIfChanged();
   std::vector<ZoneText> texts() const;  // as of the last sample; none without a source
-  std::string notice() const;           // as of the last sample; empty without a source
+  ZoneText notice() const;              // as of the last sample; empty without a source
 
  private:
   StatusSource* source_ = nullptr;

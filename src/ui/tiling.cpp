@@ -24,6 +24,25 @@ std::vector<Geometry> tileSideBySide(const Geometry& area, std::size_t count) {
   return places;
 }
 
+namespace {
+
+// One axis of keptWhole: the start of a span of length size within the span
+// from areaStart of length areaSize.
+int keptWithin(int start, int size, int areaStart, int areaSize) {
+  if (size >= areaSize) return areaStart;
+  return std::clamp(start, areaStart, areaStart + areaSize - size);
+}
+
+}  // namespace
+
+Geometry keptWhole(const Geometry& window, const Geometry& area) {
+  if (area.width <= 0 || area.height <= 0) return window;
+  Geometry kept = window;
+  kept.x = keptWithin(window.x, window.width, area.x, area.width);
+  kept.y = keptWithin(window.y, window.height, area.y, area.height);
+  return kept;
+}
+
 Corner cascadeCorner(const Geometry& area, std::size_t n, int step) {
   const int offset = static_cast<int>(n) * step;
   return {area.x + offset, area.y + offset};

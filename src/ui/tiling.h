@@ -1,8 +1,9 @@
 #pragma once
 // Where "Tile", "Cascade" and "Arrange Icons" put the frame's child
-// windows. Both window layers call these, each in its own measure (pixels on
-// screen, dialog units in memory), on the windows' outer rectangles within
-// the frame's area.
+// windows, and where a child window that opens or is placed stands so that
+// it is seen whole. Both window layers call these, each in its own measure
+// (pixels on screen, dialog units in memory), on the windows' outer
+// rectangles within the frame's area.
 
 #include <cstddef>
 #include <vector>
@@ -36,6 +37,12 @@ Corner cascadeCorner(const Geometry& area, std::size_t n, int step);
 // area, left to right, each row above the one before when a window no
 // longer fits beside the others.
 std::vector<Corner> iconCorners(const Geometry& area, const std::vector<Geometry>& sizes);
+
+// Where a child window at window stands so that it is seen whole: moved
+// into area by no more than it takes, where it fits; where it does not, its
+// top left corner (caption and system menu) at the area's. An empty area
+// (not laid out yet) moves nothing. The size never changes.
+Geometry keptWhole(const Geometry& window, const Geometry& area);
 
 // The cascade step, in the children's dialog units: about a caption's height.
 inline constexpr int kCascadeStep = 12;

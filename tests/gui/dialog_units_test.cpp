@@ -132,14 +132,18 @@ TEST(QtDialogUnits, ClientAreaSizeFollowsTheFontsLetters) {
 
 TEST(QtDialogUnits, PlacementRoundTripsForEveryKindNegativePositionsIncluded) {
   gui::OpenWindow frame(gui::frameDefinition(), 0);
-  const std::vector<rt::ui::Geometry> placements = {{10, 20, 150, 60}, {-7, -3, 140, 55}};
+  // A child window is moved in where a place would cut it (Positions
+  // scenarios); top-level windows may stand partly off the screen.
+  const std::vector<rt::ui::Geometry> inside = {{10, 20, 150, 60}, {30, 25, 140, 55}},
+                                      offScreen = {{10, 20, 150, 60}, {-7, -3, 140, 55}};
   for (const WindowKind kind : {WindowKind::Child, WindowKind::Owned}) {
     auto definition = gui::windowDefinition(kind, "Placed", 120, 50);
     definition.attributes.dialogFrame = false;
     definition.attributes.resizable = true;
     gui::OpenWindow window(definition, frame.id());
     for (const rt::ui::WindowId id : {window.id(), frame.id()}) {
-      for (const rt::ui::Geometry& wanted : placements) {
+      const bool child = kind == WindowKind::Child && id == window.id();
+      for (const rt::ui::Geometry& wanted : child ? inside : offScreen) {
         SCOPED_TRACE(testing::Message() << (id == frame.id() ? "frame" : "window") << " at "
                                         << wanted.x << "," << wanted.y);
         gui::setGeometry(id, wanted);

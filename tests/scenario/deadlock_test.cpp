@@ -30,6 +30,8 @@ const char* const kTryEnterCaption = "Con TryEnter: TallyLock, luego intenta Que
 const std::regex kCycleNamed(
     "Interbloqueo: OrdenA ([0-9]+) espera TallyLock \\(lo tiene OrdenB ([0-9]+)\\), "
     "OrdenB \\2 espera QueueLock \\(lo tiene OrdenA \\1\\)");
+// The same cycle in short, as the status bar's first zone says it.
+const std::regex kCycleHeadline("Interbloqueo: OrdenA ([0-9]+) y OrdenB ([0-9]+)");
 
 class Deadlock : public testing::Test {
  protected:
@@ -47,6 +49,16 @@ class Deadlock : public testing::Test {
   }
 
   std::string notice() { return session_.ui().statusZones().at(kNoticeZone); }
+  // The status bar names the cycle's writers in short and tells the cycle
+  // whole in the zone's description, which a screen reader reads too.
+  bool cycleNamed() {
+    const std::string text = notice();
+    const std::string told = session_.ui().statusDescriptions().at(kNoticeZone);
+    std::smatch shortly, whole;
+    return std::regex_match(text, shortly, kCycleHeadline) &&
+           std::regex_match(told, whole, kCycleNamed) && shortly[1] == whole[1] &&
+           shortly[2] == whole[2];
+  }
 
   rt::ui::WindowId openMonitor() {
     EXPECT_TRUE(session_.ui().chooseMenu(lumo::kMenuThreadMonitor));
@@ -69,9 +81,7 @@ TEST_F(Deadlock, OppositeOrdersAreNamedAndClosingOneFreesTheOther) {
   const auto launcher = openDeadlockLauncher();
   const auto first = startWriter(launcher, kOrder12, kOrder12Caption);
   startWriter(launcher, kOrder21, kOrder21Caption);
-  ASSERT_TRUE(rt::ui::waitUntil(session_.ui(), [&] {
-    return std::regex_match(notice(), kCycleNamed);
-  })) << notice();
+  ASSERT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return cycleNamed(); })) << notice();
   const std::uint64_t stuck = pairsOf("OrdenB ");
   ASSERT_TRUE(session_.ui().close(first));
   ASSERT_TRUE(session_.waitForNoWindow(kOrder12Caption));
@@ -140,8 +150,7 @@ TEST_F(Deadlock, ExitEndsAProgramWhoseWritersAreDeadlocked) {
   const auto launcher = openDeadlockLauncher();
   startWriter(launcher, kOrder12, kOrder12Caption);
   startWriter(launcher, kOrder21, kOrder21Caption);
-  ASSERT_TRUE(
-      rt::ui::waitUntil(session_.ui(), [&] { return std::regex_match(notice(), kCycleNamed); }));
+  ASSERT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return cycleNamed(); }));
   ASSERT_TRUE(session_.ui().chooseMenu(lumo::kMenuExit));
   EXPECT_TRUE(session_.waitEnded());
 }

@@ -73,9 +73,11 @@ TEST_F(LockOrderWrites, OppositeOrdersDeadlockAndGivingUpOneWaitFreesTheOther) {
   }));
   const std::vector<lumo::Cycle> expected{{{kFirst, 2}, {kSecond, 1}}};
   EXPECT_EQ(cycles, expected);
-  EXPECT_EQ(lumo::deadlockText(cycles, [](std::uint32_t n) { return "hilo " + std::to_string(n); }),
+  const auto nameOf = [](std::uint32_t n) { return "hilo " + std::to_string(n); };
+  EXPECT_EQ(lumo::deadlockText(cycles, nameOf),
             "Interbloqueo: hilo 101 espera TallyLock (lo tiene hilo 102), hilo 102 espera "
             "QueueLock (lo tiene hilo 101)");
+  EXPECT_EQ(lumo::deadlockHeadline(cycles, nameOf), "Interbloqueo: hilo 101 y hilo 102");
   // It stays so: nothing moves.
   const long long stuck = a.pairs() + b.pairs();
   EXPECT_EQ(lumo::findCycles(lumo::currentWaits()), expected);
@@ -83,6 +85,15 @@ TEST_F(LockOrderWrites, OppositeOrdersDeadlockAndGivingUpOneWaitFreesTheOther) {
   a.stop();
   EXPECT_TRUE(eventually([&] { return a.gaveUp(); }));
   EXPECT_TRUE(eventually([&] { return b.pairs() > stuck; })) << "the other writer goes on";
+}
+
+TEST(DeadlockHeadline, NamesEveryThreadOfEveryCycleInOrder) {
+  const auto nameOf = [](std::uint32_t n) { return "OrdenA " + std::to_string(n); };
+  EXPECT_EQ(lumo::deadlockHeadline({}, nameOf), "");
+  EXPECT_EQ(lumo::deadlockHeadline({{{1, 1}, {2, 2}, {3, 1}}}, nameOf),
+            "Interbloqueo: OrdenA 1, OrdenA 2 y OrdenA 3");
+  EXPECT_EQ(lumo::deadlockHeadline({{{1, 1}, {2, 2}}, {{4, 2}, {5, 1}}}, nameOf),
+            "Interbloqueo: OrdenA 1 y OrdenA 2; Interbloqueo: OrdenA 4 y OrdenA 5");
 }
 
 struct NoDeadlockCase {

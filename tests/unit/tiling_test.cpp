@@ -1,7 +1,7 @@
 // Arranging the frame's child windows: which windows move, Tile's one row
 // with no gaps or overlaps covering the whole client area (the odd pixels to
 // the leftmost windows), Cascade's diagonal, and Arrange Icons' rows along
-// the bottom.
+// the bottom; and a child window kept whole inside the frame's area.
 
 #include "ui/tiling.h"
 
@@ -17,6 +17,7 @@ using rt::ui::cascadeCorner;
 using rt::ui::Corner;
 using rt::ui::Geometry;
 using rt::ui::iconCorners;
+using rt::ui::keptWhole;
 using rt::ui::tileSideBySide;
 using rt::ui::WindowState;
 
@@ -110,6 +111,26 @@ TEST(Arranging, CascadeStepsDownTheDiagonalFromTheAreaCorner) {
   EXPECT_EQ(cascadeCorner(area, 0, 12), (Corner{5, 7}));
   EXPECT_EQ(cascadeCorner(area, 1, 12), (Corner{17, 19}));
   EXPECT_EQ(cascadeCorner(area, 4, 12), (Corner{53, 55}));
+}
+
+TEST(KeptWhole, AWindowThatFitsMovesInByNoMoreThanItTakesAndOneThatDoesNotShowsItsCaption) {
+  const Geometry area{10, 20, 300, 200};
+  const struct {
+    const char* name;
+    Geometry window, kept;
+  } cases[] = {
+      {"inside already stays", {50, 60, 100, 50}, {50, 60, 100, 50}},
+      {"touching every edge stays", {10, 20, 300, 200}, {10, 20, 300, 200}},
+      {"past the right edge moves left", {260, 60, 100, 50}, {210, 60, 100, 50}},
+      {"past the bottom moves up", {50, 190, 100, 50}, {50, 170, 100, 50}},
+      {"above and left of the area moves in", {-40, 0, 100, 50}, {10, 20, 100, 50}},
+      {"past both far edges moves along both", {400, 300, 100, 50}, {210, 170, 100, 50}},
+      {"wider than the area starts at its left", {200, 60, 400, 50}, {10, 60, 400, 50}},
+      {"taller than the area starts at its top", {50, 100, 100, 500}, {50, 20, 100, 500}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keptWhole(c.window, area), c.kept) << c.name;
+  EXPECT_EQ(keptWhole({400, 300, 100, 50}, {0, 0, 0, 0}), (Geometry{400, 300, 100, 50}))
+      << "an area not laid out yet moves nothing";
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ bool HeadlessLayer::highlightMenu(int number) {
   std::lock_guard lock(mutex_);
   const ui::MenuEntry* entry = findEntry(number);
   if (entry == nullptr || status_.empty()) return false;
-  status_[0].text = entry->message;
+  status_[0] = {entry->message, {}};  // help has no description
   changed();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "ui/events.h"
 #include "ui/list_binding.h"
+#include "ui/tiling.h"
 
 namespace rt::headless {
 namespace {
@@ -80,9 +81,9 @@ ui::WindowId HeadlessLayer::open(const ui::WindowDefinition& definition, ui::Win
   Record& opened = *find(id);
   // The system's default placement: cascaded from the top left.
   const int step = static_cast<int>(id % kCascadePlaces) * kOpeningStep;
-  opened.geometry = {given(definition.x, step), given(definition.y, step),
-                     given(definition.width, kNaturalWidth),
-                     given(definition.height, kNaturalHeight)};
+  opened.geometry = seenWhole(
+      opened, {given(definition.x, step), given(definition.y, step),
+               given(definition.width, kNaturalWidth), given(definition.height, kNaturalHeight)});
   opened.sizeReport.changed(opened.geometry.width, opened.geometry.height);  // as opened
   if (definition.kind == ui::WindowKind::Frame && definition.statusBar) {
     status_.assign(definition.statusBar->zones.size(), ui::ZoneText{});
@@ -120,10 +121,17 @@ ui::Placement HeadlessLayer::placement(ui::WindowId window) {
 void HeadlessLayer::place(ui::WindowId window, const ui::Placement& placement) {
   std::lock_guard lock(mutex_);
   if (Record* record = find(window)) {
-    place(*record, ui::merged(record->geometry, placement.geometry));
+    place(*record, seenWhole(*record, ui::merged(record->geometry, placement.geometry)));
     record->state = placement.state;
     changed();
   }
+}
+
+ui::Geometry HeadlessLayer::seenWhole(const Record& record, const ui::Geometry& geometry) {
+  const Record* frame = find(windows_.frame());
+  if (record.definition.kind != ui::WindowKind::Child || frame == nullptr) return geometry;
+  // In memory the frame's client area is its own size (no decorations).
+  return ui::keptWhole(geometry, {0, 0, frame->geometry.width, frame->geometry.height});
 }
 
 void HeadlessLayer::redisplay(ui::WindowId) {}
@@ -208,11 +216,11 @@ void HeadlessLayer::showStatus() {
   }
   // No pointer leaves a menu here: the notice is back at the next sample,
   // and a notice that went leaves the zone blank, as it rests.
-  const std::string notice = statusFeed_.notice();
-  const bool gone = notice.empty() && !shownNotice_.empty() && !status_.empty() &&
-                    status_[0].text == shownNotice_;
-  if (!status_.empty() && ((!notice.empty() && status_[0].text != notice) || gone)) {
-    status_[0].text = notice;
+  const ui::ZoneText notice = statusFeed_.notice();
+  const bool gone = notice.text.empty() && !shownNotice_.text.empty() && !status_.empty() &&
+                    status_[0] == shownNotice_;
+  if (!status_.empty() && ((!notice.text.empty() && status_[0] != notice) || gone)) {
+    status_[0] = notice;
     shown = true;
   }
   shownNotice_ = notice;

@@ -110,6 +110,9 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   void arrangeIcons();                             // with mutex_ held
   void activate(ui::WindowId window);              // with mutex_ held
   void place(Record& record, const ui::Geometry& geometry);
+  // Where a window placed at geometry stands: a child window seen whole in
+  // the frame, any other as placed. With mutex_ held.
+  ui::Geometry seenWhole(const Record& record, const ui::Geometry& geometry);
 
   std::mutex mutex_;
   std::condition_variable versionChanged_;
@@ -118,7 +121,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   ui::BoxTable<Box> boxes_;
   std::vector<ui::ZoneText> status_;  // the frame's zones: menu help, then the live texts
   ui::StatusFeed statusFeed_;
-  std::string shownNotice_;  // the notice at the last sample
+  ui::ZoneText shownNotice_;  // the notice at the last sample
   ui::FrameDialogs dialogs_;
   ui::ActiveWindow active_;
   std::string clipboard_;

@@ -5,6 +5,7 @@
 #include "runtime/qt/child_system_menu.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/window_flags.h"
+#include "ui/tiling.h"
 
 namespace rt::qt {
 
@@ -51,6 +52,18 @@ QRect ChildWindow::clientRect() const {
 
 void ChildWindow::placeClient(const QRect& rect) {
   sub_->setGeometry(rect.marginsAdded(sub_->contentsMargins()));
+}
+
+QRect ChildWindow::seenWhole(const QRect& rect) const {
+  // The sub-window's outer rectangle, decorations included, within the
+  // area's viewport, whose coordinates sub-windows are placed in.
+  if (!area_.isVisible()) return rect;  // not laid out: its size means nothing yet
+  const QMargins margins = sub_->contentsMargins();
+  const QRect outer = rect.marginsAdded(margins);
+  const QRect area = area_.viewport()->rect();
+  const ui::Geometry kept = ui::keptWhole({outer.x(), outer.y(), outer.width(), outer.height()},
+                                          {area.x(), area.y(), area.width(), area.height()});
+  return QRect(kept.x, kept.y, kept.width, kept.height).marginsRemoved(margins);
 }
 
 void ChildWindow::resizeClient(const QSize& size) {

@@ -28,6 +28,8 @@ class ChildWindow final : public LayerWindow {
   QRect clientRect() const override;
   void placeClient(const QRect& rect) override;
   void resizeClient(const QSize& size) override;
+  // Inside the MDI area, where it fits (ui/tiling.h).
+  QRect seenWhole(const QRect& rect) const override;
 
  private:
   QMdiArea& area_;

@@ -48,9 +48,12 @@ void LayerWindow::placeAsDefined() {
   if (d.height != ui::kNotGiven) rect.setHeight(units_.toPixelsY(d.height));
   if (d.x == ui::kNotGiven && d.y == ui::kNotGiven) {
     resizeClient(rect.size());  // the system chooses the position
+    rect = clientRect();
+    if (const QRect whole = seenWhole(rect); whole != rect) placeClient(rect = whole);
   } else {
     if (d.x != ui::kNotGiven) rect.moveLeft(units_.toPixelsX(d.x));
     if (d.y != ui::kNotGiven) rect.moveTop(units_.toPixelsY(d.y));
+    rect = seenWhole(rect);
     placeClient(rect);
   }
   normal_ = rect;
@@ -148,11 +151,23 @@ ui::Geometry LayerWindow::frameGeometry() const {
 }
 
 void LayerWindow::setGeometry(const ui::Geometry& geometry) {
+  placeNormal(seenWhole(normalMerged(geometry)));
+}
+
+void LayerWindow::moveAsUser(const ui::Geometry& geometry) {
+  placeNormal(normalMerged(geometry));
+}
+
+QRect LayerWindow::normalMerged(const ui::Geometry& geometry) const {
   QRect rect = normal_;
   if (geometry.width != ui::kNotGiven) rect.setWidth(units_.toPixelsX(geometry.width));
   if (geometry.height != ui::kNotGiven) rect.setHeight(units_.toPixelsY(geometry.height));
   if (geometry.x != ui::kNotGiven) rect.moveLeft(units_.toPixelsX(geometry.x));
   if (geometry.y != ui::kNotGiven) rect.moveTop(units_.toPixelsY(geometry.y));
+  return rect;
+}
+
+void LayerWindow::placeNormal(const QRect& rect) {
   if (rect == normal_ && !pendingNormal_) return;  // nothing to move
   if (inNormalState())
     placeClient(rect);

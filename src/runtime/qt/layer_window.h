@@ -56,9 +56,11 @@ class LayerWindow : public QObject {
   virtual void activate() = 0;
   void show();  // a top-level window appears in the placement and state set so far
 
-  ui::Geometry geometry() const;       // normal (not maximised) geometry
-  ui::Geometry frameGeometry() const;  // as it stands now, decorations included
-  void setGeometry(const ui::Geometry& geometry);
+  ui::Geometry geometry() const;                   // normal (not maximised) geometry
+  ui::Geometry frameGeometry() const;              // as it stands now, decorations included
+  void setGeometry(const ui::Geometry& geometry);  // a child window seen whole
+  // Where the user puts it, as a drag does: the program does not move it in.
+  void moveAsUser(const ui::Geometry& geometry);
   ui::WindowState state() const;
   void setState(const ui::WindowState& state);
   // Both, as the window layer reads them; from what the widgets hold, so it
@@ -81,6 +83,9 @@ class LayerWindow : public QObject {
   virtual QRect clientRect() const = 0;
   virtual void placeClient(const QRect& rect) = 0;
   virtual void resizeClient(const QSize& size) = 0;  // where the system placed it
+  // Where a client area placed at rect stands so that the window is seen
+  // whole: as placed, unless the window lives inside another's area.
+  virtual QRect seenWhole(const QRect& rect) const { return rect; }
   // Whether the window system tells where the window stands.
   virtual bool positionKnown() const { return true; }
 
@@ -103,6 +108,9 @@ class LayerWindow : public QObject {
  private:
   bool inNormalState() const;
   void applyPendingNormal();
+  // The normal placement with geometry's given fields over it, in pixels.
+  QRect normalMerged(const ui::Geometry& geometry) const;
+  void placeNormal(const QRect& rect);  // now, or when the window is restored
 
   const ui::WindowId id_;
   ui::WindowEvents& events_;

@@ -178,7 +178,7 @@ bool QtWindowLayer::moveTo(ui::WindowId window, const ui::Geometry& geometry) {
     if (found == nullptr) return false;
     ui::Geometry wanted = geometry;
     if (!found->userResizable()) wanted.width = wanted.height = ui::kNotGiven;  // a fixed frame
-    found->setGeometry(wanted);
+    found->moveAsUser(wanted);
     return true;
   });
 }

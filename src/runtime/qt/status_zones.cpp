@@ -45,9 +45,16 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
 
 bool StatusZones::showHelp(const QString& help) {
   helpShown_ = !help.isEmpty();
-  const QString text = helpShown_ ? help : resting();
-  if (zones_.empty() || zones_.front()->text() == text) return false;
-  zones_.front()->setText(text);
+  if (zones_.empty()) return false;
+  return show(*zones_.front(), helpShown_ ? ui::ZoneText{stdText(help), {}} : resting());
+}
+
+bool StatusZones::show(QLabel& zone, const ui::ZoneText& shown) {
+  const QString text = qtText(shown.text), description = qtText(shown.description);
+  if (zone.text() == text && zone.toolTip() == description) return false;
+  zone.setText(text);
+  zone.setToolTip(description);
+  zone.setAccessibleDescription(description);
   return true;
 }
 
@@ -56,9 +63,9 @@ void StatusZones::setResting(const QString& text) {
   if (!helpShown_) showHelp({});
 }
 
-QString StatusZones::resting() const {
-  const QString notice = qtText(feed_.notice());
-  return notice.isEmpty() ? resting_ : notice;
+ui::ZoneText StatusZones::resting() const {
+  ui::ZoneText notice = feed_.notice();
+  return notice.text.empty() ? ui::ZoneText{stdText(resting_), {}} : notice;
 }
 
 std::vector<std::string> StatusZones::texts() const {
@@ -80,15 +87,8 @@ void StatusZones::refresh() {
 bool StatusZones::showLatest() {
   const std::vector<ui::ZoneText> live = feed_.texts();
   bool any = !helpShown_ && showHelp({});
-  for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i) {
-    QLabel& zone = *zones_[i + 1];
-    const QString text = qtText(live[i].text), description = qtText(live[i].description);
-    if (zone.text() == text && zone.toolTip() == description) continue;
-    zone.setText(text);
-    zone.setToolTip(description);
-    zone.setAccessibleDescription(description);
-    any = true;
-  }
+  for (std::size_t i = 0; i < live.size() && i + 1 < zones_.size(); ++i)
+    any = show(*zones_[i + 1], live[i]) || any;
   if (any) shown_();
   return any;
 }

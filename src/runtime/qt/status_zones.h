@@ -2,7 +2,7 @@
 // The frame's status bar: zones from left to right, widths in dialog units
 // of the status bar's own font; a zone given as -1 stretches over what the
 // fixed zones leave. The first zone shows menu help, and otherwise the
-// source's notice or a resting text; the others, when the
+// source's notice (with its description) or a resting text; the others, when the
 // program gives a source, its live texts, each with a tooltip and an
 // accessible description, changed at most kStatusShowsPerSecond times a
 // second.
@@ -42,7 +42,9 @@ class StatusZones {
  private:
   // True when a text changed on screen.
   bool showLatest();
-  QString resting() const;
+  ui::ZoneText resting() const;
+  // Shows text and description in zone; true when either changed.
+  static bool show(QLabel& zone, const ui::ZoneText& text);
 
   std::vector<QLabel*> zones_;
   ui::StatusFeed feed_;
