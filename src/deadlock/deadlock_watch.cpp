@@ -134,7 +134,7 @@ std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& na
 std::string deadlockHeadline(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf) {
   std::string text;
   for (const Cycle& cycle : cycles) {
-    text += text.empty() ? "Interbloqueo: " : "; Interbloqueo: ";
+    text += text.empty() ? "Ciclo: " : "; Ciclo: ";
     for (std::size_t i = 0; i < cycle.size(); ++i)
       text += (i == 0 ? "" : i + 1 < cycle.size() ? ", " : " y ") + nameOf(cycle[i].thread);
   }

@@ -52,9 +52,9 @@ std::string waitText(const Cycle& cycle, std::size_t link, const ThreadNamer& na
 std::string cycleText(const Cycle& cycle, const ThreadNamer& nameOf);
 // "Interbloqueo: " and its cycleText, a sentence a cycle. Empty for no cycle.
 std::string deadlockText(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf);
-// "Interbloqueo: OrdenA 1 y OrdenB 2": the threads of each cycle, short
-// enough for the status bar's first zone at the frame's first size, where
-// deadlockText is not. Empty for no cycle.
+// "Ciclo: OrdenA 1 y OrdenB 2": the threads of each cycle, short enough for
+// the status bar's first zone at the frame's first size (about 28
+// characters), where deadlockText is not. Empty for no cycle.
 std::string deadlockHeadline(const std::vector<Cycle>& cycles, const ThreadNamer& nameOf);
 
 }  // namespace lumo

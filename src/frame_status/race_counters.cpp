@@ -17,7 +17,8 @@ std::uint64_t RaceCounters::changeCount() const {
 
 void RaceCounters::sample() {
   const auto now = std::chrono::steady_clock::now();
-  traceNotice_ = rt::capture::traceNotice().text;
+  const rt::capture::TraceNotice trace = rt::capture::traceNotice();
+  traceNotice_ = {trace.text, trace.description};
   const DeadlockNews news = deadlockNews();
   deadlock_ = {news.headline, news.text};
   counts_.writers = openWriterCounts();

@@ -31,13 +31,13 @@ class RaceCounters final : public rt::ui::StatusSource {
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
   // A deadlock in short, said at length in the description; else the trace's notice.
   rt::ui::ZoneText notice() const override {
-    return deadlock_.text.empty() ? rt::ui::ZoneText{traceNotice_, {}} : deadlock_;
+    return deadlock_.text.empty() ? traceNotice_ : deadlock_;
   }
 
  private:
   RefillRecord refill_;
   RaceCounts counts_;
-  std::string traceNotice_;
+  rt::ui::ZoneText traceNotice_;
   rt::ui::ZoneText deadlock_;
 };
 

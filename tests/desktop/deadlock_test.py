@@ -21,6 +21,7 @@ import sys
 import time
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
+                          status_zones, whole_inside,
                           list_rows, tearDownModule, wait_for, walk, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
@@ -32,6 +33,10 @@ ICON = (10, 11)  # pixels from a child window's top left corner to the middle of
 CLOSE_BOX = (16, 11)  # pixels from a child window's top right corner to the middle of its close box
 CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene OrdenB (\d+)\), "
                    r"OrdenB \2 espera QueueLock \(lo tiene OrdenA \1\)$")
+# The status bar's first zone names the cycle in short, whole (a zone too
+# narrow for its text shows it cut with "…", and a screen reader reads it so),
+# and tells it at length in its description.
+HEADLINE = re.compile(r"Ciclo: OrdenA (\d+) y OrdenB (\d+)$")
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
 NAMED_WITHIN = 30.0  # seconds: generous, for loaded machines and sanitizer builds
 ENDED_WITHIN = 30.0
@@ -40,16 +45,31 @@ SAFE_WRITERS = 4
 MEAN_WAIT = 4  # the monitor's column "Media ms": a thread's mean wait for QueueLock
 
 
+def cycle_named(frame):
+    """The status bar names the cycle whole in its first zone and tells it
+    in the zone's description, with the same writers."""
+    zones = status_zones(frame)
+    if not zones:
+        return None
+    named, told = HEADLINE.match(zones[0][0]), CYCLE.match(zones[0][1])
+    return named and told and named.groups() == told.groups()
+
+
 def deadlocked(lumo):
-    """Starts lumo, opens the lesson and both writers, and waits until the
-    status bar names their cycle; the frame."""
+    """Starts lumo at the frame's first size, opens the lesson and both
+    writers, checks that they and the launcher stand whole in the frame,
+    and waits until the status bar names their cycle; the frame."""
     frame = lumo.start_normally()
     lumo.choose("Test", "Interbloqueo")
     launcher = lumo.child_window("Interbloqueo")
     lumo.press(launcher, "Orden 1-2")
     lumo.child_window(ORDER_12)
     lumo.press(launcher, "Orden 2-1")
-    wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""), timeout=NAMED_WITHIN)
+    windows = [launcher, lumo.child_window(ORDER_12), lumo.child_window(ORDER_21)]
+    outside = whole_inside(DESKTOP, windows, frame)
+    if outside:
+        raise AssertionError("a window cut by the frame: " + outside)
+    wait_for("the cycle named", lambda: cycle_named(frame), timeout=NAMED_WITHIN)
     return frame
 
 
@@ -65,8 +85,7 @@ class Deadlock(DesktopTest):
                 lumo.child_window(ORDER_12)
                 pressed = time.monotonic()
                 lumo.press(launcher, "Orden 2-1")
-                wait_for("the cycle named", lambda: CYCLE.match(zone(frame, 0) or ""),
-                         timeout=NAMED_WITHIN)
+                wait_for("the cycle named", lambda: cycle_named(frame), timeout=NAMED_WITHIN)
                 named = time.monotonic() - pressed
                 chosen = time.monotonic()
                 lumo.choose("File", "Exit")
@@ -113,8 +132,7 @@ class Deadlock(DesktopTest):
                 with self.subTest(way=way, trial=trial):
                     lumo = Lumo(DESKTOP, LUMO)
                     try:
-                        frame = deadlocked(lumo)
-                        lumo.choose("Window", "Cascade")  # the writers open out of sight
+                        frame = deadlocked(lumo)  # every close box in sight
                         writer = lumo.child_window(ORDER_21)
                         close(lumo, writer)
                         wait_for("the writer closed", lambda: not lumo.child_windows(ORDER_21))
@@ -150,8 +168,8 @@ class Deadlock(DesktopTest):
         self.assertIn("ahora: espera TallyLock;", marked["OrdenA"])
         self.assertIn("ahora: espera QueueLock;", marked["OrdenB"])
 
-        # The writers open at the right of the frame, their close boxes out
-        # of sight: a user stacks them first.
+        # A user stacks the writers at the frame's top left, out from under
+        # the monitor.
         lumo.choose("Window", "Cascade")
         frame_x, _, frame_width, _ = DESKTOP.on_screen(frame)
 

@@ -31,7 +31,8 @@ TEXTS = {
     "already running": "El programa ya esta en ejecucion, no se pueden ejecutar 2 instancias",
     "cannot run": "El programa no puede ejecutarse",
     "green light": "Semaforo en Verde! \nContinuar Esperando?",
-    "positions unknown": "Las ventanas se abren donde las pone el escritorio (Wayland)",
+    "positions unknown": "Wayland sitúa las ventanas",
+    "positions unknown told": "Las ventanas se abren donde las pone el escritorio (Wayland)",
     "positions unknown line": "lumo: on Wayland, windows open where the desktop puts them; "
                               "their saved positions are kept",
 }
@@ -315,6 +316,21 @@ def status_zones(frame):
         if a.getRoleName() == "status bar":
             return [(z.name, z.description) for z in a if z.getRoleName() == "label"]
     return []
+
+
+def whole_inside(desktop, windows, frame):
+    """None when each window stands whole inside the frame's client area
+    (the multiple-document area), as a screen reader is told where they
+    are; else what sticks out, to say."""
+    area = next((a for a in walk(frame, limit=1) if a.getRoleName() == "layered pane"), None)
+    if area is None:
+        return "no client area"
+    ax, ay, aw, ah = desktop.on_screen(area)
+    for window in windows:
+        x, y, w, h = desktop.on_screen(window)
+        if x < ax or y < ay or x + w > ax + aw or y + h > ay + ah:
+            return "%r at %s out of the area at %s" % (window.name, (x, y, w, h), (ax, ay, aw, ah))
+    return None
 
 
 def zone(frame, n):

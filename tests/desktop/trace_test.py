@@ -14,7 +14,7 @@ import sys
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, zone)
+                          status_zones, tearDownModule, wait_for, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
@@ -115,7 +115,9 @@ class Trace(DesktopTest):
     def assert_stops_with_one_line(self, trace, args, line, status_text):
         lumo, frame = self.start_writers("--trace", str(trace), *args, read_errors=True)
         wait_for("the line on standard error", lambda: lumo.error_lines(), timeout=PATIENCE)
-        wait_for("the status bar's word", lambda: zone(frame, 0) == status_text)
+        # Whole in the first zone (a cut text would end in "…"), and at
+        # length in its description.
+        wait_for("the status bar's word", lambda: status_zones(frame)[:1] == [status_text])
         stopped_at = size(trace)
         self.assertIsNone(lumo.process.poll(), "lumo goes on")
         self.assertEqual(zone(frame, 1), f"Seg. {WRITERS}  Inseg. 0", "the writers still open")
@@ -132,7 +134,7 @@ class Trace(DesktopTest):
         self.assert_stops_with_one_line(
             trace, ("--trace-limit", "1"),
             "lumo: the trace reached its limit of 1 MB; nothing more is added to " + str(trace),
-            "Traza detenida: llegó a su límite de 1 MB")
+            ("Traza detenida: límite", "Traza detenida: llegó a su límite de 1 MB"))
         self.assertLessEqual(size(trace), MB)
 
     @unittest.skipUnless(os.geteuid() == 0, "mounting a small disk needs root")
@@ -147,7 +149,7 @@ class Trace(DesktopTest):
             trace, (),
             "lumo: the trace could not be written further (No space left on device); " +
             str(trace) + " keeps what was written",
-            "Traza detenida: disco lleno")
+            ("Traza detenida: disco lleno", "Traza detenida: disco lleno"))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import socket
 import unittest
 
 from lumo_desktop import (TEXTS, DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, zone)
+                          status_zones, tearDownModule)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 NO_DISPLAY_STATUS = 1
@@ -34,7 +34,7 @@ class Wayland(DesktopTest):
         DESKTOP.write_ini(SAVED)
         lumo = Lumo(DESKTOP, LUMO, read_errors=True)
         frame = lumo.start_normally()
-        first_zone = zone(frame, 0)
+        first_zone = status_zones(frame)[0]
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
         return lumo.error_lines(), first_zone
@@ -43,7 +43,8 @@ class Wayland(DesktopTest):
     def test_without_an_x_display_it_runs_on_wayland_and_keeps_the_saved_positions(self):
         errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [TEXTS["positions unknown line"]])
-        self.assertEqual(first_zone, TEXTS["positions unknown"])
+        # Whole (a cut text would end in "…"), and at length in its description.
+        self.assertEqual(first_zone, (TEXTS["positions unknown"], TEXTS["positions unknown told"]))
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "a stale X socket next to a Wayland display")
@@ -66,7 +67,7 @@ class Wayland(DesktopTest):
     def test_with_xwayland_it_runs_on_x11_and_placements_round_trip(self):
         errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [])
-        self.assertEqual(first_zone, "")
+        self.assertEqual(first_zone, ("", ""))
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")

@@ -31,7 +31,7 @@ const std::regex kCycleNamed(
     "Interbloqueo: OrdenA ([0-9]+) espera TallyLock \\(lo tiene OrdenB ([0-9]+)\\), "
     "OrdenB \\2 espera QueueLock \\(lo tiene OrdenA \\1\\)");
 // The same cycle in short, as the status bar's first zone says it.
-const std::regex kCycleHeadline("Interbloqueo: OrdenA ([0-9]+) y OrdenB ([0-9]+)");
+const std::regex kCycleHeadline("Ciclo: OrdenA ([0-9]+) y OrdenB ([0-9]+)");
 
 class Deadlock : public testing::Test {
  protected:

@@ -86,9 +86,10 @@ TEST_F(TraceRun, IsAnArrayWhileTheRunGoesAndClosedAtExit) {
 
 struct Fault {
   const char* name;
-  bool fillsTheDisk;  // else the file is in a directory that does not exist
-  const char* line;   // how the line on standard error starts
-  const char* status;
+  bool fillsTheDisk;   // else the file is in a directory that does not exist
+  const char* line;    // how the line on standard error starts
+  const char* status;  // in the first zone, short
+  const char* told;    // the zone's description, at length
 };
 
 class TraceFault : public TraceRun, public testing::WithParamInterface<Fault> {};
@@ -103,6 +104,7 @@ TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
   runWriter(session);
   const bool told = rt::ui::waitUntil(
       session.ui(), [&] { return session.ui().statusZones().at(kHelpZone) == GetParam().status; });
+  EXPECT_EQ(session.ui().statusDescriptions().at(kHelpZone), GetParam().told);
   ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuExit));
   const bool ended = session.waitEnded();
   const std::string errors = testing::internal::GetCapturedStderr();
@@ -124,9 +126,9 @@ TEST_P(TraceFault, IsSaidOnceAndTheProgramGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, TraceFault,
     testing::Values(Fault{"NoSuchDirectory", false, "lumo: the trace cannot be written to ",
-                          "Sin traza: no pudo crearse el archivo"},
+                          "Sin traza: sin archivo", "Sin traza: no pudo crearse el archivo"},
                     Fault{"DiskFillsUp", true, "lumo: the trace could not be written further (",
-                          "Traza detenida: disco lleno"}),
+                          "Traza detenida: disco lleno", "Traza detenida: disco lleno"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(LockOrderWrites, OppositeOrdersDeadlockAndGivingUpOneWaitFreesTheOther) {
   EXPECT_EQ(lumo::deadlockText(cycles, nameOf),
             "Interbloqueo: hilo 101 espera TallyLock (lo tiene hilo 102), hilo 102 espera "
             "QueueLock (lo tiene hilo 101)");
-  EXPECT_EQ(lumo::deadlockHeadline(cycles, nameOf), "Interbloqueo: hilo 101 y hilo 102");
+  EXPECT_EQ(lumo::deadlockHeadline(cycles, nameOf), "Ciclo: hilo 101 y hilo 102");
   // It stays so: nothing moves.
   const long long stuck = a.pairs() + b.pairs();
   EXPECT_EQ(lumo::findCycles(lumo::currentWaits()), expected);
@@ -91,9 +91,9 @@ TEST(DeadlockHeadline, NamesEveryThreadOfEveryCycleInOrder) {
   const auto nameOf = [](std::uint32_t n) { return "OrdenA " + std::to_string(n); };
   EXPECT_EQ(lumo::deadlockHeadline({}, nameOf), "");
   EXPECT_EQ(lumo::deadlockHeadline({{{1, 1}, {2, 2}, {3, 1}}}, nameOf),
-            "Interbloqueo: OrdenA 1, OrdenA 2 y OrdenA 3");
+            "Ciclo: OrdenA 1, OrdenA 2 y OrdenA 3");
   EXPECT_EQ(lumo::deadlockHeadline({{{1, 1}, {2, 2}}, {{4, 2}, {5, 1}}}, nameOf),
-            "Interbloqueo: OrdenA 1 y OrdenA 2; Interbloqueo: OrdenA 4 y OrdenA 5");
+            "Ciclo: OrdenA 1 y OrdenA 2; Ciclo: OrdenA 4 y OrdenA 5");
 }
 
 struct NoDeadlockCase {

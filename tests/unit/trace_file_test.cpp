@@ -41,7 +41,8 @@ TEST_F(TraceFileTest, TakesTextUpToItsLimitInWholeLines) {
   EXPECT_EQ(textOf(path), "[a\n,bb\n,cc\n");
   EXPECT_THAT(file.why(), testing::StartsWith("lumo: the trace reached its limit of "));
   EXPECT_THAT(file.why(), testing::EndsWith(path.string() + "\n"));
-  EXPECT_THAT(file.status(), testing::StartsWith("Traza detenida: llegó a su límite de "));
+  EXPECT_EQ(file.status(), "Traza detenida: límite");
+  EXPECT_THAT(file.statusTold(), testing::StartsWith("Traza detenida: llegó a su límite de "));
   EXPECT_FALSE(file.append("\n"));
   EXPECT_EQ(textOf(path), "[a\n,bb\n,cc\n") << "nothing after the stop";
 }
@@ -84,7 +85,8 @@ TEST_F(TraceFileTest, AFileThatCannotBeMadeIsStoppedFromTheStart) {
   EXPECT_TRUE(file.stopped());
   EXPECT_EQ(file.why(), "lumo: the trace cannot be written to " + path.string() +
                             " (No such file or directory)\n");
-  EXPECT_EQ(file.status(), "Sin traza: no pudo crearse el archivo");
+  EXPECT_EQ(file.status(), "Sin traza: sin archivo");
+  EXPECT_EQ(file.statusTold(), "Sin traza: no pudo crearse el archivo");
   EXPECT_FALSE(file.append("[a"));
 }
 

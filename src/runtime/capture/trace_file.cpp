@@ -29,7 +29,7 @@ TraceFile::TraceFile(std::string path, std::uint64_t limitBytes)
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (fd_ < 0)
     stop("lumo: the trace cannot be written to " + path_ + " (" + std::strerror(errno) + ")\n",
-         "Sin traza: no pudo crearse el archivo");
+         "Sin traza: sin archivo", "Sin traza: no pudo crearse el archivo");
 }
 
 TraceFile::~TraceFile() {
@@ -49,6 +49,7 @@ bool TraceFile::append(std::string_view text) {
     keepWholeLines(text, before);
     stop("lumo: the trace could not be written further (" + std::string(std::strerror(error)) +
              "); " + path_ + " keeps what was written\n",
+         diskFull(error) ? "Traza detenida: disco lleno" : "Traza detenida: error",
          diskFull(error) ? "Traza detenida: disco lleno" : "Traza detenida: error al escribir");
     return false;
   }
@@ -56,7 +57,7 @@ bool TraceFile::append(std::string_view text) {
     const std::string mb = std::to_string(limit_ / kBytesPerMb);
     stop("lumo: the trace reached its limit of " + mb + " MB; nothing more is added to " + path_ +
              "\n",
-         "Traza detenida: llegó a su límite de " + mb + " MB");
+         "Traza detenida: límite", "Traza detenida: llegó a su límite de " + mb + " MB");
     return false;
   }
   return true;
@@ -79,9 +80,10 @@ void TraceFile::keepWholeLines(std::string_view text, std::uint64_t before) {
   if (whole < size_ && ::ftruncate(fd_, static_cast<off_t>(whole)) == 0) size_ = whole;
 }
 
-void TraceFile::stop(std::string why, std::string status) {
+void TraceFile::stop(std::string why, std::string status, std::string statusTold) {
   why_ = std::move(why);
   status_ = std::move(status);
+  statusTold_ = std::move(statusTold);
 }
 
 }  // namespace rt::capture

@@ -24,14 +24,17 @@ class TraceFile {
   // only the lines that fit, and the file stops. False once it has stopped.
   bool append(std::string_view text);
   bool stopped() const { return !why_.empty(); }
-  // Why it stopped, one line for standard error, and the few words the
-  // frame's status bar shows; both empty while the file takes text.
+  // Why it stopped, one line for standard error; the few words the frame's
+  // status bar shows, short enough for its first zone at the frame's first
+  // size; and the same at length, for the zone's description. All empty
+  // while the file takes text.
   const std::string& why() const { return why_; }
   const std::string& status() const { return status_; }
+  const std::string& statusTold() const { return statusTold_; }
   std::uint64_t size() const { return size_; }
 
  private:
-  void stop(std::string why, std::string status);
+  void stop(std::string why, std::string status, std::string statusTold);
   // Writes all of text or fails with errno set.
   bool writeAll(std::string_view text);
   // After a write of text, begun at size before, failed part-way (a disk
@@ -43,7 +46,7 @@ class TraceFile {
   const std::uint64_t limit_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
-  std::string why_, status_;
+  std::string why_, status_, statusTold_;
 };
 
 }  // namespace rt::capture

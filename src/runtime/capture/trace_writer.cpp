@@ -34,7 +34,7 @@ void tellWhyStopped(Writer& w) {
   std::fputs(w.file->why().c_str(), stderr);
   std::fflush(stderr);
   std::lock_guard lock(w.mutex);
-  w.notice = {w.notice.changes + 1, w.file->status()};
+  w.notice = {w.notice.changes + 1, w.file->status(), w.file->statusTold()};
 }
 
 void writeAsTheRunGoes(Writer& w) {

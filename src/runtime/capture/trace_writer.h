@@ -39,7 +39,8 @@ void finishTraceWriter();
 // The status bar's word on the trace: empty while all is well. Any thread.
 struct TraceNotice {
   std::uint64_t changes = 0;  // grows whenever text changes
-  std::string text;
+  std::string text;           // short, for the status bar's first zone
+  std::string description;    // the same at length
 };
 TraceNotice traceNotice();
 

@@ -29,7 +29,8 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, const Ties& tie
       [this](const std::string& message) { highlighted(message); });
   if (definition.statusBar) {
     status_.emplace(*main_->statusBar(), *definition.statusBar, status, [this] { changed(); });
-    if (!topLevelPositionsKnown()) status_->setResting(qtText(kPositionsUnknownStatus));
+    if (!topLevelPositionsKnown())
+      status_->setResting({kPositionsUnknownStatus, kPositionsUnknownTold});
   }
   actions_ = new StandardActions(*this, *area_, focus, ties.changes);
   addChildWindowKeys(*main_, *area_);

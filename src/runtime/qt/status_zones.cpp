@@ -1,6 +1,5 @@
 #include "runtime/qt/status_zones.h"
 
-#include <QLabel>
 #include <QStatusBar>
 #include <chrono>
 
@@ -27,8 +26,7 @@ StatusZones::StatusZones(QStatusBar& bar, const ui::StatusBar& definition, ui::S
   bar.setSizeGripEnabled(false);
   const DialogUnits units(font);
   for (const int width : definition.zones) {
-    auto* zone = new QLabel(&bar);
-    zone->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* zone = new StatusZoneLabel(&bar);
     // A screen reader reads the zone's text as its name, as it is shown.
     zone->setObjectName(QStringLiteral("status-zone-%1").arg(zones_.size() + 1));
     if (width == ui::kStretchingZone) {
@@ -49,34 +47,34 @@ bool StatusZones::showHelp(const QString& help) {
   return show(*zones_.front(), helpShown_ ? ui::ZoneText{stdText(help), {}} : resting());
 }
 
-bool StatusZones::show(QLabel& zone, const ui::ZoneText& shown) {
+bool StatusZones::show(StatusZoneLabel& zone, const ui::ZoneText& shown) {
   const QString text = qtText(shown.text), description = qtText(shown.description);
-  if (zone.text() == text && zone.toolTip() == description) return false;
-  zone.setText(text);
+  if (zone.wholeText() == text && zone.toolTip() == description) return false;
+  zone.setWholeText(text);
   zone.setToolTip(description);
   zone.setAccessibleDescription(description);
   return true;
 }
 
-void StatusZones::setResting(const QString& text) {
+void StatusZones::setResting(const ui::ZoneText& text) {
   resting_ = text;
   if (!helpShown_) showHelp({});
 }
 
 ui::ZoneText StatusZones::resting() const {
   ui::ZoneText notice = feed_.notice();
-  return notice.text.empty() ? ui::ZoneText{stdText(resting_), {}} : notice;
+  return notice.text.empty() ? resting_ : notice;
 }
 
 std::vector<std::string> StatusZones::texts() const {
   std::vector<std::string> result;
-  for (const QLabel* zone : zones_) result.push_back(stdText(zone->text()));
+  for (const StatusZoneLabel* zone : zones_) result.push_back(stdText(zone->wholeText()));
   return result;
 }
 
 std::vector<std::string> StatusZones::descriptions() const {
   std::vector<std::string> result;
-  for (const QLabel* zone : zones_) result.push_back(stdText(zone->toolTip()));
+  for (const StatusZoneLabel* zone : zones_) result.push_back(stdText(zone->toolTip()));
   return result;
 }
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "runtime/qt/paced_show.h"
+#include "runtime/qt/status_zone_label.h"
 #include "ui/status_source.h"
 #include "ui/window_definition.h"
 
-class QLabel;
 class QStatusBar;
 
 namespace rt::qt {
@@ -31,8 +31,8 @@ class StatusZones {
   // else the resting text. True when the text changed.
   bool showHelp(const QString& help);
   // What the first zone says without help when the source has no notice.
-  void setResting(const QString& text);
-  std::vector<std::string> texts() const;
+  void setResting(const ui::ZoneText& text);
+  std::vector<std::string> texts() const;  // whole, as the program gave them
   std::vector<std::string> descriptions() const;
 
   // Samples the source when it changed, and shows its texts now or, when
@@ -44,12 +44,12 @@ class StatusZones {
   bool showLatest();
   ui::ZoneText resting() const;
   // Shows text and description in zone; true when either changed.
-  static bool show(QLabel& zone, const ui::ZoneText& text);
+  static bool show(StatusZoneLabel& zone, const ui::ZoneText& text);
 
-  std::vector<QLabel*> zones_;
+  std::vector<StatusZoneLabel*> zones_;
   ui::StatusFeed feed_;
   bool helpShown_ = false;
-  QString resting_;
+  ui::ZoneText resting_;
   std::function<void()> shown_;
   PacedShow paced_;
 };

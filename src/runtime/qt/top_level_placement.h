@@ -19,10 +19,12 @@ namespace rt::qt {
 // puts them, and their saved positions are kept as they were.
 bool topLevelPositionsKnown();
 // What lumo says of it, once at start: a line on standard error, and the
-// text of the frame's first status zone.
+// text of the frame's first status zone, short enough for it at the frame's
+// first size, with the zone's description saying it at length.
 inline constexpr const char* kPositionsUnknownLine =
     "lumo: on Wayland, windows open where the desktop puts them; their saved positions are kept\n";
-inline constexpr const char* kPositionsUnknownStatus =
+inline constexpr const char* kPositionsUnknownStatus = "Wayland sitúa las ventanas";
+inline constexpr const char* kPositionsUnknownTold =
     "Las ventanas se abren donde las pone el escritorio (Wayland)";
 
 void placeTopLevel(QWidget& window, const QRect& client, bool fixedSize);
