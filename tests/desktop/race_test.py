@@ -7,7 +7,7 @@ import time
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
-                          status_zones, tearDownModule, wait_for, walk, zone)
+                          status_zones, tearDownModule, wait_for, walk, whole_inside, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 MARKS = ("", "fila alterada", "fila rota")
@@ -49,10 +49,17 @@ class Race(DesktopTest):
             lumo.press(launcher, "Acceso Inseguro")
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
+        # The launcher and the writers stand whole in the frame at its first size.
+        self.assertIsNone(whole_inside(
+            DESKTOP, [launcher] + lumo.child_windows("Modificando Global Queue"), frame))
         wait_for("two unlocked writers counted",
                  lambda: zone(frame, 1) == "Seg. 0  Inseg. 2")
         wait_for("damaged rows counted",
                  lambda: not (zone(frame, 2) or "Alteradas 0/").startswith("Alteradas 0/"))
+        # Every count whole: a zone too narrow shows its text cut with "…".
+        wait_for("when the first was damaged", lambda: "(1a: " in (zone(frame, 2) or ""))
+        for name, _ in status_zones(frame):
+            self.assertFalse(name.endswith("…"), status_zones(frame))
         # The rows keep changing while they are read; each cell is described
         # as one of the marks, and damaged ones are there to read.
         marks = wait_for("a damaged row described",
