@@ -8,8 +8,10 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace rt::capture {
@@ -141,7 +143,7 @@ class EventRing {
       dropped_.store(dropped_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
       return false;
     }
-    slots_[head % kCapacity] = event;
+    slots_[head % kCapacity] = std::bit_cast<Slot>(event);
     head_.store(head + 1, std::memory_order_release);
     return true;
   }
@@ -150,7 +152,8 @@ class EventRing {
   void take(std::vector<Event>& out) {
     const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
     const std::uint64_t head = head_.load(std::memory_order_acquire);
-    for (std::uint64_t i = tail; i != head; ++i) out.push_back(slots_[i % kCapacity]);
+    for (std::uint64_t i = tail; i != head; ++i)
+      out.push_back(std::bit_cast<Event>(slots_[i % kCapacity]));
     tail_.store(head, std::memory_order_release);
   }
 
@@ -161,7 +164,15 @@ class EventRing {
   alignas(64) std::atomic<std::uint64_t> head_{0};
   std::atomic<std::uint64_t> dropped_{0};
   alignas(64) std::atomic<std::uint64_t> tail_{0};
-  std::array<Event, kCapacity> slots_{};
+  // An event's bytes, left unwritten until an event is pushed there: the
+  // ring's pages then become resident only as a thread records, so the
+  // ring of a thread that records little costs little memory. Only slots
+  // between tail_ and head_, all written, are ever read.
+  struct Slot {
+    alignas(Event) std::byte bytes[sizeof(Event)];
+  };
+  static_assert(std::is_trivially_copyable_v<Event> && sizeof(Slot) == sizeof(Event));
+  std::array<Slot, kCapacity> slots_;
 };
 
 }  // namespace rt::capture
