@@ -271,7 +271,15 @@ std::vector<ReplayStep> sameDamageSchedule(int row, const Fields& sources) {
 std::variant<ReplayPlan, NoReplay> planReplay(const RowAccount& account) {
   if (!account.damaged()) return NoReplay::Undamaged;
   const int queueRow = account.provenance.row;
-  const std::array<int, kStepFields> owners = fieldSources(account);
+  // The replay ends with the damage the row has: each field the own field
+  // of the row its bytes are. That is the row the account's steps copied it
+  // from, unless that row was damaged already when they ran (a first damage
+  // told to its last write-back), which the race's fresh table cannot be;
+  // the account's steps then do not give the damage there, and a schedule
+  // that does stands in.
+  std::array<int, kStepFields> owners{};
+  for (std::size_t field = 0; field < kStepFields; ++field)
+    owners[field] = ownerOfField(account.provenance.bytes, field);
   if (std::find(owners.begin(), owners.end(), 0) != owners.end()) return NoReplay::MixedField;
   std::vector<int> damageRows{queueRow};
   damageRows.insert(damageRows.end(), owners.begin(), owners.end());

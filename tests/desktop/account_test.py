@@ -131,8 +131,8 @@ class Account(DesktopTest):
                             first)
         # Each field from the row it was copied from: its value is that
         # row's own, or, when that row was damaged already, the value it
-        # held then, which the account names.
-        values, sources = {}, {}
+        # held then, which the account names: the row whose own field it is.
+        values, sources, owners = {}, {}, {}
         for line in first:
             told = re.match(r'^(C[012]) = (.*?): (de la fila (\d+)|sus propios bytes)(.*)$', line)
             if not told:
@@ -144,7 +144,8 @@ class Account(DesktopTest):
             values[field], sources[field] = value, source
             if held and not held.group(2):
                 continue  # a source torn inside the field: no one row's value to compare
-            self.assertEqual(value, own_value(field, int(held.group(2)) if held else source), line)
+            owners[field] = int(held.group(2)) if held else source
+            self.assertEqual(value, own_value(field, owners[field]), line)
         if not untold and len(sources) == 3:
             self.tally["whole"] += 1
         print("\n" + lines[0], "sources", sources, "untold" if untold else "")
@@ -152,7 +153,7 @@ class Account(DesktopTest):
         if lines[-1].startswith("No se puede reproducir"):
             print(lines[-1])  # a field of bytes from two rows, as two crossing copies leave
         else:
-            self.replay(lumo, keys, row, sources)
+            self.replay(lumo, keys, row, owners)
 
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
@@ -163,10 +164,12 @@ class Account(DesktopTest):
         wait_for("the account closed", lambda: lumo.gone(account))
 
 
-    def replay(self, lumo, keys, row, sources):
+    def replay(self, lumo, keys, row, owners):
         """Alt+R replays the first damage; Space steps it to its end in the
         frame's "Carrera Paso a Paso", whose table row then holds each field
-        of the row that stands for the field's source; Ctrl+F4 closes it."""
+        of the row that stands for the row whose own field the damaged row
+        holds (the field's source, unless that was damaged already);
+        Ctrl+F4 closes it."""
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
         keys("alt+r")
@@ -193,8 +196,8 @@ class Account(DesktopTest):
         cells = [c.name.strip() for c in table_cells(race, "Tabla")]
         played = cells[3 * (stands[row] - 1):3 * stands[row]]
         for field, told in zip(("C0", "C1", "C2"), played):
-            self.assertEqual(told, own_value(field, stands[sources[field]]).strip('"'),
-                             (field, sources, replay()))
+            self.assertEqual(told, own_value(field, stands[owners[field]]).strip('"'),
+                             (field, owners, replay()))
         as_told = "Los pasos del registro, tal como ocurrieron" in replay()
         self.tally["as told"] += 1 if as_told else 0
         print("replayed in %d steps:" % steps, replay()[0],

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "race_account/replay_plan.h"
 #include "race_account/row_account.h"
 #include "runtime/queue/record_queue.h"
 #include "shared_state/first_damage.h"
@@ -144,13 +146,16 @@ TEST(QueueViewer, ADamagedRowsFirstDamageReplaysStepByStepToTheSameKindOfDamage)
   ASSERT_TRUE(ui.press(launcher, 2));
   ASSERT_TRUE(ui.press(launcher, 2));
   // A damaged row whose first damage the record tells whole, with the two
-  // threads that shared the buffer: a few first damages come of copies that
-  // crossed, which the record cannot tell whole (the unit tests count how
-  // few), and the heading then names no pair.
+  // threads that shared the buffer, and that the race can play: a few first
+  // damages come of copies that crossed, which the record cannot tell whole
+  // (the unit tests count how few), and the heading then names no pair; a
+  // field of a few holds bytes of two rows, which the race cannot give.
   const auto toldWhole = [](int r) {
     const std::optional<lumo::FirstDamage> first = lumo::firstDamageOf(r);
-    return first &&
-           lumo::accountOf(first->provenance, lumo::Reach::LastWriteBack).threads.size() >= 2;
+    if (!first) return false;
+    const lumo::RowAccount then = lumo::accountOf(first->provenance, lumo::Reach::LastWriteBack);
+    return then.threads.size() >= 2 &&
+           std::holds_alternative<lumo::ReplayPlan>(lumo::planReplay(then));
   };
   int row = 0;
   ASSERT_TRUE(rt::ui::waitUntil(
@@ -205,6 +210,9 @@ TEST(QueueViewer, ADamagedRowsFirstDamageReplaysStepByStepToTheSameKindOfDamage)
   const auto table = ui.markedLines(race, lumo::kTableList);
   ASSERT_GE(table.size(), static_cast<std::size_t>(tableRow));
   const std::string damage(table[static_cast<std::size_t>(tableRow - 1)].mark.description);
-  EXPECT_EQ(damage, state.starts_with("Quedó alterada") ? "fila alterada" : "fila rota");
+  std::string toldText;
+  for (const auto& line : told) toldText += "\n" + line.front();
+  EXPECT_EQ(damage, state.starts_with("Quedó alterada") ? "fila alterada" : "fila rota")
+      << toldText;
   session.exitProgram();
 }

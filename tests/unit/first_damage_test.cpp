@@ -281,28 +281,41 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
 }
 
 // A first damage is played again as the record tells it, in nearly every
-// case: the race's steps, in their order, give the same damage.
-TEST_F(FirstDamages, NearlyEveryFirstDamageReplaysItsOwnSteps) {
+// case where the rows it copied were still their own then: the race's
+// steps, in their order, give the same damage. Where a row it copied was
+// damaged already, the race's table (every row its own) cannot give it
+// by those steps, and a schedule that gives the same damage stands in.
+TEST_F(FirstDamages, NearlyEveryFirstDamageFromUndamagedRowsReplaysItsOwnSteps) {
   constexpr int kRuns = 5;
-  // 484-498 of 500 in 40 runs on a quiet machine; a floor with room for
-  // sanitizers' timing.
   constexpr double kLeastShareReplayedAsTold = 0.9;
-  int replayed = 0, asTold = 0;
+  int fromOwnRows = 0, asTold = 0, fromDamagedRows = 0;
   for (int run = 0; run < kRuns; ++run) {
     lumo::refillGlobalQueue();
     rt::RecordQueue::setRecording(false);
     findAll(0, 2);
     for (const auto& [row, first] : kept()) {
-      const auto plan =
-          lumo::planReplay(lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack));
+      SCOPED_TRACE("row " + std::to_string(row));
+      const lumo::RowAccount then = lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack);
+      const std::array<int, lumo::kStepFields> sources = lumo::fieldSources(then);
+      bool sourcesOwn = true;
+      for (std::size_t field = 0; field < lumo::kStepFields; ++field)
+        sourcesOwn = sourcesOwn && sources[field] != 0 &&
+                     lumo::ownerOfField(first.provenance.bytes, field) == sources[field];
+      const auto plan = lumo::planReplay(then);
       const auto* replay = std::get_if<lumo::ReplayPlan>(&plan);
-      ++replayed;
+      if (!sourcesOwn) {
+        ++fromDamagedRows;
+        EXPECT_TRUE(replay == nullptr || !replay->followsAccount);
+        continue;
+      }
+      ++fromOwnRows;
       asTold += replay != nullptr && replay->followsAccount ? 1 : 0;
     }
   }
-  ASSERT_EQ(replayed, kRuns * lumo::kQueueRows);
-  EXPECT_GE(asTold, kLeastShareReplayedAsTold * replayed) << asTold << " of " << replayed;
-  std::cout << asTold << " of " << replayed << " first damages replay their own steps\n";
+  EXPECT_GE(asTold, kLeastShareReplayedAsTold * fromOwnRows) << asTold << " of " << fromOwnRows;
+  std::cout << asTold << " of " << fromOwnRows
+            << " first damages from undamaged rows replay their own steps; " << fromDamagedRows
+            << " copied a damaged row\n";
 }
 
 }  // namespace

@@ -104,10 +104,15 @@ void expectPlaysTheAccountsSteps(const RowAccount& account, const ReplayPlan& pl
   }
 }
 
+// Every damaged row's account the step race tells whole replays, told
+// whole or only to the write-back that damaged it (as a row's first damage
+// is kept): that write-back may have copied a row that was damaged
+// already, which the replay's table does not have, so it must still end
+// with the damage the row has, not the one the steps would give there.
 TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
   std::mt19937 order(2027);
   StepRace race;
-  int replayed = 0, follows = 0;
+  int replayed = 0, follows = 0, lastHopsReplayed = 0;
   for (int n = 0; n < kSchedules; ++n) {
     SCOPED_TRACE("schedule " + std::to_string(n));
     race.reset();
@@ -130,10 +135,20 @@ TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
         ++follows;
       }
       ++replayed;
+
+      SCOPED_TRACE("told to its last write-back");
+      const RowAccount lastHop = lumo::accountOf(account.provenance, lumo::Reach::LastWriteBack);
+      const auto lastHopReplay = lumo::planReplay(lastHop);
+      if (const auto* lastHopPlan = std::get_if<ReplayPlan>(&lastHopReplay)) {
+        expectReplays(lastHop, *lastHopPlan);
+        if (lastHopPlan->followsAccount) expectPlaysTheAccountsSteps(lastHop, *lastHopPlan);
+        ++lastHopsReplayed;
+      }
       if (testing::Test::HasFatalFailure()) return;
     }
   }
   EXPECT_GT(replayed, kSchedules / 10);
+  EXPECT_GT(lastHopsReplayed, replayed / 2);
   // Most follow the account's own steps; the rest are stories a copy kept
   // by the record for leaving the bytes as they were cannot play as told.
   EXPECT_GT(follows, replayed * 9 / 10);
