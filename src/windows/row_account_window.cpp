@@ -122,7 +122,8 @@ rt::ui::WindowDefinition filaExplicadaDefinition(int row) {
       testList(
           "?CUENTA", accountCaption(row),
           {kMargin, listY, kWidth - 2 * kMargin, kHeight - listY - kMargin},
-          std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~@s200@"),
+          // No picture: an account's sentences are shown whole, however long.
+          std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~"),
       testButton("?ACTUALIZAR", "&Actualizar", {kMargin, kMargin, kButtonWidth, kSmallButtonHeight},
                  "F5"),
       testButton(

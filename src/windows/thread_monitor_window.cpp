@@ -28,10 +28,11 @@ constexpr rt::ui::TimerInterval kRefresh{25};
 constexpr int kRefreshesPerFigures = 4;
 
 // The locks' list: its last column holds the waiters' names, or a
-// deadlock's whole cycle, and takes what the table's width leaves.
+// deadlock's whole cycle, and takes what the table's width leaves. It has
+// no picture, so that no name is cut, however many threads wait.
 constexpr const char* kLockFormat =
     "60L(2)|~Cerrojo~@s20@70L(2)|~Lo tiene~@s40@36R(2)|~Esperan~@s12@"
-    "196L(2)|~Quiénes esperan~@s200@";
+    "196L(2)|~Quiénes esperan~";
 constexpr const char* kTableFormat =
     "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
     "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@"
