@@ -12,7 +12,6 @@ namespace lumo {
 
 namespace {
 
-constexpr std::array<std::string_view, kStepFields> kFieldNames{"C0", "C1", "C2"};
 constexpr std::size_t kDigitsPerGroup = 3;
 
 std::string pairOf(rt::Copier copier) {
@@ -21,16 +20,6 @@ std::string pairOf(rt::Copier copier) {
 
 std::string nameOf(std::uint32_t thread, const WhoIs& whoIs) {
   return thread == 0 ? "un hilo que el registro no nombra" : whoIs(thread).name;
-}
-
-// "A", "A y B", "A, B y C".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " y " : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 std::string fieldValue(const RowAccount& account, std::size_t field) {
@@ -240,6 +229,15 @@ void addLimits(const RowAccount& account, std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " y " : ", ";
+    text += names[i];
+  }
+  return text;
+}
 
 std::string accountCaption(int row) {
   return "Fila " + std::to_string(row);

@@ -23,6 +23,8 @@ struct Who {
 };
 using WhoIs = std::function<Who(std::uint32_t thread)>;
 
+// "A", "A y B", "A, B y C".
+std::string listed(const std::vector<std::string>& names);
 // "Fila 37": the account window's caption.
 std::string accountCaption(int row);
 // "4.211": pair numbers as a Spanish reader groups digits.

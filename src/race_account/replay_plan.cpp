@@ -137,12 +137,12 @@ struct Model {
   auto operator<=>(const Model&) const = default;
 };
 
-// The race as its filled table starts it: the last row in the buffer, and current.
-Model filledTable() {
+// The race as it starts from start: the last row in the buffer, and current.
+Model startingModel(const StepRace::Start& start) {
   Model model;
-  model.buffer.fill(static_cast<int>(kTableRows));
+  model.rows = start;
+  model.buffer = start.back();
   model.current = static_cast<int>(kTableRows);
-  for (std::size_t r = 0; r < kTableRows; ++r) model.rows[r].fill(static_cast<int>(r) + 1);
   return model;
 }
 
@@ -167,8 +167,9 @@ ReplayStep apply(Model& model, std::size_t w, StepLine line, int row) {
 
 class ScheduleSearch {
  public:
-  ScheduleSearch(const Cast& cast, std::size_t told, int row, Fields goal)
-      : cast_(cast), told_(told), row_(row), goal_(goal) {}
+  ScheduleSearch(const Cast& cast, const StepRace::Start& start, std::size_t told, int row,
+                 Fields goal)
+      : cast_(cast), start_(startingModel(start)), told_(told), row_(row), goal_(goal) {}
 
   // A schedule that takes every writer's every line, the account's steps
   // in their order, and leaves the row as the goal; depth first, on the
@@ -178,8 +179,8 @@ class ScheduleSearch {
       Model model;
       std::size_t tried = 0;  // writers tried from here
     };
-    std::set<Model> seen{filledTable()};
-    std::vector<Frame> frames{{filledTable()}};
+    std::set<Model> seen{start_};
+    std::vector<Frame> frames{{start_}};
     std::vector<ReplayStep> path;
     while (!frames.empty()) {
       Frame& top = frames.back();
@@ -222,6 +223,7 @@ class ScheduleSearch {
   }
 
   const Cast& cast_;
+  const Model start_;
   const std::size_t told_;
   const int row_;
   const Fields goal_;
@@ -238,7 +240,7 @@ class ScheduleSearch {
 std::vector<ReplayStep> sameDamageSchedule(int row, const Fields& sources) {
   const std::span<const StepLine> program = stepProgram(false);
   constexpr std::size_t kWriter = 0, kCopier = 1;
-  Model model = filledTable();
+  Model model = startingModel(StepRace::filledStart());
   std::vector<ReplayStep> schedule;
   const auto take = [&](std::size_t w, int draw = 0) {
     const StepLine line = program[model.at[w]];
@@ -274,9 +276,9 @@ std::variant<ReplayPlan, NoReplay> planReplay(const RowAccount& account) {
   // The replay ends with the damage the row has: each field the own field
   // of the row its bytes are. That is the row the account's steps copied it
   // from, unless that row was damaged already when they ran (a first damage
-  // told to its last write-back), which the race's fresh table cannot be;
-  // the account's steps then do not give the damage there, and a schedule
-  // that does stands in.
+  // told to its last write-back): the race then starts with that row as it
+  // was.
+  const std::array<int, kStepFields> copiedFrom = fieldSources(account);
   std::array<int, kStepFields> owners{};
   for (std::size_t field = 0; field < kStepFields; ++field)
     owners[field] = ownerOfField(account.provenance.bytes, field);
@@ -308,8 +310,15 @@ std::variant<ReplayPlan, NoReplay> planReplay(const RowAccount& account) {
     if (const std::optional<std::vector<std::size_t>> writers = writersOf(account, cast.threads)) {
       castParts(pairsOf(account, *writers), account, cast);
       ReplayPlan plan = planOn(storyRows);
+      for (std::size_t field = 0; field < kStepFields; ++field) {
+        const auto source = std::find(storyRows.begin(), storyRows.end(), copiedFrom[field]);
+        if (copiedFrom[field] == owners[field] || source == storyRows.end()) continue;
+        plan.start[static_cast<std::size_t>(source - storyRows.begin())][field] =
+            plan.sources[field];
+      }
       if (std::optional<std::vector<ReplayStep>> schedule =
-              ScheduleSearch(cast, account.steps.size(), plan.tableRow, plan.sources).run()) {
+              ScheduleSearch(cast, plan.start, account.steps.size(), plan.tableRow, plan.sources)
+                  .run()) {
         plan.threads = cast.threads;
         plan.followsAccount = true;
         plan.schedule = std::move(*schedule);
@@ -337,6 +346,7 @@ ReplayProgress replayProgress(const ReplayPlan& plan, const std::vector<StepRace
 }
 
 std::optional<StepRace::Answer> stepReplay(const ReplayPlan& plan, StepRace& race) {
+  rt::expects(race.start() == plan.start, "stepReplay: the race starts from the plan's table");
   const ReplayProgress progress = replayProgress(plan, race.taken());
   if (progress.left || progress.finished(plan)) return std::nullopt;
   const ReplayStep& next = plan.schedule[progress.done];

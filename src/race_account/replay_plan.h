@@ -39,6 +39,9 @@ struct ReplayPlan {
   std::array<std::uint32_t, 2> threads{};
   // The table row whose own field each field of tableRow holds at the end.
   std::array<int, kStepFields> sources{};
+  // The table as the story found it: a row whose fields it copied after
+  // that row was damaged holds, in those fields, what it held then.
+  StepRace::Start start = StepRace::filledStart();
   std::vector<ReplayStep> schedule;  // the lines of the race without the lock
 };
 
@@ -62,7 +65,7 @@ ReplayProgress replayProgress(const ReplayPlan& plan, const std::vector<StepRace
 // The race's answer to "Siguiente": takes the plan's next step, first the
 // lock's own line when the writer stands at one (a wait for the lock the
 // other writer holds stops the replay there). Nothing when the replay is
-// over or was left.
+// over or was left. The race starts from the plan's start.
 std::optional<StepRace::Answer> stepReplay(const ReplayPlan& plan, StepRace& race);
 
 }  // namespace lumo

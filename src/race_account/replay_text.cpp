@@ -1,5 +1,9 @@
 #include "race_account/replay_text.h"
 
+#include <string>
+#include <vector>
+
+#include "race_account/account_text.h"
 #include "step_race/step_race_view.h"
 
 namespace lumo {
@@ -15,13 +19,36 @@ std::string whyNot(NoReplay reason) {
   return {};
 }
 
-// "fila 1 = fila 12 de la cola, fila 2 = fila 37"
+// " (ya dañada: tenía el C0 de la fila 5; el C1 y el C2 de la fila 8)" for
+// a table row the replay starts from as the story found it; "" for a row
+// of its own.
+std::string startText(const ReplayPlan& plan, std::size_t i) {
+  const auto& fields = plan.start[i];
+  std::string text;
+  std::vector<bool> told(kStepFields, false);
+  for (std::size_t field = 0; field < kStepFields; ++field) {
+    const int from = fields[field];
+    if (told[field] || from == static_cast<int>(i) + 1) continue;
+    std::vector<std::string> names;
+    for (std::size_t same = field; same < kStepFields; ++same) {
+      if (fields[same] != from) continue;
+      names.push_back("el " + std::string(kFieldNames[same]));
+      told[same] = true;
+    }
+    text += (text.empty() ? "" : "; ") + listed(names) + " de la fila " +
+            std::to_string(plan.queueRows[static_cast<std::size_t>(from - 1)]);
+  }
+  return text.empty() ? "" : " (ya dañada: tenía " + text + ")";
+}
+
+// "fila 1 = fila 12 de la cola, fila 2 = fila 37 (ya dañada: ...)"
 std::string rowsText(const ReplayPlan& plan) {
   std::string text = "Tabla: ";
   for (std::size_t i = 0; i < plan.queueRows.size(); ++i) {
     if (i > 0) text += ", ";
     text += "fila " + std::to_string(i + 1) + " = fila " + std::to_string(plan.queueRows[i]);
     if (i == 0) text += " de la cola";
+    text += startText(plan, i);
   }
   return text;
 }

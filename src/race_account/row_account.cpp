@@ -251,9 +251,9 @@ int ownerOfField(std::span<const unsigned char> record, std::size_t field) {
     if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
   }
   if (candidate < 1 || candidate > kQueueRows) return 0;
-  const std::size_t end = field + 1 < kFieldStarts.size() ? kFieldStarts[field + 1] : kRecordBytes;
-  return sameAsRowsOwn(record, candidate, kFieldStarts[field], end) ? static_cast<int>(candidate)
-                                                                    : 0;
+  return sameAsRowsOwn(record, candidate, kFieldStarts[field], fieldEnd(field))
+             ? static_cast<int>(candidate)
+             : 0;
 }
 
 std::array<int, kStepFields> fieldSources(const RowAccount& account) {

@@ -23,6 +23,10 @@ inline constexpr std::size_t kC2Bytes = 200;
 inline constexpr std::size_t kRecordBytes = kC2Offset + kC2Bytes;
 // Where the fields begin, in the order the queue copies them.
 inline constexpr std::array<std::size_t, 3> kFieldStarts{kC0Offset, kC1Offset, kC2Offset};
+// Where a field ends: where the next begins, or the record's end.
+constexpr std::size_t fieldEnd(std::size_t field) {
+  return field + 1 < kFieldStarts.size() ? kFieldStarts[field + 1] : kRecordBytes;
+}
 
 // The largest magnitude C0 holds: 15 decimal digits. Larger values keep
 // their lowest 15 digits.

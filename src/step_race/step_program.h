@@ -3,8 +3,10 @@
 // the draw, the queue's read and write-back cut at their step points and,
 // with the lock, the wait before them and the release after.
 
+#include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace lumo {
 
@@ -21,8 +23,9 @@ enum class StepLine {
   Release,     // libera QueueLock
 };
 
-// The record's fields, in the order the queue copies them.
+// The record's fields, in the order the queue copies them, and their names.
 inline constexpr std::size_t kStepFields = 3;
+inline constexpr std::array<std::string_view, kStepFields> kFieldNames{"C0", "C1", "C2"};
 
 // The lines in the order a writer runs them, with or without the lock.
 std::span<const StepLine> stepProgram(bool locked);

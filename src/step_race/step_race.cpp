@@ -1,5 +1,7 @@
 #include "step_race/step_race.h"
 
+#include <algorithm>
+
 #include "runtime/basics/contract.h"
 #include "runtime/queue/random.h"
 #include "shared_state/global_queue.h"
@@ -19,6 +21,19 @@ StepLine lineAt(rt::RecordQueue::Step step, std::size_t field) {
       return static_cast<StepLine>(static_cast<int>(StepLine::WriteC0) + offset);
     default: return StepLine::SetCurrent;
   }
+}
+
+// A row of the table as a start leaves it: each field copied whole from
+// the record of the row it names.
+Record startRecord(const StepRace::Start& start, int row) {
+  Record record{};
+  for (std::size_t field = 0; field < kStepFields; ++field) {
+    const Record own = rowRecord(start[static_cast<std::size_t>(row - 1)][field]);
+    std::copy(own.begin() + static_cast<std::ptrdiff_t>(kFieldStarts[field]),
+              own.begin() + static_cast<std::ptrdiff_t>(fieldEnd(field)),
+              record.begin() + static_cast<std::ptrdiff_t>(kFieldStarts[field]));
+  }
+  return record;
 }
 
 }  // namespace
@@ -46,11 +61,40 @@ void StepRace::reached(rt::RecordQueue::Step step, std::size_t field) {
   if (SteppedWriter* writer = SteppedWriter::onThisThread()) writer->stopAt(lineAt(step, field));
 }
 
-// Row i holds i, "Test i" and "TEST i", as the launcher's refill writes them.
+StepRace::Start StepRace::filledStart() {
+  Start start;
+  for (int row = 1; row <= kRows; ++row) start[static_cast<std::size_t>(row - 1)].fill(row);
+  return start;
+}
+
+void StepRace::setStart(const Start& start) {
+  for (const auto& row : start)
+    for (const int from : row)
+      rt::expects(from >= 1 && from <= kRows, "StepRace::setStart: fields of the table's rows");
+  start_ = start;
+  reset();
+}
+
+QueueDamage StepRace::damageMade() const {
+  QueueDamage damage;
+  for (int row = 1; row <= kRows; ++row) {
+    Record record;
+    if (!table_->peek(row, record)) continue;
+    ++damage.rows;
+    if (record == startRecord(start_, row)) continue;
+    const RowState state = rowState(row, record);
+    damage.overwritten += state == RowState::Overwritten ? 1 : 0;
+    damage.torn += state == RowState::Torn ? 1 : 0;
+  }
+  return damage;
+}
+
+// Row i holds what the start says: "i", "Test i" and "TEST i", as the
+// launcher's refill writes them, unless a replay starts from a damaged row.
 void StepRace::fill() {
   table_->clear();
   for (int row = 1; row <= kRows; ++row) {
-    table_->setBuffer(0, rowRecord(row));
+    table_->setBuffer(0, startRecord(start_, row));
     table_->append();
   }
   bufferRows_.fill(kRows);

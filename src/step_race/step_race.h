@@ -15,6 +15,7 @@
 
 #include "runtime/queue/record_queue.h"
 #include "runtime/sync/critical_section.h"
+#include "shared_state/row_state.h"
 #include "step_race/step_program.h"
 #include "step_race/stepped_writer.h"
 
@@ -71,6 +72,16 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   void reset();
   // Starts over, with or without a lock of the race's own around each pair.
   void setLocked(bool on);
+  // Which row's own field (1..kRows) each field of each row holds when the
+  // race starts over: each its own, as the launcher fills its queue, or,
+  // to replay a story that copied a row damaged earlier, that row as it was.
+  using Start = std::array<std::array<int, kStepFields>, kRows>;
+  static Start filledStart();
+  // Starts over from start.
+  void setStart(const Start& start);
+  const Start& start() const { return start_; }
+  // The damage the steps made: damaged rows the start did not leave so.
+  QueueDamage damageMade() const;
   bool locked() const { return locked_; }
 
   const rt::RecordQueue& table() const { return *table_; }
@@ -108,6 +119,7 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   std::array<std::unique_ptr<SteppedWriter>, 2> writers_;
 
   bool locked_ = false;
+  Start start_ = filledStart();
   std::optional<int> chosen_;
   std::vector<Taken> taken_;
   std::array<StepLine, 2> next_{};

@@ -12,8 +12,6 @@ using rt::expects;
 
 namespace {
 
-constexpr std::string_view kFieldNames[kStepFields] = {"C0", "C1", "C2"};
-
 const rt::ui::LineMark kReplayLine{rt::ui::LineTone::Caution, "siguiente paso de la repetición"};
 const rt::ui::LineMark kMovingLine{rt::ui::LineTone::Alert, "paso sin terminar"};
 

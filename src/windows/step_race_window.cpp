@@ -191,7 +191,7 @@ class StepRaceWindow final : public ProcedureWindow {
       showDeadlock(*deadlock_);
       return;
     }
-    goal_.saw(countDamage(race_.table()));
+    goal_.saw(race_.damageMade());
     std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
     if (!answer_.empty()) goal.push_back({answer_, {}});
     goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
@@ -234,6 +234,8 @@ class StepRaceWindow final : public ProcedureWindow {
 rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
   rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372,
                                               kRaceHeight + (replays ? kReplayHeight : 0));
+  // The lists but the table's show the race's own sentences, with no
+  // picture to cut them.
   d.controls = {
       button("?PASOA", "Paso &A", "A", 4, 4, 40),
       button("?PASOB", "Paso &B", "B", 46, 4, 40),
@@ -244,20 +246,20 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
       button("?DESHACER", "&Deshacer ←", "Backspace", 208, 4, 42),
       button("?REINICIAR", "&Reiniciar", "R", 252, 4, 42),
       button("?QUEUELOCK", "Con Queue&Lock", "L", 300, 4, 68),
-      list("?META", "Meta", "360L(2)~Meta~@s200@", 4, 22, 364, 36),
+      list("?META", "Meta", "360L(2)~Meta~", 4, 22, 364, 36),
       list("?TABLA", "Tabla", "28R(2)|M~C 0~@n-5.0@56L(2)|M~C 1~@s20@56L(2)|M~C 2~@s200@", 4, 62,
            150, 46),
-      list("?BUFFER", "Buffer", "146L(2)~Buffer~@s200@", 4, 112, 150, 62),
-      list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~@s200@", 158, 62, 105, 112),
-      list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~@s200@", 265, 62, 103, 112),
-      list("?HISTORIA", "Historia", "360L(2)~Historia~@s200@", 4, 178, 364, 46),
+      list("?BUFFER", "Buffer", "146L(2)~Buffer~", 4, 112, 150, 62),
+      list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~", 158, 62, 105, 112),
+      list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~", 265, 62, 103, 112),
+      list("?HISTORIA", "Historia", "360L(2)~Historia~", 4, 178, 364, 46),
       button("?ESCENARIO", "&Escenario: Carrera / Interbloqueo", "E", 4, kScenarioRow, 140),
       button("?MISMOORDEN", "&Mismo orden", "M", 148, kScenarioRow, 56),
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
-    d.controls.push_back(list("?REPETICION", "Repetición", "306L(2)~Repetición~@s200@", 58,
-                              kRaceHeight, 310, kReplayHeight - 4));
+    d.controls.push_back(list("?REPETICION", "Repetición", "306L(2)~Repetición~", 58, kRaceHeight,
+                              310, kReplayHeight - 4));
   }
   return d;
 }
@@ -274,6 +276,7 @@ void CarreraPasoAPaso() {
 void RepeticionPasoAPaso(ReplayPlan plan, StandsFor standsFor) {
   auto replay = std::make_unique<Replay>(std::move(plan), std::move(standsFor));
   auto race = std::make_unique<StepRace>();
+  race->setStart(replay->plan.start);
   auto lists = std::make_unique<StepRaceLists>(race->table());
   const Replay* replayed = replay.get();
   runProcedure<StepRaceWindow>(

@@ -74,13 +74,15 @@ class Account(DesktopTest):
             wait_for("writer %d" % count,
                      lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
         damaged = wait_for("a damaged row", lambda: damaged_rows(viewer), timeout=DAMAGE_WITHIN)
-        self.tally = {"whole": 0, "as told": 0}
+        self.tally = {"whole": 0, "as told": 0, "from a damaged row": 0}
         picked = random.sample(damaged, min(ROWS_EXPLAINED, len(damaged)))
         for row in picked:
             with self.subTest(row=row):
                 self.explain(lumo, keys, shown, row)
-        print("\n%d of %d first damages told whole, %d replayed as the record tells them"
-              % (self.tally["whole"], len(picked), self.tally["as told"]))
+        print("\n%d of %d first damages told whole, %d replayed as the record tells them, "
+              "%d of these from a row damaged already"
+              % (self.tally["whole"], len(picked), self.tally["as told"],
+                 self.tally["from a damaged row"]))
 
         # The viewer's switch turns the present chain on, for every viewer:
         # a second viewer turns it off again, and the first says so once
@@ -132,16 +134,23 @@ class Account(DesktopTest):
         # Each field from the row it was copied from: its value is that
         # row's own, or, when that row was damaged already, the value it
         # held then, which the account names: the row whose own field it is.
-        values, sources, owners = {}, {}, {}
+        values, sources, owners, damaged_then = {}, {}, {}, set()
         for line in first:
             told = re.match(r'^(C[012]) = (.*?): (de la fila (\d+)|sus propios bytes)(.*)$', line)
             if not told:
+                # A field whose way the record lost: the row whose own
+                # field it holds, when it is one, is the one its value names.
+                shown = re.match(r'^(C[012]) = ("?[A-Za-z ]*(\d+)"?): ', line)
+                if shown and shown.group(2) == own_value(shown.group(1), int(shown.group(3))):
+                    owners[shown.group(1)] = int(shown.group(3))
                 continue
             field, value = told.group(1), told.group(2)
             source = int(told.group(4)) if told.group(4) else row
             held = re.search(r"; la fila %d ya estaba dañada(: tenía el %s de la fila (\d+))?$"
                              % (source, field), told.group(5))
             values[field], sources[field] = value, source
+            if held:
+                damaged_then.add(source)
             if held and not held.group(2):
                 continue  # a source torn inside the field: no one row's value to compare
             owners[field] = int(held.group(2)) if held else source
@@ -153,7 +162,7 @@ class Account(DesktopTest):
         if lines[-1].startswith("No se puede reproducir"):
             print(lines[-1])  # a field of bytes from two rows, as two crossing copies leave
         else:
-            self.replay(lumo, keys, row, owners)
+            self.replay(lumo, keys, row, owners, damaged_then)
 
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
@@ -164,12 +173,13 @@ class Account(DesktopTest):
         wait_for("the account closed", lambda: lumo.gone(account))
 
 
-    def replay(self, lumo, keys, row, owners):
+    def replay(self, lumo, keys, row, owners, damaged_then):
         """Alt+R replays the first damage; Space steps it to its end in the
         frame's "Carrera Paso a Paso", whose table row then holds each field
         of the row that stands for the row whose own field the damaged row
-        holds (the field's source, unless that was damaged already);
-        Ctrl+F4 closes it."""
+        holds (the field's source, unless that was damaged already: a replay
+        of the record's steps then starts with that row as it was, and says
+        so); Ctrl+F4 closes it."""
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Fila %d" % row).id)
         keys("alt+r")
@@ -190,18 +200,24 @@ class Account(DesktopTest):
             steps += 1
         ended = re.match(r"^Repetición terminada: la fila (\d+) de la tabla", replay()[0])
         self.assertIsNotNone(ended, replay())
+        table_line = next(l for l in replay() if l.startswith("Tabla:"))
         stands = {int(queue): int(table) for table, queue in
-                  re.findall(r"fila (\d+) = fila (\d+)", next(l for l in replay() if l.startswith("Tabla:")))}
+                  re.findall(r"fila (\d+) = fila (\d+)", table_line)}
         self.assertEqual(stands[row], int(ended.group(1)))
         cells = [c.name.strip() for c in table_cells(race, "Tabla")]
         played = cells[3 * (stands[row] - 1):3 * stands[row]]
+        self.assertEqual(sorted(owners), ["C0", "C1", "C2"], replay())
         for field, told in zip(("C0", "C1", "C2"), played):
             self.assertEqual(told, own_value(field, stands[owners[field]]).strip('"'),
                              (field, owners, replay()))
         as_told = "Los pasos del registro, tal como ocurrieron" in replay()
+        for source in damaged_then if as_told else ():
+            self.assertRegex(table_line, r"= fila %d( de la cola)? \(ya dañada: tenía " % source)
         self.tally["as told"] += 1 if as_told else 0
+        self.tally["from a damaged row"] += 1 if as_told and damaged_then else 0
         print("replayed in %d steps:" % steps, replay()[0],
-              "(the record's steps)" if as_told else "(a schedule with the same damage)")
+              "(the record's steps)" if as_told else "(a schedule with the same damage)",
+              table_line if damaged_then else "")
         keys("ctrl+F4")
         wait_for("the replay closed", lambda: lumo.gone(race))
 

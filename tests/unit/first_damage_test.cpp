@@ -281,41 +281,32 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
 }
 
 // A first damage is played again as the record tells it, in nearly every
-// case where the rows it copied were still their own then: the race's
-// steps, in their order, give the same damage. Where a row it copied was
-// damaged already, the race's table (every row its own) cannot give it
-// by those steps, and a schedule that gives the same damage stands in.
-TEST_F(FirstDamages, NearlyEveryFirstDamageFromUndamagedRowsReplaysItsOwnSteps) {
+// case: the race's steps, in their order, give the same damage. About half
+// copied a row that was damaged already; the race starts with that row as
+// it was, and says so.
+TEST_F(FirstDamages, NearlyEveryFirstDamageReplaysItsOwnSteps) {
   constexpr int kRuns = 5;
+  // A floor with room for sanitizers' timing.
   constexpr double kLeastShareReplayedAsTold = 0.9;
-  int fromOwnRows = 0, asTold = 0, fromDamagedRows = 0;
+  int replayed = 0, asTold = 0, fromADamagedRow = 0;
   for (int run = 0; run < kRuns; ++run) {
     lumo::refillGlobalQueue();
     rt::RecordQueue::setRecording(false);
     findAll(0, 2);
     for (const auto& [row, first] : kept()) {
-      SCOPED_TRACE("row " + std::to_string(row));
-      const lumo::RowAccount then = lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack);
-      const std::array<int, lumo::kStepFields> sources = lumo::fieldSources(then);
-      bool sourcesOwn = true;
-      for (std::size_t field = 0; field < lumo::kStepFields; ++field)
-        sourcesOwn = sourcesOwn && sources[field] != 0 &&
-                     lumo::ownerOfField(first.provenance.bytes, field) == sources[field];
-      const auto plan = lumo::planReplay(then);
+      const auto plan =
+          lumo::planReplay(lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack));
       const auto* replay = std::get_if<lumo::ReplayPlan>(&plan);
-      if (!sourcesOwn) {
-        ++fromDamagedRows;
-        EXPECT_TRUE(replay == nullptr || !replay->followsAccount);
-        continue;
-      }
-      ++fromOwnRows;
-      asTold += replay != nullptr && replay->followsAccount ? 1 : 0;
+      ++replayed;
+      if (replay == nullptr || !replay->followsAccount) continue;
+      ++asTold;
+      fromADamagedRow += replay->start != lumo::StepRace::filledStart() ? 1 : 0;
     }
   }
-  EXPECT_GE(asTold, kLeastShareReplayedAsTold * fromOwnRows) << asTold << " of " << fromOwnRows;
-  std::cout << asTold << " of " << fromOwnRows
-            << " first damages from undamaged rows replay their own steps; " << fromDamagedRows
-            << " copied a damaged row\n";
+  ASSERT_EQ(replayed, kRuns * lumo::kQueueRows);
+  EXPECT_GE(asTold, kLeastShareReplayedAsTold * replayed) << asTold << " of " << replayed;
+  std::cout << asTold << " of " << replayed << " first damages replay their own steps, "
+            << fromADamagedRow << " of them from a row damaged already\n";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Columns that show the program's own sentences (an account's lines, the
-// threads waiting for a lock) show them whole: a picture would cut a long
+// threads waiting for a lock, the step race's lines) show them whole: a picture would cut a long
 // line where it stands, and the cut line would say something else ("de la
 // fila 1" for "de la fila 100").
 
@@ -14,6 +14,7 @@
 #include "ui/picture.h"
 #include "ui/window_definition.h"
 #include "windows/row_account_window.h"
+#include "windows/step_race_window.h"
 #include "windows/thread_monitor_window.h"
 
 namespace {
@@ -34,6 +35,12 @@ TEST(ProgramTextColumns, ShowALongLineWhole) {
   const TextColumn cases[] = {
       {"the account's lines", lumo::filaExplicadaDefinition(1), "?CUENTA", 0},
       {"the lock's waiters", lumo::monitorDeHilosDefinition(), "?LOCK", 3},
+      {"the race's goal", lumo::stepRaceDefinition(true), "?META", 0},
+      {"the race's buffer", lumo::stepRaceDefinition(true), "?BUFFER", 0},
+      {"program A", lumo::stepRaceDefinition(true), "?PROGRAMAA", 0},
+      {"program B", lumo::stepRaceDefinition(true), "?PROGRAMAB", 0},
+      {"the race's history", lumo::stepRaceDefinition(true), "?HISTORIA", 0},
+      {"the replay", lumo::stepRaceDefinition(true), "?REPETICION", 0},
   };
   std::string line;
   while (line.size() < kLongLine) line += "AccesoSeguro " + std::to_string(line.size()) + ", ";

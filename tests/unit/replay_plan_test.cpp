@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <span>
 #include <string>
@@ -78,6 +79,7 @@ void expectSameDamage(const RowAccount& account, const ReplayPlan& plan, const S
 
 void expectReplays(const RowAccount& account, const ReplayPlan& plan) {
   StepRace race;
+  race.setStart(plan.start);
   EXPECT_EQ(replay(plan, race), std::nullopt);
   EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).finished(plan));
   expectSameDamage(account, plan, race);
@@ -112,7 +114,7 @@ void expectPlaysTheAccountsSteps(const RowAccount& account, const ReplayPlan& pl
 TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
   std::mt19937 order(2027);
   StepRace race;
-  int replayed = 0, follows = 0, lastHopsReplayed = 0;
+  int replayed = 0, follows = 0, lastHopsReplayed = 0, lastHopsFollow = 0;
   for (int n = 0; n < kSchedules; ++n) {
     SCOPED_TRACE("schedule " + std::to_string(n));
     race.reset();
@@ -141,7 +143,10 @@ TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
       const auto lastHopReplay = lumo::planReplay(lastHop);
       if (const auto* lastHopPlan = std::get_if<ReplayPlan>(&lastHopReplay)) {
         expectReplays(lastHop, *lastHopPlan);
-        if (lastHopPlan->followsAccount) expectPlaysTheAccountsSteps(lastHop, *lastHopPlan);
+        if (lastHopPlan->followsAccount) {
+          expectPlaysTheAccountsSteps(lastHop, *lastHopPlan);
+          ++lastHopsFollow;
+        }
         ++lastHopsReplayed;
       }
       if (testing::Test::HasFatalFailure()) return;
@@ -149,6 +154,9 @@ TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
   }
   EXPECT_GT(replayed, kSchedules / 10);
   EXPECT_GT(lastHopsReplayed, replayed / 2);
+  EXPECT_GT(lastHopsFollow, lastHopsReplayed * 9 / 10);
+  std::cout << follows << " of " << replayed << " accounts told whole and " << lastHopsFollow
+            << " of " << lastHopsReplayed << " told to their last write-back replay their steps\n";
   // Most follow the account's own steps; the rest are stories a copy kept
   // by the record for leaving the bytes as they were cannot play as told.
   EXPECT_GT(follows, replayed * 9 / 10);
@@ -185,13 +193,14 @@ TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
   const auto planned = plannedAccounts(kRowsReplayed);
   for (const auto& [account, plan] : planned) {
     StepRace race;
+    race.setStart(plan.start);
     race.setLocked(true);
     const std::string first = lumo::writerName(plan.schedule[0].writer);
     EXPECT_THAT(
         lumo::replayLines(plan, {}, race).front().text,
         testing::StartsWith("Siguiente (Espacio): " + first + " pide QueueLock, antes de 1. "));
     EXPECT_EQ(replay(plan, race), StepRace::Answer::WaitsForLock);
-    EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
+    EXPECT_EQ(race.damageMade().damaged(), 0);
     const std::size_t done = lumo::replayProgress(plan, race.taken()).done;
     std::string waits = lumo::writerName(plan.schedule[done].writer);
     waits += " espera QueueLock: con el cerrojo, este orden no se puede jugar";
@@ -206,6 +215,7 @@ TEST_F(FreeRunAccounts, AStepOffThePlanLeavesItAndUndoingItFollowsItAgain) {
   ASSERT_FALSE(planned.empty()) << "no damaged row had a replay";
   const ReplayPlan& plan = planned.front().second;
   StepRace race;
+  race.setStart(plan.start);
   ASSERT_EQ(lumo::stepReplay(plan, race), StepRace::Answer::Moved);
   ASSERT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
   // A step of the writer the plan does not move next leaves it.
@@ -218,6 +228,37 @@ TEST_F(FreeRunAccounts, AStepOffThePlanLeavesItAndUndoingItFollowsItAgain) {
   ASSERT_TRUE(race.undo());
   EXPECT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
   EXPECT_FALSE(lumo::replayProgress(plan, race.taken()).left);
+}
+
+// The replay's table names each row's queue row, and a row the story found
+// damaged as it was then, field by field.
+TEST(ReplayText, TheTableLineTellsARowTheStoryFoundDamagedAsItWas) {
+  struct Case {
+    const char* name;
+    std::array<int, lumo::kStepFields> third;  // the start of table row 3
+    const char* told;
+  };
+  const Case cases[] = {
+      {"its own", {3, 3, 3}, "fila 3 = fila 67"},
+      {"two fields of one row",
+       {3, 2, 2},
+       "fila 3 = fila 67 (ya dañada: tenía el C1 y el C2 de la fila 8)"},
+      {"fields of two rows",
+       {2, 3, 1},
+       "fila 3 = fila 67 (ya dañada: tenía el C0 de la fila 8; el C2 de la fila 1)"},
+  };
+  for (const Case& c : cases) {
+    ReplayPlan plan{.queueRow = 1, .queueRows = {1, 8, 67}, .tableRow = 1};
+    plan.start[2] = c.third;
+    plan.schedule = {{.writer = StepRace::Writer::A, .line = StepLine::Draw, .row = 3}};
+    StepRace race;
+    race.setStart(plan.start);
+    const std::vector<lumo::ShownLine> lines = lumo::replayLines(plan, {}, race);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text,
+              std::string("Tabla: fila 1 = fila 1 de la cola, fila 2 = fila 8, ") + c.told)
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -269,4 +269,33 @@ TEST(StepRace, FewestStepsToATornAndToAnOverwrittenRowDamageTheRealTable) {
   }
 }
 
+// A replay starts the race from a row damaged already: the row stays so
+// through undo, reset and the lock's switch, and only damage the steps
+// make counts towards the race's goal.
+TEST(StepRace, AStartWithADamagedRowKeepsItAndCountsOnlyTheStepsDamage) {
+  StepRace::Start start = StepRace::filledStart();
+  start[1] = {2, 3, 3};  // row 2 holds its own C0, and row 3's C1 and C2
+  StepRace race;
+  race.setStart(start);
+  const Snapshot started = snapshot(race);
+  EXPECT_EQ(lumo::rowStateAt(race.table(), 2), lumo::RowState::Torn);
+  EXPECT_EQ(lumo::countDamage(race.table()).torn, 1);
+  EXPECT_EQ(race.damageMade().damaged(), 0);
+
+  for (const auto& [w, row] : fewestStepsTo(lumo::RowState::Torn)) {
+    if (row != 0) race.choose(row);
+    ASSERT_EQ(race.step(StepRace::kWriters[w]), Answer::Moved);
+  }
+  EXPECT_GT(race.damageMade().damaged(), 0);
+  while (race.undo()) {
+  }
+  EXPECT_EQ(snapshot(race), started);
+  race.setLocked(true);
+  EXPECT_EQ(race.start(), start);
+  EXPECT_EQ(snapshot(race), started);
+
+  race.setStart(StepRace::filledStart());
+  EXPECT_EQ(lumo::countDamage(race.table()).damaged(), 0);
+}
+
 }  // namespace
