@@ -98,9 +98,7 @@ void HeadlessLayer::arrangeIcons() {
     icons.push_back(&child);
     sizes.push_back(child.geometry);
   }
-  const Record* frame = find(windows_.frame());
-  const std::vector<ui::Corner> corners =
-      ui::iconCorners({0, 0, frame->geometry.width, frame->geometry.height}, sizes);
+  const std::vector<ui::Corner> corners = ui::iconCorners(frameArea(), sizes);
   for (std::size_t i = 0; i < icons.size(); ++i) {
     icons[i]->geometry.x = corners[i].x;
     icons[i]->geometry.y = corners[i].y;
@@ -117,12 +115,8 @@ void HeadlessLayer::place(Record& record, const ui::Geometry& geometry) {
 void HeadlessLayer::standardAction(ui::StandardAction action) {
   switch (action) {
     case ui::StandardAction::Tile: {
-      // In memory a window has no decorations and every window counts in one
-      // measure: the frame's client area is its own size.
       const std::vector<Record*> moved = arranged();
-      const Record* frame = find(windows_.frame());
-      const ui::Geometry area{0, 0, frame->geometry.width, frame->geometry.height};
-      const std::vector<ui::Geometry> places = ui::tileSideBySide(area, moved.size());
+      const std::vector<ui::Geometry> places = ui::tileSideBySide(frameArea(), moved.size());
       for (std::size_t i = 0; i < moved.size(); ++i) place(*moved[i], places[i]);
       break;
     }

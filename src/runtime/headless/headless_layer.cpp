@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/basics/contract.h"
 #include "ui/events.h"
 #include "ui/list_binding.h"
 #include "ui/tiling.h"
@@ -127,11 +128,16 @@ void HeadlessLayer::place(ui::WindowId window, const ui::Placement& placement) {
   }
 }
 
-ui::Geometry HeadlessLayer::seenWhole(const Record& record, const ui::Geometry& geometry) {
+ui::Geometry HeadlessLayer::frameArea() {
   const Record* frame = find(windows_.frame());
-  if (record.definition.kind != ui::WindowKind::Child || frame == nullptr) return geometry;
-  // In memory the frame's client area is its own size (no decorations).
-  return ui::keptWhole(geometry, {0, 0, frame->geometry.width, frame->geometry.height});
+  rt::expects(frame != nullptr, "frameArea: a frame is open");
+  return {0, 0, frame->geometry.width, frame->geometry.height};
+}
+
+ui::Geometry HeadlessLayer::seenWhole(const Record& record, const ui::Geometry& geometry) {
+  if (record.definition.kind != ui::WindowKind::Child || find(windows_.frame()) == nullptr)
+    return geometry;
+  return ui::keptWhole(geometry, frameArea());
 }
 
 void HeadlessLayer::redisplay(ui::WindowId) {}

@@ -113,6 +113,9 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   // Where a window placed at geometry stands: a child window seen whole in
   // the frame, any other as placed. With mutex_ held.
   ui::Geometry seenWhole(const Record& record, const ui::Geometry& geometry);
+  // The frame's client area, where its child windows stand: in memory a
+  // window has no decorations, so it is the frame's own size. With mutex_ held.
+  ui::Geometry frameArea();
 
   std::mutex mutex_;
   std::condition_variable versionChanged_;
