@@ -9,6 +9,7 @@
 #include "shared_state/green_light.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/row_state.h"
+#include "shared_state/writer_pause.h"
 #include "windows/trace_saving.h"
 
 namespace lumo {
@@ -30,6 +31,7 @@ void startCapture() {
 void moduleInit() {
   rt::seedRandomFromClock();
   clearBuffer(GlobalQueue);
+  clearWriterPause();
   // QueueLock is a process-local lock with nothing to create: it is ready
   // from the start of the process and holds no resources.
   GreenLight.create();

@@ -4,6 +4,7 @@
 #include "runtime/capture/trace_writer.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
+#include "shared_state/writer_pause.h"
 
 namespace lumo {
 
@@ -12,7 +13,7 @@ RaceCounters::RaceCounters() : refill_(lastRefill()) {}
 std::uint64_t RaceCounters::changeCount() const {
   // Refills move the queue's count too; writers opening or closing may not.
   return GlobalQueue.changeCount() + writerChanges() + rt::capture::traceNotice().changes +
-         deadlockNews().changes;
+         deadlockNews().changes + pauseChanges();
 }
 
 void RaceCounters::sample() {
@@ -21,6 +22,8 @@ void RaceCounters::sample() {
   traceNotice_ = {trace.text, trace.description};
   const DeadlockNews news = deadlockNews();
   deadlock_ = {news.headline, news.text};
+  const std::optional<PauseNotice> pause = pauseNotice();
+  pause_ = pause ? rt::ui::ZoneText{pause->text, pause->description} : rt::ui::ZoneText{};
   counts_.writers = openWriterCounts();
   const RefillRecord refill = lastRefill();
   if (refill.refills == refill_.refills && !counts_.damage) return;  // not filled yet

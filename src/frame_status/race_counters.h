@@ -2,8 +2,9 @@
 // The frame's live race counters: a status source that, whenever the queue
 // or the writers changed, counts the writers by kind and the damaged rows of
 // GlobalQueue, and remembers how long after the last refill the first damage
-// was seen; its notice names a deadlock the watcher found, else it is the
-// trace writer's word on a trace that stopped.
+// was seen; its notice names a deadlock the watcher found, else the row the
+// writers are paused on, else it is the trace writer's word on a trace that
+// stopped.
 // It reads the queue as a viewer does, word by word into memory of
 // its own, never taking QueueLock and never writing, so it cannot hide or
 // cause a race.
@@ -29,9 +30,11 @@ class RaceCounters final : public rt::ui::StatusSource {
   std::uint64_t changeCount() const override;
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
-  // A deadlock in short, said at length in the description; else the trace's notice.
+  // A deadlock in short, said at length in the description; else the
+  // writers' pause; else the trace's notice.
   rt::ui::ZoneText notice() const override {
-    return deadlock_.text.empty() ? traceNotice_ : deadlock_;
+    if (!deadlock_.text.empty()) return deadlock_;
+    return pause_.text.empty() ? traceNotice_ : pause_;
   }
 
  private:
@@ -39,6 +42,7 @@ class RaceCounters final : public rt::ui::StatusSource {
   RaceCounts counts_;
   rt::ui::ZoneText traceNotice_;
   rt::ui::ZoneText deadlock_;
+  rt::ui::ZoneText pause_;
 };
 
 }  // namespace lumo

@@ -10,6 +10,7 @@
 #include "runtime/queue/record_queue.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
+#include "shared_state/writer_pause.h"
 
 namespace lumo {
 namespace {
@@ -142,6 +143,7 @@ void checkFirstDamage(int row) {
              .provenance = std::move(*provenance)});
   rt::capture::thisThread().rowDamaged(now, damage);
   if (rowsToFind.fetch_sub(1, kRelaxed) == 1) needRecording();
+  pauseOnFirstDamage(row);
 }
 
 std::optional<FirstDamage> firstDamageOf(int row) {

@@ -42,10 +42,11 @@ class QueueWriting {
 // Every row may be damaged a first time again: after each refill, which
 // the first damages found next name by its number, from 1.
 void forgetFirstDamages();
-// Whether rows are watched now; a writer reads it once a pass, so that a
-// pass with nothing to find makes no check per pair.
+// Whether rows are watched now.
 bool firstDamagesWatched();
-// The calling thread has just written row back (0: it wrote none).
+// The calling thread has just written row back (0: it wrote none). While
+// rows are not watched it returns at once: a writer calls it after every
+// pair, so that a pass under way when a second writer starts misses none.
 void checkFirstDamage(int row);
 // Row's first damage since the last refill; nothing when it has had none.
 std::optional<FirstDamage> firstDamageOf(int row);

@@ -4,11 +4,13 @@
 
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/random.h"
+#include "runtime/threads/event_loop.h"
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/queue_turn.h"
 #include "shared_state/row_state.h"
+#include "shared_state/writer_pause.h"
 
 namespace lumo {
 
@@ -22,6 +24,9 @@ RefillRecord refillRecord;
 
 int rewriteRandomRow() {
   GlobalQueue.read(rt::random(1, kQueueRows));
+  // A pause catches the buffer as this pair left it; given up, the pair
+  // still ends, and the pass then stops at its next pair.
+  pausePoint();
   return GlobalQueue.writeBack();
 }
 
@@ -44,15 +49,28 @@ RefillRecord lastRefill() {
 
 namespace {
 
-// pairs calls of pair, which returns the row it wrote back; each row is
-// checked for a first damage only while a trace watches for them. The
-// switch is read once a pass, so that an untraced pass runs the bare pairs.
+// What a pair returns when it gave up its wait for QueueLock.
+constexpr int kGaveUp = -1;
+
+// Up to pairs calls of pair, which returns the row it wrote back, each after
+// a pause point and followed by a look for the row's first damage; a thread
+// that gives a wait up (its window is closing, or the program ends) writes
+// no more. The pairs done.
 template <typename Pair>
-void passOf(int pairs, const Pair& pair) {
-  if (firstDamagesWatched())
-    for (int i = 0; i < pairs; ++i) checkFirstDamage(pair());
-  else
-    for (int i = 0; i < pairs; ++i) pair();
+int passOf(int pairs, const Pair& pair) {
+  int done = 0;
+  for (; done < pairs && pausePoint(); ++done) {
+    const int row = pair();
+    if (row == kGaveUp) break;
+    checkFirstDamage(row);
+  }
+  return done;
+}
+
+// A locked writer waiting for QueueLock behind a paused or slow holder
+// gives the wait up when its window is closing or the program ends.
+bool closing() {
+  return rt::EventLoop::hasCurrent() && rt::EventLoop::current().closeWaiting();
 }
 
 }  // namespace
@@ -60,15 +78,17 @@ void passOf(int pairs, const Pair& pair) {
 void safePass(int pairs) {
   rt::capture::ThreadCapture& capture = rt::capture::thisThread();
   // A locked writer beside an unlocked one may write a damaged row too.
-  passOf(pairs, [&capture] {
-    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number());
+  static const rt::CriticalSection::GiveUp giveUp = closing;
+  const int done = passOf(pairs, [&capture] {
+    const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number(), &giveUp);
+    if (entry.gaveUp) return kGaveUp;
     const int row = rewriteRandomRow();
     const std::uint32_t handOver = QueueLock.leave();
     recordQueueTurn(capture, entry, handOver);
     return row;
   });
   QueueLock.wakeOldest();
-  capture.lockEntries(static_cast<std::uint64_t>(pairs));
+  capture.lockEntries(static_cast<std::uint64_t>(done));
 }
 
 void unsafePass(int pairs) {
