@@ -13,14 +13,19 @@
 #include "shared_state/writer_pause.h"
 
 namespace lumo {
+
+namespace detail {
+// Written only under needMutex.
+std::atomic<bool> watching{false};
+}  // namespace detail
+
 namespace {
+
+using detail::watching;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 using Clock = std::chrono::steady_clock;
 
-// Whether rows are watched now: an unlocked writer runs beside another
-// writer and some row is left to find. Written only under needMutex.
-std::atomic<bool> watching{false};
 std::atomic<int> writers{0};
 std::atomic<int> unlockedWriters{0};
 // A row needs two writers to be damaged.
@@ -109,12 +114,8 @@ void forgetFirstDamages() {
   needRecording();
 }
 
-bool firstDamagesWatched() {
-  return watching.load(kRelaxed);
-}
-
-void checkFirstDamage(int row) {
-  if (!watching.load(kRelaxed) || row < 1 || row > kQueueRows) return;
+void detail::checkWatchedRow(int row) {
+  if (row < 1 || row > kQueueRows) return;
   std::atomic<bool>& seen = found[static_cast<std::size_t>(row)];
   if (seen.load(kRelaxed)) return;
   const std::optional<RowState> state = rowStateAt(GlobalQueue, row);

@@ -10,6 +10,7 @@
 // as an instant and an arrow. Locked writers alone, a lone unlocked one,
 // and a run whose every row is found pay nothing.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -42,12 +43,23 @@ class QueueWriting {
 // Every row may be damaged a first time again: after each refill, which
 // the first damages found next name by its number, from 1.
 void forgetFirstDamages();
+namespace detail {
+// Whether rows are watched now: an unlocked writer runs beside another
+// writer and some row is left to find.
+extern std::atomic<bool> watching;
+void checkWatchedRow(int row);
+}  // namespace detail
+
 // Whether rows are watched now.
-bool firstDamagesWatched();
-// The calling thread has just written row back (0: it wrote none). While
-// rows are not watched it returns at once: a writer calls it after every
-// pair, so that a pass under way when a second writer starts misses none.
-void checkFirstDamage(int row);
+inline bool firstDamagesWatched() {
+  return detail::watching.load(std::memory_order_relaxed);
+}
+// The calling thread has just written row back (0: it wrote none). A
+// writer calls it after every pair, so that a pass under way when a second
+// writer starts misses none; while rows are not watched it is one load.
+inline void checkFirstDamage(int row) {
+  if (firstDamagesWatched()) detail::checkWatchedRow(row);
+}
 // Row's first damage since the last refill; nothing when it has had none.
 std::optional<FirstDamage> firstDamageOf(int row);
 

@@ -10,12 +10,16 @@
 #include "ui/window_layer.h"
 
 namespace lumo {
+
+namespace detail {
+std::atomic<int> pausedRow{0};
+}  // namespace detail
+
 namespace {
 
+using detail::pausedRow;
+
 std::atomic<bool> armed{false};
-// The row the writers are paused on, 0 while they run: read at every pause
-// point, so a run with no pause pays one load there.
-std::atomic<int> pausedRow{0};
 std::atomic<std::uint64_t> pauseCount{0};
 // The last pause whose account a viewer took to open.
 std::atomic<std::uint64_t> shownPause{0};
@@ -86,9 +90,7 @@ std::uint64_t pauseChanges() {
   return changes.load(std::memory_order_relaxed);
 }
 
-bool pausePoint() {
-  if (pausedRow.load(std::memory_order_acquire) == 0) [[likely]]
-    return true;
+bool detail::waitWhilePaused() {
   rt::EventLoop& loop = rt::EventLoop::current();
   {
     std::lock_guard lock(waitersMutex);
@@ -106,11 +108,15 @@ bool pausePoint() {
 std::optional<PauseNotice> pauseNotice() {
   const std::optional<int> row = pausedOn();
   if (!row) return std::nullopt;
-  return PauseNotice{.text = "En pausa: primer daño de la fila " + std::to_string(*row),
-                     .description =
-                         "Los escritores esperan en medio de sus pares; en Global Queue, "
-                         "\"Continuar\" los deja seguir y \"Siguiente daño\" los para en el "
-                         "próximo primer daño"};
+  // The zone says it short, so that it shows whole beside the counters;
+  // its description says it at length.
+  const std::string where = std::to_string(*row);
+  return PauseNotice{
+      .text = "En pausa: fila " + where,
+      .description = "En pausa: primer daño de la fila " + where +
+                     ". Los escritores esperan en medio de sus pares; en Global Queue, "
+                     "\"Continuar\" los deja seguir y \"Siguiente daño\" los para en el "
+                     "próximo primer daño"};
 }
 
 }  // namespace lumo

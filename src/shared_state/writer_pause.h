@@ -8,6 +8,7 @@
 // A thread whose window is closing, and every thread once the program ends,
 // gives the wait up: it finishes the pair in hand and writes no more.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,12 +33,22 @@ std::uint64_t pauseChanges();
 // A run of the program starts with the pause off and no writer paused.
 void clearWriterPause();
 
+namespace detail {
+// The row the writers are paused on, 0 while they run.
+extern std::atomic<int> pausedRow;
+bool waitWhilePaused();
+}  // namespace detail
+
 // A writer's pause point: waits while the writers are paused. False when
 // the calling thread gave the wait up (its window is closing, or the
-// program ends): it must write no more pairs.
-bool pausePoint();
+// program ends): it must write no more pairs. Inline: every pair passes
+// two, and while nothing is paused each is one load.
+inline bool pausePoint() {
+  return detail::pausedRow.load(std::memory_order_acquire) == 0 || detail::waitWhilePaused();
+}
 
-// "En pausa: primer daño de la fila 12", and what to do about it.
+// "En pausa: fila 12", and at length "En pausa: primer daño de la fila 12"
+// and what to do about it.
 struct PauseNotice {
   std::string text;
   std::string description;

@@ -23,7 +23,7 @@ constexpr int kSafe = 1, kUnsafe = 2, kViewer = 3;
 constexpr int kPauseButton = 3, kContinueButton = 4, kNextDamageButton = 5;
 constexpr std::size_t kNoticeZone = 0;
 constexpr const char* kWriterCaption = "Modificando Global Queue";
-constexpr const char* kPausedOn = "En pausa: primer daño de la fila ";
+constexpr const char* kPausedOn = "En pausa: fila ";
 // How long the paused table is watched for a change.
 constexpr std::chrono::seconds kStillFor{2};
 // A pause stops the writers within a pair or so: the row paused on, and a
@@ -98,7 +98,9 @@ TEST_F(PauseAtFirstDamage, StopsEveryWriterOpensTheRowsAccountAndContinuarLetsTh
   ASSERT_TRUE(row) << notice();
   session_.waitForWindow("Fila " + std::to_string(*row));
   EXPECT_THAT(session_.ui().statusDescriptions().at(kNoticeZone),
-              testing::HasSubstr("\"Continuar\""));
+              testing::AllOf(testing::StartsWith("En pausa: primer daño de la fila " +
+                                                 std::to_string(*row) + ". "),
+                             testing::HasSubstr("\"Continuar\"")));
   EXPECT_GE(lumo::countDamage(lumo::GlobalQueue).damaged(), 1);
   EXPECT_LE(lumo::countDamage(lumo::GlobalQueue).damaged(), kMostDamagedAtThePause);
   EXPECT_TRUE(standsStill());
