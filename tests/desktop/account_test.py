@@ -13,8 +13,8 @@ import random
 import re
 import unittest
 
-from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, walk)
+from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments,  # noqa: F401
+                          open_race_viewer, setUpModule, tearDownModule, wait_for, walk)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 DAMAGED = ("fila alterada", "fila rota")
@@ -64,11 +64,7 @@ class Account(DesktopTest):
         lumo = Lumo(DESKTOP, LUMO)
         lumo.start_normally()
         keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "60", *k)
-        lumo.choose("Test", "Secciones Criticas")
-        launcher = lumo.child_window("Caption")
-        lumo.press(launcher, "Ver Queue")
-        shown = XWindow.named(DESKTOP, lumo.pid, "Global Queue")
-        viewer = lumo.window("Global Queue")
+        launcher, shown, viewer = open_race_viewer(DESKTOP, lumo)
         for count in (1, 2):
             lumo.press(launcher, "Acceso Inseguro")
             wait_for("writer %d" % count,

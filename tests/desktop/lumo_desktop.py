@@ -540,3 +540,13 @@ class XWindow:
     def move_by_hand(self, x, y):
         """Moves the window from outside lumo, as a window manager does."""
         self.desktop.x("xdotool", "windowmove", self.id, str(x), str(y))
+
+
+def open_race_viewer(desktop, lumo):
+    """"Secciones Criticas" from the "Test" menu, then its "Ver Queue": the
+    launcher, the viewer's X window and the viewer as a screen reader reads it."""
+    lumo.choose("Test", "Secciones Criticas")
+    launcher = lumo.child_window("Caption")
+    lumo.press(launcher, "Ver Queue")
+    shown = XWindow.named(desktop, lumo.pid, "Global Queue")
+    return launcher, shown, lumo.window("Global Queue")

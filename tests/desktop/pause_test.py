@@ -10,8 +10,9 @@ import re
 import time
 import unittest
 
-from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, list_rows,  # noqa: F401
-                          setUpModule, status_zones, tearDownModule, wait_for, zone)
+from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, list_rows,  # noqa: F401
+                          open_race_viewer, setUpModule, status_zones, tearDownModule, wait_for,
+                          zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 STARTS = int(os.environ.get("LUMO_PAUSE_STARTS", "3"))
@@ -38,11 +39,7 @@ class Pause(DesktopTest):
         lumo.start_normally()
         frame = lumo.frame()
         keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "60", *k)
-        lumo.choose("Test", "Secciones Criticas")
-        launcher = lumo.child_window("Caption")
-        lumo.press(launcher, "Ver Queue")
-        shown = XWindow.named(DESKTOP, lumo.pid, "Global Queue")
-        viewer = lumo.window("Global Queue")
+        launcher, shown, viewer = open_race_viewer(DESKTOP, lumo)
         DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
         keys("p")  # the switch's own key
         lumo.find(viewer, "push button", "Pausar al primer daño: sí")
