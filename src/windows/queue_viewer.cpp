@@ -60,9 +60,9 @@ class ViewerWindow final : public ProcedureWindow {
     return level;
   }
 
-  // Another viewer may have turned a switch meanwhile.
+  // Each look for a pause also shows the switches as they stand: another
+  // viewer, or "Continuar", may have turned one meanwhile.
   Level takeWindowEvent() override {
-    if (rt::currentEvent() == rt::ui::kEventGainFocus) showSwitches();
     if (rt::currentEvent() == rt::ui::kEventTimer) {
       if (const std::optional<int> row = takePauseToShow()) explainRow(*row);
       showSwitches();

@@ -81,13 +81,11 @@ class Account(DesktopTest):
                  self.tally["from a damaged row"]))
 
         # The viewer's switch turns the present chain on, for every viewer:
-        # a second viewer turns it off again, and the first says so once
-        # the user comes back to it.
+        # a second viewer turns it off again, and the first says so too,
+        # without the user coming back to it.
         DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
         keys("o")  # the switch's own key
         lumo.find(viewer, "push button", "Registrar origen: sí")
-        # A second viewer turns recording off; the first says so once the
-        # user comes back to it.
         lumo.press(launcher, "Ver Queue")
         viewers = lambda: DESKTOP.x("xdotool", "search", "--all", "--onlyvisible", "--pid",
                                     str(lumo.pid), "--name", "^Global Queue$", check=False).split()
@@ -98,9 +96,6 @@ class Account(DesktopTest):
                                   and a.name.startswith("Registrar origen"))
         DESKTOP.x("xdotool", "windowactivate", "--sync", second)
         keys("o")
-        wait_for("the second viewer's switch off, the first's not yet looked at",
-                 lambda: switches() == ["Registrar origen: no", "Registrar origen: sí"])
-        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
         wait_for("both switches off", lambda: switches() == ["Registrar origen: no"] * 2)
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)

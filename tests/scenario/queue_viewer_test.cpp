@@ -122,12 +122,11 @@ TEST(QueueViewer, ChoosingARowOpensItsAccountAndTheSwitchSaysWhetherOriginsAreRe
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] { return switchText() == "Registrar &origen: no"; }));
 
   // A second viewer's switch, turned on, turns recording on for all: the
-  // first viewer says so once it is looked at again.
+  // first viewer says so too, at its next look for a pause.
   ASSERT_TRUE(ui.press(launcher, 3));
   const auto other = session.waitForWindow("Global Queue", 2);
   ASSERT_TRUE(ui.press(other, 2));
   ASSERT_TRUE(rt::ui::waitUntil(ui, [] { return rt::RecordQueue::recording(); }));
-  ASSERT_TRUE(ui.selectListLine(viewer, 1, 3));
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] { return switchText() == "Registrar &origen: sí"; }));
   ASSERT_TRUE(ui.press(viewer, 2));
   EXPECT_TRUE(rt::ui::waitUntil(ui, [] { return !rt::RecordQueue::recording(); }));
