@@ -73,6 +73,7 @@ class Automation {
   std::vector<std::vector<std::string>> listLines(WindowId window, int control);  // texts only
   virtual std::vector<std::string> listHeaders(WindowId window, int control) = 0;
   virtual bool selectListLine(WindowId window, int control, int line) = 0;
+  virtual int selectedListLine(WindowId window, int control) = 0;  // 1-based; 0: none
   // Selects a line and chooses it, as Return does; false when there is no
   // such line or the list's lines cannot be chosen.
   virtual bool chooseListLine(WindowId window, int control, int line) = 0;

@@ -67,6 +67,10 @@ class WindowLayer {
 
   virtual void redisplay(WindowId window) = 0;            // redraw every control
   virtual void select(WindowId window, int control) = 0;  // give it the focus
+  // Selects line (1-based) of a list control and scrolls it into view, as a
+  // click would, but leaves the keyboard focus where it is and chooses
+  // nothing; a line the list does not have is ignored.
+  virtual void selectLine(WindowId window, int control, int line) = 0;
   // A push button's new text, which is also its accessible name.
   virtual void setText(WindowId window, int control, const std::string& text) = 0;
 

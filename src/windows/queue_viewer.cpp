@@ -49,7 +49,7 @@ void explainRow(int row) {
 
 // The viewer: choosing a row (Return, a double click, "Explicar fila")
 // opens its account on a thread of its own. When the writers pause on a
-// row's first damage, one viewer opens that row's account.
+// row's first damage, one viewer selects that row and opens its account.
 class ViewerWindow final : public ProcedureWindow {
  public:
   explicit ViewerWindow(rt::Window& window) : ProcedureWindow("VERQ", window) {}
@@ -64,7 +64,10 @@ class ViewerWindow final : public ProcedureWindow {
   // viewer, or "Continuar", may have turned one meanwhile.
   Level takeWindowEvent() override {
     if (rt::currentEvent() == rt::ui::kEventTimer) {
-      if (const std::optional<int> row = takePauseToShow()) explainRow(*row);
+      if (const std::optional<int> row = takePauseToShow()) {
+        window().selectLine(kQueueList, *row);
+        explainRow(*row);
+      }
       showSwitches();
     }
     return ProcedureWindow::takeWindowEvent();
@@ -89,17 +92,24 @@ class ViewerWindow final : public ProcedureWindow {
   }
 
  private:
+  // A switch's button, what it should say, and what it says now.
+  struct Switch {
+    int control;
+    std::string (*text)();
+    std::string shown;
+  };
+
   void showSwitches() {
-    for (const auto& [control, text] :
-         {std::pair{kRecordButton, recordingText()}, std::pair{kPauseButton, pauseText()}}) {
-      std::string& shown = shown_[control == kRecordButton ? 0 : 1];
-      if (shown == text) continue;
-      shown = text;
-      window().setText(control, text);
+    for (Switch& button : switches_) {
+      std::string text = button.text();
+      if (text == button.shown) continue;
+      button.shown = std::move(text);
+      window().setText(button.control, button.shown);
     }
   }
 
-  std::array<std::string, 2> shown_;
+  std::array<Switch, 2> switches_{
+      {{kRecordButton, recordingText, {}}, {kPauseButton, pauseText, {}}}};
 };
 
 // The list reads GlobalQueue through its view buffer only; line n is row n.

@@ -310,6 +310,13 @@ def list_rows(window):
     return rows
 
 
+def selected_lines(window):
+    """The selected lines (1-based) of window's first list, as a screen reader is told."""
+    for table in (a for a in walk(window, limit=4) if a.getRoleName() in ("tree", "table")):
+        return [row + 1 for row in table.queryTable().getSelectedRows()]
+    return []
+
+
 def status_zones(frame):
     """The status bar's zones: (what a screen reader reads, their description)."""
     for a in walk(frame, limit=4):

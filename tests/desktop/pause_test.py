@@ -1,8 +1,8 @@
 """Pausing at a row's first damage on a user's desktop, as a screen reader
 and the keyboard reach it: the viewer's switch, taken by its own key, stops
 two unlocked writers at the first damage on every start; the status bar
-names the row, the row's account opens with its first damage, the viewer's
-rows stand still, and E&xit ends lumo with status 0.
+names the row, the viewer selects it, the row's account opens with its first
+damage, the viewer's rows stand still, and E&xit ends lumo with status 0.
 LUMO_PAUSE_STARTS sets how many program starts one run makes."""
 
 import os
@@ -11,8 +11,8 @@ import time
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, list_rows,  # noqa: F401
-                          open_race_viewer, setUpModule, status_zones, tearDownModule, wait_for,
-                          zone)
+                          open_race_viewer, selected_lines, setUpModule, status_zones,
+                          tearDownModule, wait_for, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 STARTS = int(os.environ.get("LUMO_PAUSE_STARTS", "3"))
@@ -59,6 +59,7 @@ class Pause(DesktopTest):
         self.assertTrue(status_zones(frame)[0][1].startswith(
             "En pausa: primer daño de la fila %d. " % row), status_zones(frame)[0])
         account = lumo.window("Fila %d" % row)
+        wait_for("the viewer's row %d selected" % row, lambda: selected_lines(viewer) == [row])
         first = wait_for("the account's first line", lambda: next(iter(list_rows(account)), None))
         self.assertTrue(first[0].startswith("Primer daño"), first)
         damaged = int(re.match(r"Alteradas (\d+)/", zone(frame, 2)).group(1))

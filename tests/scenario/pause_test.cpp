@@ -1,8 +1,8 @@
 // "Pausar al primer daño": armed in the viewer, the next row's first damage
-// stops every writer mid-pass, the status bar names the row and its account
-// opens; the table then stands still, new writers join the pause, "Continuar"
-// lets them go, "Siguiente daño" stops them at the next row, and closing a
-// writer or "E&xit" ends promptly while they wait.
+// stops every writer mid-pass, the status bar names the row, the viewer
+// selects it and its account opens; the table then stands still, new writers join the pause,
+// "Continuar" lets them go, "Siguiente daño" stops them at the next row, and closing a writer or
+// "E&xit" ends promptly while they wait.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kSafe = 1, kUnsafe = 2, kViewer = 3;
-constexpr int kPauseButton = 3, kContinueButton = 4, kNextDamageButton = 5;
+constexpr int kQueueList = 1, kPauseButton = 3, kContinueButton = 4, kNextDamageButton = 5;
 constexpr std::size_t kNoticeZone = 0;
 constexpr const char* kWriterCaption = "Modificando Global Queue";
 constexpr const char* kPausedOn = "En pausa: fila ";
@@ -74,6 +74,12 @@ class PauseAtFirstDamage : public testing::Test {
     return paused ? row : std::nullopt;
   }
 
+  // Whether the viewer comes to show the row selected.
+  bool selects(int row) {
+    return rt::ui::waitUntil(
+        session_.ui(), [&] { return session_.ui().selectedListLine(viewer_, kQueueList) == row; });
+  }
+
   // Whether the table stays as it is for kStillFor, byte for byte.
   bool standsStill() {
     const Table before = table();
@@ -97,6 +103,7 @@ TEST_F(PauseAtFirstDamage, StopsEveryWriterOpensTheRowsAccountAndContinuarLetsTh
   const std::optional<int> row = pausedRow();
   ASSERT_TRUE(row) << notice();
   session_.waitForWindow("Fila " + std::to_string(*row));
+  EXPECT_TRUE(selects(*row));
   EXPECT_THAT(session_.ui().statusDescriptions().at(kNoticeZone),
               testing::AllOf(testing::StartsWith("En pausa: primer daño de la fila " +
                                                  std::to_string(*row) + ". "),
@@ -127,6 +134,7 @@ TEST_F(PauseAtFirstDamage, SiguienteDanoStopsTheWritersAtTheNextRowsFirstDamage)
   const std::optional<int> next = pausedRow(first);
   ASSERT_TRUE(next) << notice();
   session_.waitForWindow("Fila " + std::to_string(*next));
+  EXPECT_TRUE(selects(*next));
   EXPECT_EQ(pauseSwitch(), "&Pausar al primer daño: sí");
   EXPECT_TRUE(standsStill());
   session_.exitProgram();

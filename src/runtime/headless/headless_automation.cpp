@@ -269,13 +269,16 @@ std::vector<std::string> HeadlessLayer::listHeaders(ui::WindowId window, int con
 
 bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
   std::lock_guard lock(mutex_);
-  List* list = findList(window, control);
-  if (list == nullptr || line < 1 || line > list->feed.count()) return false;
-  list->selected = line;
+  if (!selectIn(window, control, line)) return false;
   find(window)->focus = control;
   activate(window);
-  changed();
   return true;
+}
+
+int HeadlessLayer::selectedListLine(ui::WindowId window, int control) {
+  std::lock_guard lock(mutex_);
+  const List* list = findList(window, control);
+  return list != nullptr ? list->selected : 0;
 }
 
 bool HeadlessLayer::chooseListLine(ui::WindowId window, int control, int line) {

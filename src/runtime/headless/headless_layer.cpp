@@ -150,6 +150,19 @@ void HeadlessLayer::select(ui::WindowId window, int control) {
   }
 }
 
+void HeadlessLayer::selectLine(ui::WindowId window, int control, int line) {
+  std::lock_guard lock(mutex_);
+  selectIn(window, control, line);
+}
+
+bool HeadlessLayer::selectIn(ui::WindowId window, int control, int line) {
+  List* list = findList(window, control);
+  if (list == nullptr || line < 1 || line > list->feed.count()) return false;
+  list->selected = line;
+  changed();
+  return true;
+}
+
 void HeadlessLayer::setText(ui::WindowId window, int control, const std::string& text) {
   std::lock_guard lock(mutex_);
   ui::Control* button = findControl(window, control);

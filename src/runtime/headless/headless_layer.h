@@ -32,6 +32,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   void place(ui::WindowId window, const ui::Placement& placement) override;
   void redisplay(ui::WindowId window) override;
   void select(ui::WindowId window, int control) override;
+  void selectLine(ui::WindowId window, int control, int line) override;
   void setText(ui::WindowId window, int control, const std::string& text) override;
   ui::BoxId showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
                            std::function<void(int)> answered) override;
@@ -59,6 +60,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   std::vector<ui::ListLine> markedLines(ui::WindowId window, int control) override;
   std::vector<std::string> listHeaders(ui::WindowId window, int control) override;
   bool selectListLine(ui::WindowId window, int control, int line) override;
+  int selectedListLine(ui::WindowId window, int control) override;
   bool chooseListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;
   std::string clipboard() override;
@@ -99,6 +101,8 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
 
   Record* find(ui::WindowId window);  // with mutex_ held
   List* findList(ui::WindowId window, int control);
+  // Selects line of a list, with mutex_ held; false when the list has no such line.
+  bool selectIn(ui::WindowId window, int control, int line);
   // The definition of control number control (1-based) of window, with mutex_ held.
   ui::Control* findControl(ui::WindowId window, int control);
   const ui::MenuEntry* findEntry(int number) const;

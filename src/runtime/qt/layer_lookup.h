@@ -3,6 +3,7 @@
 // the window of an id, and gives a fallback when there is no such window.
 // What almost every call of the layer and of its automation does.
 
+#include "runtime/qt/controls.h"
 #include "runtime/qt/display_queue.h"
 #include "runtime/qt/frame_window.h"
 #include "runtime/qt/layer_window.h"
@@ -25,6 +26,13 @@ R withWindow(DisplayQueue& queue, const ScreenWindows& screen, ui::WindowId wind
     LayerWindow* found = screen.window(window);
     return found != nullptr ? R(work(*found)) : otherwise;
   });
+}
+
+// The list control number control of a window, or nullptr.
+inline ListControl* findList(const ScreenWindows& screen, ui::WindowId window, int control) {
+  const LayerWindow* found = screen.window(window);
+  if (found == nullptr || found->controls() == nullptr) return nullptr;
+  return found->controls()->list(control);
 }
 
 }  // namespace rt::qt

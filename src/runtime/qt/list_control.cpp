@@ -81,13 +81,12 @@ std::vector<std::string> ListControl::headers() const {
   return result;
 }
 
-bool ListControl::selectLine(int line) {
+bool ListControl::showLine(int line) {
   if (line < 1 || line > model_->rowCount()) return false;
   const QModelIndex index = model_->index(line - 1, 0);
   selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
-  setFocus(Qt::OtherFocusReason);
   return true;
 }
 

@@ -37,9 +37,10 @@ class ListControl final : public QTreeView {
   std::vector<ui::ListLine> lines() const;
   std::vector<std::string> headers() const;
 
-  // Selects a line (1-based) and gives the list the focus; false when there
-  // is no such line.
-  bool selectLine(int line);
+  // Selects a line (1-based) and scrolls it into view; false when there is
+  // no such line.
+  bool showLine(int line);
+  int selectedRow() const;  // 0-based; -1: none
   // The selected line's displayed values as formatted, tab-separated; empty
   // when no line is selected.
   std::string selectedLineText() const;
@@ -54,7 +55,6 @@ class ListControl final : public QTreeView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  int selectedRow() const;
   void keepSelectionWithin(int previousRow);
 
   ListModel* model_;

@@ -13,15 +13,6 @@
 #include "runtime/qt/screen_windows.h"
 
 namespace rt::qt {
-namespace {
-
-ListControl* findList(const ScreenWindows& screen, ui::WindowId window, int control) {
-  const LayerWindow* found = screen.window(window);
-  if (found == nullptr || found->controls() == nullptr) return nullptr;
-  return found->controls()->list(control);
-}
-
-}  // namespace
 
 std::vector<ui::WindowInfo> QtWindowLayer::windows() {
   return queue_.call([&] { return screen_->windows(); });
@@ -119,7 +110,8 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
     ListControl* list = findList(*screen_, window, control);
     if (list == nullptr) return false;
     screen_->window(window)->activate();
-    if (!list->selectLine(line)) return false;
+    if (!list->showLine(line)) return false;
+    list->setFocus(Qt::OtherFocusReason);
     changes_.bump();
     return true;
   });
@@ -129,6 +121,13 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
              return list != nullptr && list->hasFocus();
            });
          });
+}
+
+int QtWindowLayer::selectedListLine(ui::WindowId window, int control) {
+  return queue_.call([&] {
+    const ListControl* list = findList(*screen_, window, control);
+    return list != nullptr ? list->selectedRow() + 1 : 0;
+  });
 }
 
 bool QtWindowLayer::chooseListLine(ui::WindowId window, int control, int line) {

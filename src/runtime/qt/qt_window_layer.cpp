@@ -6,7 +6,9 @@
 #include "runtime/basics/contract.h"
 #include "runtime/qt/application_icon.h"
 #include "runtime/qt/controls.h"
+#include "runtime/qt/layer_lookup.h"
 #include "runtime/qt/layer_window.h"
+#include "runtime/qt/list_control.h"
 #include "runtime/qt/refresh_scheduler.h"
 #include "runtime/qt/screen_windows.h"
 
@@ -71,6 +73,15 @@ void QtWindowLayer::select(ui::WindowId window, int control) {
   serve(
       [&] {
         if (LayerWindow* found = screen_->window(window)) found->select(control);
+      },
+      [](StandInLayer&) {});
+}
+
+void QtWindowLayer::selectLine(ui::WindowId window, int control, int line) {
+  serve(
+      [&] {
+        if (ListControl* list = findList(*screen_, window, control); list && list->showLine(line))
+          changes_.bump();
       },
       [](StandInLayer&) {});
 }

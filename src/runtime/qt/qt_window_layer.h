@@ -36,6 +36,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   void place(ui::WindowId window, const ui::Placement& placement) override;
   void redisplay(ui::WindowId window) override;
   void select(ui::WindowId window, int control) override;
+  void selectLine(ui::WindowId window, int control, int line) override;
   void setText(ui::WindowId window, int control, const std::string& text) override;
   ui::BoxId showMessageBox(const ui::MessageBoxRequest& request, ui::WindowId parent,
                            std::function<void(int)> answered) override;
@@ -64,6 +65,7 @@ class QtWindowLayer final : public ui::WindowLayer, public ui::Automation {
   std::vector<ui::ListLine> markedLines(ui::WindowId window, int control) override;
   std::vector<std::string> listHeaders(ui::WindowId window, int control) override;
   bool selectListLine(ui::WindowId window, int control, int line) override;
+  int selectedListLine(ui::WindowId window, int control) override;
   bool chooseListLine(ui::WindowId window, int control, int line) override;
   int listRedraws(ui::WindowId window, int control) override;
   std::string clipboard() override;

@@ -128,6 +128,14 @@ void Window::select(int control) {
   if (id_ != 0 && target != 0) windowLayer().select(id_, target);
 }
 
+void Window::selectLine(int control, int line) {
+  const auto index = static_cast<std::size_t>(control - 1);
+  rt::expects(index < definition_.controls.size() &&
+                  definition_.controls[index].kind == ui::ControlKind::List,
+              "Window::selectLine: a list control of the window");
+  if (id_ != 0) windowLayer().selectLine(id_, control, line);
+}
+
 ui::Placement Window::placement() const {
   return windowLayer().placement(id_);
 }

@@ -57,6 +57,9 @@ class Window final : public EventTarget, public ui::PlacedWindow, private ui::Wi
   // Gives the keyboard focus to control, or to the next one that can take
   // it (keyboard_focus.h).
   void select(int control);
+  // Selects line (1-based) of list control number control and brings it into
+  // view, leaving the keyboard focus where it is.
+  void selectLine(int control, int line);
   // A push button's new text.
   void setText(int control, const std::string& text);
 
