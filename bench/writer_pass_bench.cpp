@@ -25,6 +25,7 @@
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_record.h"
 #include "shared_state/queue_writes.h"
+#include "shared_state/row_writes.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void measurePasses(benchmark::State& state, Pass pass, bool probeShare, bool rec
     lumo::refillGlobalQueue();
     probe.reset();
   }
+  // Each thread counts its row writes, as a writer window does.
+  const lumo::RowWriteCounting counting;
   std::int64_t done = 0;
   for (auto _ : state) {
     pass(kPairs);
@@ -178,6 +181,7 @@ void writerPassUnlockedSettled(benchmark::State& state) {
     lumo::refillGlobalQueue();
     settleFirstDamages();
   }
+  const lumo::RowWriteCounting counting;
   std::int64_t done = 0;
   for (auto _ : state) {
     lumo::unsafePass(kPairs);

@@ -267,6 +267,12 @@ void addAccountBody(const RowAccount& account, const WhoIs& whoIs,
 
 // "Primer daño, a los 31 ms del llenado: AccesoInseguro 1 y AccesoInseguro
 // 2 usaron el buffer a la vez".
+std::string rewritesLine(std::uint64_t rewrites) {
+  if (rewrites == 0) return "No se ha reescrito.";
+  if (rewrites == 1) return "Se ha reescrito una vez.";
+  return "Se ha reescrito " + groupedNumber(rewrites) + " veces.";
+}
+
 std::string firstDamageHeading(const FirstDamageTold& told, const WhoIs& whoIs) {
   std::vector<std::string> names;
   for (std::uint32_t thread : told.then.threads) names.push_back(nameOf(thread, whoIs));
@@ -293,6 +299,7 @@ std::vector<std::string> firstDamageLines(const FirstDamageTold& told, const Who
   addAccountBody(told.then, whoIs, lines);
   lines.push_back("");
   lines.push_back("Desde entonces:");
+  lines.push_back(rewritesLine(told.rewrites));
   if (told.now.provenance.bytes == told.then.provenance.bytes)
     lines.push_back("Sus bytes siguen como quedaron.");
   else

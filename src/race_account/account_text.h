@@ -33,12 +33,14 @@ std::string groupedNumber(std::uint64_t n);
 std::vector<std::string> accountLines(const RowAccount& account, const WhoIs& whoIs);
 
 // A row's first damage and what became of it: "Primer daño", told from
-// then (the account of first.provenance), and "Desde entonces", what the
-// row holds now; with presentChain, now's own account below.
+// then (the account of first.provenance), and "Desde entonces", how often
+// the row was written back since and what it holds now; with presentChain,
+// now's own account below.
 struct FirstDamageTold {
   const FirstDamage& first;
   const RowAccount& then;
   const RowAccount& now;
+  std::uint64_t rewrites = 0;  // the row's write-backs since
   bool presentChain = false;
 };
 std::vector<std::string> firstDamageLines(const FirstDamageTold& told, const WhoIs& whoIs);

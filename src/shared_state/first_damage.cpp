@@ -10,6 +10,7 @@
 #include "runtime/queue/record_queue.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
+#include "shared_state/row_writes.h"
 #include "shared_state/writer_pause.h"
 
 namespace lumo {
@@ -141,7 +142,8 @@ void detail::checkWatchedRow(int row) {
   const Clock::time_point refilled{Clock::duration{refilledAt.load(kRelaxed)}};
   keep(row, {.refill = refill,
              .sinceRefill = std::chrono::duration_cast<std::chrono::milliseconds>(now - refilled),
-             .provenance = std::move(*provenance)});
+             .provenance = std::move(*provenance),
+             .writes = rowWrites(row)});
   rt::capture::thisThread().rowDamaged(now, damage);
   if (rowsToFind.fetch_sub(1, kRelaxed) == 1) needRecording();
   pauseOnFirstDamage(row);
@@ -154,6 +156,11 @@ std::optional<FirstDamage> firstDamageOf(int row) {
   // One kept before the last refill tells of rows that are gone.
   if (!kept || kept->refill != refills.load(kRelaxed)) return std::nullopt;
   return kept;
+}
+
+std::uint64_t rewritesSince(int row, const FirstDamage& first) {
+  const std::uint64_t now = rowWrites(row);
+  return now > first.writes ? now - first.writes : 0;
 }
 
 }  // namespace lumo

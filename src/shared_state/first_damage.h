@@ -25,6 +25,8 @@ struct FirstDamage {
   // The row's bytes and where each cell came from, right after the
   // write-back that damaged it.
   rt::RowProvenance provenance;
+  // The row's write-backs by every writer, that one included (row_writes.h).
+  std::uint64_t writes = 0;
 };
 
 // A writer of GlobalQueue, for as long as it lives; whether it takes
@@ -62,5 +64,7 @@ inline void checkFirstDamage(int row) {
 }
 // Row's first damage since the last refill; nothing when it has had none.
 std::optional<FirstDamage> firstDamageOf(int row);
+// How many times row was written back after its first damage.
+std::uint64_t rewritesSince(int row, const FirstDamage& first);
 
 }  // namespace lumo

@@ -10,6 +10,7 @@
 #include "shared_state/queue_lock.h"
 #include "shared_state/queue_turn.h"
 #include "shared_state/row_state.h"
+#include "shared_state/row_writes.h"
 #include "shared_state/writer_pause.h"
 
 namespace lumo {
@@ -27,7 +28,9 @@ int rewriteRandomRow() {
   // A pause catches the buffer as this pair left it; given up, the pair
   // still ends, and the pass then stops at its next pair.
   pausePoint();
-  return GlobalQueue.writeBack();
+  const int row = GlobalQueue.writeBack();
+  countRowWrite(row);
+  return row;
 }
 
 void refillGlobalQueue() {

@@ -21,7 +21,7 @@ struct RefillRecord {
 };
 RefillRecord lastRefill();
 // One read/write-back pair of a random row, taking no lock; the row written
-// back, 0 for none.
+// back, 0 for none, counted on a thread that counts its row writes.
 int rewriteRandomRow();
 // pairs read/write-back pairs of random rows, each inside QueueLock; the
 // calling thread's capture counts the lock entries and records contended

@@ -10,6 +10,7 @@
 #include "runtime/threads/thread_priority.h"
 #include "runtime/windowing/window.h"
 #include "shared_state/first_damage.h"
+#include "shared_state/row_writes.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/queue_writer_window.h"
@@ -73,6 +74,8 @@ class LockOrderWriter final : public ProcedureWindow {
   const rt::BusyShare share_{rt::TakesLocks::Yes};
   // Its pairs inside QueueLock write GlobalQueue's rows too.
   QueueWriting writing_{true};
+  // Its write-backs, counted for the rows' accounts.
+  RowWriteCounting rowWrites_;
   LockWaiter waiter_;
   const rt::CriticalSection::GiveUp giveUp_ = [] {
     return rt::EventLoop::current().closeWaiting() || rt::Window::frameClosing();

@@ -12,6 +12,7 @@
 #include "runtime/windowing/window.h"
 #include "shared_state/first_damage.h"
 #include "shared_state/queue_writes.h"
+#include "shared_state/row_writes.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
@@ -80,6 +81,8 @@ class WriterWindow final : public ProcedureWindow {
   std::optional<rt::ProcessorPlace> place_;
   // Counted among the queue's writers, for the first damages it may take part in.
   QueueWriting writing_{kLocked};
+  // Its write-backs, counted for the rows' accounts.
+  RowWriteCounting rowWrites_;
   int slowPassesInARow_ = 0;
 };
 

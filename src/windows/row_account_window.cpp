@@ -80,6 +80,7 @@ class RowAccountWindow final : public ProcedureWindow {
         lines = firstDamageLines({.first = *first,
                                   .then = *then,
                                   .now = *now,
+                                  .rewrites = rewritesSince(row_, *first),
                                   .presentChain = rt::RecordQueue::recordingSwitchedOn()},
                                  whoIs);
       else
@@ -119,11 +120,10 @@ rt::ui::WindowDefinition filaExplicadaDefinition(int row) {
       testWindowLook(rt::ui::WindowKind::Owned, accountCaption(row), kWidth, kHeight);
   const int listY = kMargin + kSmallButtonHeight + kMargin;
   d.controls = {
-      testList(
-          "?CUENTA", accountCaption(row),
-          {kMargin, listY, kWidth - 2 * kMargin, kHeight - listY - kMargin},
-          // No picture: an account's sentences are shown whole, however long.
-          std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~"),
+      testList("?CUENTA", accountCaption(row),
+               {kMargin, listY, kWidth - 2 * kMargin, kHeight - listY - kMargin},
+               // No picture: an account's sentences are shown whole, however long.
+               std::to_string(kWidth - 2 * kMargin - kListFrame) + "L(2)~Cómo llegó a estar así~"),
       testButton("?ACTUALIZAR", "&Actualizar", {kMargin, kMargin, kButtonWidth, kSmallButtonHeight},
                  "F5"),
       testButton(

@@ -110,6 +110,8 @@ class Account(DesktopTest):
         lines = wait_for("the account read", lambda: [c.name for c in table_cells(account)] or None)
         self.assertRegex(lines[1], r"^Quedó (alterada|rota)")
         first = lines[:lines.index("Desde entonces:")]
+        # Two writers rewrite each row about 20,000 times a second.
+        self.assertRegex(lines[len(first) + 1], r"^Se ha reescrito [0-9.]+ veces\.$")
         # Two copies crossing on a word leave it untold, which the account
         # says; otherwise both writers and the steps are told.
         untold = [line for line in first if "no consta" in line]

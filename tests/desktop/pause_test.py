@@ -60,8 +60,12 @@ class Pause(DesktopTest):
             "En pausa: primer daño de la fila %d. " % row), status_zones(frame)[0])
         account = lumo.window("Fila %d" % row)
         wait_for("the viewer's row %d selected" % row, lambda: selected_lines(viewer) == [row])
-        first = wait_for("the account's first line", lambda: next(iter(list_rows(account)), None))
-        self.assertTrue(first[0].startswith("Primer daño"), first)
+        lines = wait_for("the account read", lambda: [r[0] for r in list_rows(account)] or None)
+        self.assertTrue(lines[0].startswith("Primer daño"), lines)
+        # Paused at the damage: the row written back once more at most, by
+        # the other writer's pair in hand.
+        self.assertIn(lines[lines.index("Desde entonces:") + 1],
+                      ("No se ha reescrito.", "Se ha reescrito una vez."))
         damaged = int(re.match(r"Alteradas (\d+)/", zone(frame, 2)).group(1))
         self.assertGreaterEqual(damaged, 1)
         self.assertLessEqual(damaged, MOST_DAMAGED)

@@ -210,6 +210,7 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
       SCOPED_TRACE("row " + std::to_string(row));
       EXPECT_EQ(first.refill, static_cast<std::uint32_t>(lumo::lastRefill().refills));
       EXPECT_GE(first.sinceRefill.count(), 0);
+      EXPECT_GE(first.writes, 1u) << "the damaging write-back counted";
       const lumo::RowAccount then = lumo::accountOf(first.provenance, lumo::Reach::LastWriteBack);
       EXPECT_TRUE(then.damaged());
       const std::array<int, lumo::kStepFields> sources = lumo::fieldSources(then);

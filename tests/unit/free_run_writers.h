@@ -16,13 +16,15 @@
 #include "runtime/threads/thread_number.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_writes.h"
+#include "shared_state/row_writes.h"
 
 struct Writers {
   std::vector<std::uint32_t> locked, unlocked;
 };
 
-// Writers on threads of their own, pairs each, locked or not; their thread
-// numbers. Captured: each first makes its capture, as the program's writers do.
+// Writers on threads of their own, pairs each, locked or not, each counting
+// its row writes; their thread numbers. Captured: each first makes its
+// capture, as the program's writers do.
 inline Writers runWriters(int lockedWriters, int unlockedWriters, int pairs,
                           bool captured = false) {
   Writers numbers;
@@ -33,6 +35,7 @@ inline Writers runWriters(int lockedWriters, int unlockedWriters, int pairs,
     threads.emplace_back([&number, pairs, pass, captured] {
       number = rt::threadNumber();
       if (captured) rt::capture::thisThread();
+      const lumo::RowWriteCounting counting;
       pass(pairs);
     });
   };

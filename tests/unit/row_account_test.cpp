@@ -409,8 +409,8 @@ TEST(AccountText, FieldsTellWhereTheyCameFromAndTheConflictItsHint) {
 }
 
 // "Fila 37" leads with its first damage, then what became of the row
-// since: the same bytes, or what it holds now; the present chain only with
-// the learner's switch on.
+// since: how often it was rewritten, the same bytes or what it holds now; the present chain only
+// with the learner's switch on.
 TEST(AccountText, TheFirstDamageLeadsAndWhatCameSinceFollows) {
   const Copier two{2, 4211}, one{1, 9874};
   const lumo::WhoIs whoIs = [](std::uint32_t thread) {
@@ -436,9 +436,20 @@ TEST(AccountText, TheFirstDamageLeadsAndWhatCameSinceFollows) {
             "escrito en la fila 37 por AccesoInseguro 1 (su par 9.874)");
   EXPECT_TRUE(has(same, "1. AccesoInseguro 2 copia C0 de la fila 12 al buffer (su par 4.211)"));
   EXPECT_TRUE(has(same, "Con QueueLock alrededor de cada par, este orden no es posible"));
+  EXPECT_TRUE(has(same, "No se ha reescrito."));
   EXPECT_TRUE(has(same, "Sus bytes siguen como quedaron."));
   EXPECT_FALSE(has(same, "Lo que tiene ahora, según el registro:"));
 
+  for (const auto& [rewrites, said] :
+       {std::pair<std::uint64_t, const char*>{1, "Se ha reescrito una vez."},
+        {1234, "Se ha reescrito 1.234 veces."}}) {
+    const std::vector<std::string> since = lumo::firstDamageLines(
+        {.first = first, .then = then, .now = intact, .rewrites = rewrites}, whoIs);
+    const auto heading = std::find(since.begin(), since.end(), "Desde entonces:");
+    ASSERT_NE(heading, since.end());
+    ASSERT_NE(heading + 1, since.end());
+    EXPECT_EQ(*(heading + 1), said);
+  }
   const std::vector<std::string> changed = lumo::firstDamageLines(
       {.first = first, .then = then, .now = intact, .presentChain = true}, whoIs);
   EXPECT_TRUE(has(changed,
