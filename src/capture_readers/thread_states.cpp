@@ -16,13 +16,15 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
   switch (event.kind) {
     case Kind::Sleep: add(out, event.begin, event.end, ThreadState::Sleep); break;
     case Kind::SemaphoreWait: add(out, event.begin, event.end, ThreadState::GreenWait); break;
-    case Kind::LockWait: waits_.push_back(event); break;
+    case Kind::LockWait:
+    case Kind::Paused: waits_.push_back(event); break;
     case Kind::Pass: {
       const ThreadState working = event.link > 0 ? ThreadState::InsideLock : ThreadState::Pass;
       std::int64_t at = event.begin;
       for (const Event& wait : waits_) {
         add(out, at, wait.begin, working);
-        add(out, wait.begin, wait.end, ThreadState::LockWait);
+        add(out, wait.begin, wait.end,
+            wait.kind == Kind::Paused ? ThreadState::Paused : ThreadState::LockWait);
         at = wait.end;
       }
       add(out, at, event.end, working);

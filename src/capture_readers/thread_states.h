@@ -2,8 +2,9 @@
 // What a captured thread was doing, moment by moment, in the states the
 // thread monitor's lanes and the trace show: running a pass, waiting for
 // QueueLock, inside QueueLock (a locked writer's pass outside its waits),
-// sleeping until its next tick, waiting for GreenLight; and, shown only
-// while it lasts, waiting for the deadlock lesson's TallyLock.
+// sleeping until its next tick, waiting for GreenLight, held by a learner's
+// pause; and, shown only while it lasts, waiting for the deadlock lesson's
+// TallyLock.
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace lumo {
 // The states, in the order of their entries in kThreadStateKinds. A new
 // state goes before Count, with its entry in the table: without one the
 // build stops (everyStateHasItsKind below).
-enum class ThreadState { Pass, LockWait, InsideLock, Sleep, GreenWait, TallyWait, Count };
+enum class ThreadState { Pass, LockWait, InsideLock, Sleep, GreenWait, TallyWait, Paused, Count };
 inline constexpr int kThreadStates = static_cast<int>(ThreadState::Count);
 
 // Everything the program shows of a state, in one place: its name (the
@@ -47,6 +48,7 @@ inline constexpr std::array<ThreadStateKind, kThreadStates> kThreadStateKinds = 
     {ThreadState::TallyWait,
      "espera TallyLock",
      {{0x6d, 0x4c, 0x41}, rt::ui::LanePattern::Vertical, "a rayas verticales"}},
+    {ThreadState::Paused, "en pausa", {{0x6a, 0x1b, 0x9a}, rt::ui::LanePattern::Grid, "a cuadros"}},
 }};
 
 // Every state has its entry, in its place, with a name and a style of its
@@ -82,8 +84,8 @@ struct StateSpan {
 };
 
 // Turns a thread's events, fed in the order recorded, into its state spans.
-// Lock waits are recorded before the pass that holds them: they are kept
-// until their pass comes, which splits itself around them.
+// Lock waits and pauses are recorded before the pass that holds them: they
+// are kept until their pass comes, which splits itself around them.
 class StateSpanner {
  public:
   // Appends the spans event closes to out, uncut.

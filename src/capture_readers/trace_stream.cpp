@@ -474,6 +474,9 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
         thread.damageArrows.pop_front();
         break;
       case Kind::DeadlockWait: writeDeadlockWait(event, records); break;
+      case Kind::Paused:
+        records.slice(stateName(ThreadState::Paused), event.begin, event.end);
+        break;
     }
   }
   records.appendTo(out);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "runtime/basics/contract.h"
+#include "runtime/capture/thread_capture.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/windowing/current_layer.h"
 #include "ui/window_layer.h"
@@ -96,10 +97,12 @@ bool detail::waitWhilePaused() {
     std::lock_guard lock(waitersMutex);
     waiters.insert(&loop);
   }
+  const auto began = rt::capture::Clock::now();
   // A close that waits in the queue, or the program's end, gives the wait up.
   loop.waitUntil(
       [&loop] { return pausedRow.load(std::memory_order_acquire) == 0 || loop.closeWaiting(); },
       true);
+  rt::capture::thisThread().paused(began, rt::capture::Clock::now());
   std::lock_guard lock(waitersMutex);
   waiters.erase(&loop);
   return pausedRow.load(std::memory_order_acquire) == 0;

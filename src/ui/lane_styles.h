@@ -10,7 +10,7 @@
 
 namespace rt::ui {
 
-enum class LanePattern { Solid, Dense, Diagonal, Cross, Horizontal, Vertical };
+enum class LanePattern { Solid, Dense, Diagonal, Cross, Horizontal, Vertical, Grid };
 
 struct LaneStyle {
   Rgb colour;

@@ -3,7 +3,7 @@ is a trace the checker passes while lumo runs and after a kill (cut short),
 and closed at a normal exit; the size limit and a full disk stop it with one
 line on standard error and a word in the frame's status bar, and lumo goes
 on. Two unlocked writers leave a first damage for every row they damage,
-each naming the other writer."""
+each naming the other writer, and a pause is a slice on each writer's track."""
 
 import json
 import os
@@ -11,10 +11,12 @@ import pathlib
 import signal
 import subprocess
 import sys
+import time
 import unittest
 
-from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          status_zones, tearDownModule, wait_for, zone)
+from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments,  # noqa: F401
+                          open_race_viewer, setUpModule, status_zones, tearDownModule, wait_for,
+                          zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_trace.py"
@@ -24,6 +26,7 @@ WRITERS = 6            # locked: they queue for the lock and hand it over
 PATIENCE = 300         # seconds for a megabyte of trace on a loaded machine
 SMALL_DISK_KB = 256
 DAMAGED_ENOUGH = 50    # rows the status bar counts as damaged before the run ends
+PAUSED_FOR = 1.0       # seconds the writers are left paused: at least that long a slice
 
 
 def check(trace):
@@ -111,6 +114,35 @@ class Trace(DesktopTest):
                                                   if n.startswith("AccesoInseguro ")} - {writer})
         arrows = [r for r in written if r.get("cat") == "lumo.fila" and r["ph"] == "f"]
         self.assertTrue(arrows, "arrows from the other writer's copy")
+
+    def test_a_pause_is_a_slice_on_each_writers_track(self):
+        trace = pathlib.Path(DESKTOP.work) / "paused.json"
+        lumo = Lumo(DESKTOP, LUMO, args=("--trace", str(trace)))
+        frame = lumo.start_normally()
+        launcher, shown, viewer = open_race_viewer(DESKTOP, lumo)
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "60", *k)
+        DESKTOP.x("xdotool", "windowactivate", "--sync", shown.id)
+        keys("p")
+        lumo.find(viewer, "push button", "Pausar al primer daño: sí")
+        for count in (1, 2):
+            lumo.press(launcher, "Acceso Inseguro")
+            wait_for("writer %d" % count,
+                     lambda: len(lumo.child_windows("Modificando Global Queue")) == count)
+        wait_for("the pause", lambda: zone(frame, 0).startswith("En pausa: fila "))
+        paused = time.monotonic()
+        wait_for("a while paused", lambda: time.monotonic() - paused >= PAUSED_FOR)
+        lumo.press(viewer, "Continuar")
+        wait_for("the writers going on", lambda: not zone(frame, 0))
+        self.exit_normally(lumo)
+        status, said = check(trace)
+        self.assertEqual(status, 0, said)
+        written = records(trace)
+        names = {r["tid"]: r["args"]["name"] for r in written if r.get("name") == "thread_name"}
+        pauses = {names[r["tid"]]: r["dur"] for r in written
+                  if r.get("name") == "en pausa" and r["ph"] == "X"}
+        self.assertEqual(sorted(pauses), ["AccesoInseguro 1", "AccesoInseguro 2"])
+        for writer, microseconds in pauses.items():
+            self.assertGreaterEqual(microseconds, PAUSED_FOR * 1e6, writer)
 
     def assert_stops_with_one_line(self, trace, args, line, status_text):
         lumo, frame = self.start_writers("--trace", str(trace), *args, read_errors=True)

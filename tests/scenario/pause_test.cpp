@@ -1,17 +1,21 @@
 // "Pausar al primer daño": armed in the viewer, the next row's first damage
 // stops every writer mid-pass, the status bar names the row, the viewer
-// selects it and its account opens; the table then stands still, new writers join the pause,
-// "Continuar" lets them go, "Siguiente daño" stops them at the next row, and closing a writer or
-// "E&xit" ends promptly while they wait.
+// selects it and its account opens; the table then stands still, new
+// writers join the pause, "Continuar" lets them go and each writer's
+// capture tells its pause, "Siguiente daño" stops them at the next row, and
+// closing a writer or "E&xit" ends promptly while they wait.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "runtime/capture/capture_history.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_record.h"
 #include "shared_state/row_state.h"
@@ -80,6 +84,16 @@ class PauseAtFirstDamage : public testing::Test {
         session_.ui(), [&] { return session_.ui().selectedListLine(viewer_, kQueueList) == row; });
   }
 
+  // The longest pause each writer's capture recorded, by the writer's name.
+  static std::map<std::string, std::int64_t> longestPauses() {
+    std::map<std::string, std::int64_t> longest;
+    for (const rt::capture::ThreadHistory& thread : rt::capture::history().snapshot(0).threads)
+      for (const rt::capture::Event& event : thread.events)
+        if (event.kind == rt::capture::Kind::Paused && thread.name.starts_with("Acceso"))
+          longest[thread.name] = std::max(longest[thread.name], event.end - event.begin);
+    return longest;
+  }
+
   // Whether the table stays as it is for kStillFor, byte for byte.
   bool standsStill() {
     const Table before = table();
@@ -122,6 +136,17 @@ TEST_F(PauseAtFirstDamage, StopsEveryWriterOpensTheRowsAccountAndContinuarLetsTh
   EXPECT_TRUE(rt::ui::waitUntil(session_.ui(),
                                 [&] { return pauseSwitch() == "&Pausar al primer daño: no"; }));
   EXPECT_FALSE(standsStill());
+  // Every writer's capture tells its pause; the first two stood through
+  // both looks at the still table, the later ones joined between them.
+  const auto toldTheirPauses = [&] {
+    const std::map<std::string, std::int64_t> longest = longestPauses();
+    return longest.size() == static_cast<std::size_t>(writers_) &&
+           std::max_element(longest.begin(), longest.end(), [](const auto& a, const auto& b) {
+             return a.second < b.second;
+           })->second >= 2 * std::chrono::nanoseconds(kStillFor).count();
+  };
+  EXPECT_TRUE(rt::ui::waitUntil(session_.ui(), toldTheirPauses))
+      << longestPauses().size() << " of " << writers_ << " writers told a pause";
   session_.exitProgram();
 }
 

@@ -1,6 +1,7 @@
-// A captured thread's events as the five states the monitor's lanes show: a
+// A captured thread's events as the states the monitor's lanes show: a
 // locked writer's pass is inside QueueLock outside its waits, an unlocked
-// one's is a plain pass; a lock wait waits for the pass that holds it.
+// one's is a plain pass; a lock wait or a pause waits for the pass that
+// holds it.
 
 #include "capture_readers/thread_states.h"
 
@@ -43,6 +44,26 @@ TEST(ThreadStates, SpansFollowTheEventsInTimeOrder) {
                                         {55, 60, ThreadState::InsideLock},
                                         {60, 70, ThreadState::InsideLock}};
   EXPECT_EQ(spans, later);
+}
+
+// A learner's pause holds a thread inside its pass, as a lock wait does:
+// the pass splits around it, whether it holds the lock or not.
+TEST(ThreadStates, APauseSplitsItsPassAsAWaitDoes) {
+  lumo::StateSpanner spanner;
+  std::vector<StateSpan> spans;
+  spanner.take({.begin = 12, .end = 18, .kind = Kind::Paused}, spans);
+  EXPECT_TRUE(spans.empty()) << "it waits for its pass";
+  spanner.take({.begin = 10, .end = 20, .kind = Kind::Pass}, spans);
+  spanner.take({.begin = 21, .end = 23, .link = 1, .kind = Kind::LockWait}, spans);
+  spanner.take({.begin = 24, .end = 28, .kind = Kind::Paused}, spans);
+  spanner.take({.begin = 20, .end = 30, .link = 1, .kind = Kind::Pass}, spans);
+  const std::vector<StateSpan> expected = {
+      {10, 12, ThreadState::Pass},     {12, 18, ThreadState::Paused},
+      {18, 20, ThreadState::Pass},     {20, 21, ThreadState::InsideLock},
+      {21, 23, ThreadState::LockWait}, {23, 24, ThreadState::InsideLock},
+      {24, 28, ThreadState::Paused},   {28, 30, ThreadState::InsideLock},
+  };
+  EXPECT_EQ(spans, expected);
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ TEST(TraceStream, ALockWaitIsWrittenWithItsPassInTimeOrder) {
   EXPECT_EQ(count(second, "dentro de QueueLock"), 2u) << "the holds around the wait";
 }
 
+// A learner's pause is a slice "en pausa" on the thread's track, inside its pass.
+TEST(TraceStream, APauseIsASliceInsideItsPass) {
+  lumo::TraceStream stream(0, true);
+  const std::string text = stream.add(news({{1,
+                                             {{.begin = 200, .end = 300, .kind = Kind::Paused},
+                                              {.begin = 100, .end = 500, .kind = Kind::Pass}}}}),
+                                      kMore);
+  EXPECT_EQ(count(text, "\"en pausa\""), 1u) << text;
+  EXPECT_LT(text.find("pasada"), text.find("en pausa")) << "the pass begins first";
+}
+
 using Piece = std::vector<std::pair<std::uint32_t, std::vector<Event>>>;
 
 struct ArrowCase {

@@ -1,7 +1,8 @@
 #pragma once
 // What a program thread records of its own work (passes, lock waits and
 // hand-overs, semaphore waits and releases, sleeps until the next tick, the
-// first damage it found in a row of the shared queue), and
+// first damage it found in a row of the shared queue, a learner's pause
+// that held it), and
 // the ring it records into: one writing thread and one reading thread, no
 // lock. An event that finds the ring full is counted as dropped, never
 // written over one not yet read.
@@ -25,6 +26,7 @@ enum class Kind : std::uint8_t {
   SemaphoreRelease,  // a release that raised a semaphore's count (an instant); link: its number
   RowDamaged,    // a row first found damaged after the thread wrote it back (an instant); RowDamage
   DeadlockWait,  // a wait in a deadlock, from its start to when it was confirmed; DeadlockLink
+  Paused,        // held at a pause point in a pass, from the stop to the release
 };
 
 // Times are nanoseconds since the capture's epoch; an instant ends where it

@@ -122,6 +122,10 @@ void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {
   ring_.push(damageEvent(sinceEpoch(at), damage));
 }
 
+void ThreadCapture::paused(Clock::time_point began, Clock::time_point ended) {
+  ring_.push({.begin = sinceEpoch(began), .end = sinceEpoch(ended), .kind = Kind::Paused});
+}
+
 Counters ThreadCapture::counters() const {
   constexpr auto relaxed = std::memory_order_relaxed;
   return {.passes = passes_.load(relaxed),

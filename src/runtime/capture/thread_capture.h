@@ -71,6 +71,8 @@ class ThreadCapture {
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
+  // Held at a pause point from began to ended, inside a pass.
+  void paused(Clock::time_point began, Clock::time_point ended);
   // The deadlock watcher's thread: a wait of another thread, begun at
   // waitBegan (from the epoch), found in a deadlock at seenAt.
   void deadlockSeen(std::int64_t waitBegan, std::int64_t seenAt, const DeadlockLink& link) {

@@ -14,6 +14,7 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
     case ui::LanePattern::Cross: return Qt::DiagCrossPattern;
     case ui::LanePattern::Horizontal: return Qt::HorPattern;
     case ui::LanePattern::Vertical: return Qt::VerPattern;
+    case ui::LanePattern::Grid: return Qt::CrossPattern;
   }
   return Qt::SolidPattern;
 }
