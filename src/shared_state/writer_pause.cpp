@@ -97,12 +97,14 @@ bool detail::waitWhilePaused() {
     std::lock_guard lock(waitersMutex);
     waiters.insert(&loop);
   }
+  rt::capture::ThreadCapture& capture = rt::capture::thisThread();
+  capture.pauseBegan();
   const auto began = rt::capture::Clock::now();
   // A close that waits in the queue, or the program's end, gives the wait up.
   loop.waitUntil(
       [&loop] { return pausedRow.load(std::memory_order_acquire) == 0 || loop.closeWaiting(); },
       true);
-  rt::capture::thisThread().paused(began, rt::capture::Clock::now());
+  capture.paused(began, rt::capture::Clock::now());
   std::lock_guard lock(waitersMutex);
   waiters.erase(&loop);
   return pausedRow.load(std::memory_order_acquire) == 0;

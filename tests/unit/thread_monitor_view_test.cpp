@@ -109,6 +109,22 @@ TEST(MonitorView, FollowsTheCaptureFromLookToLook) {
   EXPECT_TRUE(view.locks.empty()) << "no lock was told of";
 }
 
+// A writer held by a learner's pause reads so at once, before the pass
+// that holds the pause is recorded.
+TEST(MonitorView, APausedWriterIsEnPausaNow) {
+  lumo::MonitorTally tally;
+  rt::capture::Snapshot s{.to = 2000 * kMs};
+  s.threads.push_back({.number = 1,
+                       .name = "AccesoInseguro 1",
+                       .events = {{0, 1000 * kMs, 0, Kind::Sleep}},
+                       .counters = {.passes = 1, .pairs = 10000}});
+  tally.take(s);
+  const lumo::MonitorView view = tally.view({}, {{1, Activity::Paused}}, lumo::Detail::Figures);
+  ASSERT_EQ(view.lanes.size(), 1u);
+  EXPECT_TRUE(view.lanes[0].description.starts_with("ahora: en pausa;"))
+      << view.lanes[0].description;
+}
+
 TEST(MonitorView, BetweenFiguresOnlyTheLanesDrawingAndTheLockMoveOn) {
   lumo::MonitorTally tally;
   tally.take(fourSecondsOfThree());

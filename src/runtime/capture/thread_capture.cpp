@@ -122,7 +122,12 @@ void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {
   ring_.push(damageEvent(sinceEpoch(at), damage));
 }
 
+void ThreadCapture::pauseBegan() {
+  activity_.store(Activity::Paused, std::memory_order_relaxed);
+}
+
 void ThreadCapture::paused(Clock::time_point began, Clock::time_point ended) {
+  activity_.store(Activity::Passing, std::memory_order_relaxed);
   ring_.push({.begin = sinceEpoch(began), .end = sinceEpoch(ended), .kind = Kind::Paused});
 }
 

@@ -71,7 +71,9 @@ class ThreadCapture {
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
-  // Held at a pause point from began to ended, inside a pass.
+  // The owning thread: held at a pause point from now on, inside a pass; then
+  // held from began to ended, and its pass goes on.
+  void pauseBegan();
   void paused(Clock::time_point began, Clock::time_point ended);
   // The deadlock watcher's thread: a wait of another thread, begun at
   // waitBegan (from the epoch), found in a deadlock at seenAt.
@@ -86,7 +88,14 @@ class ThreadCapture {
   void semaphoreWaitBegan();
 
   // What the thread is doing now, as far as its records tell.
-  enum class Activity : std::uint8_t { Started, Passing, Sleeping, WaitingSemaphore, Other };
+  enum class Activity : std::uint8_t {
+    Started,
+    Passing,
+    Sleeping,
+    WaitingSemaphore,
+    Paused,
+    Other
+  };
 
   // Any thread.
   Counters counters() const;
