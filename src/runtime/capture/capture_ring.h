@@ -134,8 +134,10 @@ inline DeadlockLink deadlockLinkOf(const Event& event) {
 class EventRing {
  public:
   // Room for this many unread events: a writer records a handful of events
-  // per pass and the collector reads every few tens of milliseconds.
-  static constexpr std::size_t kCapacity = 2048;
+  // per pass and the collector reads every 50 ms, so a ring holds seconds
+  // of a busy writer's. Its slots become resident as its thread records
+  // (40 KB in all), which is most of what a writer window costs.
+  static constexpr std::size_t kCapacity = 1024;
 
   // The writing thread only. False, and the event counted as dropped, when
   // the ring is full.
