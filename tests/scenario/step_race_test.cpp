@@ -32,6 +32,18 @@ std::vector<std::string> texts(Session& session, rt::ui::WindowId window, int li
   return result;
 }
 
+// A list's texts once they are as expected, or as they stand when the wait
+// gives up. A list's lines are counted again at its own next refresh, which
+// may come after another list's: one list showing a step does not mean that
+// another whose number of lines changed shows it yet.
+std::vector<std::string> textsWhen(Session& session, rt::ui::WindowId window, int list,
+                                   const std::vector<std::string>& expected) {
+  std::vector<std::string> seen;
+  rt::ui::waitUntil(session.ui(),
+                    [&] { return (seen = texts(session, window, list)) == expected; });
+  return seen;
+}
+
 bool historyHas(Session& session, rt::ui::WindowId window, std::size_t lines) {
   return rt::ui::waitUntil(
       session.ui(), [&] { return session.ui().listLines(window, kHistoryList).size() == lines; });
@@ -215,20 +227,17 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
   EXPECT_EQ(markedLine(session, window, kProgramBList, "siguiente paso"), "toma TallyLock");
   for (const char* key : {"A", "B", "A", "B"}) ASSERT_TRUE(ui.pressKey(window, key)) << key;
-  // The history is the last list a step shows: once it has the fourth line,
-  // every list shows the fourth step.
   ASSERT_TRUE(historyHas(session, window, 4));
-  ASSERT_TRUE(
-      goalIs("Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B pueden dar otro paso"));
-  EXPECT_THAT(texts(session, window, kGoalList),
-              testing::ElementsAre(
-                  testing::_, "B espera QueueLock (lo tiene A)",
-                  "Interbloqueo: A espera TallyLock (lo tiene B), B espera QueueLock (lo tiene A)",
-                  "Orden de B: 2-1 (Mismo orden: no)"));
-  EXPECT_THAT(
-      texts(session, window, kBufferList),
-      testing::ElementsAre("QueueLock: lo tiene A", "TallyLock: lo tiene B", "A espera TallyLock",
-                           "B espera QueueLock", "Pares hechos: A 0, B 0"));
+  const std::vector<std::string> goal = {
+      "Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B pueden dar otro paso",
+      "B espera QueueLock (lo tiene A)",
+      "Interbloqueo: A espera TallyLock (lo tiene B), B espera QueueLock (lo tiene A)",
+      "Orden de B: 2-1 (Mismo orden: no)"};
+  EXPECT_EQ(textsWhen(session, window, kGoalList, goal), goal);
+  const std::vector<std::string> locks = {"QueueLock: lo tiene A", "TallyLock: lo tiene B",
+                                          "A espera TallyLock", "B espera QueueLock",
+                                          "Pares hechos: A 0, B 0"};
+  EXPECT_EQ(textsWhen(session, window, kBufferList, locks), locks);
   EXPECT_EQ(markedLine(session, window, kProgramAList, "esperando TallyLock"), "toma TallyLock");
   EXPECT_EQ(markedLine(session, window, kProgramBList, "esperando QueueLock"), "toma QueueLock");
   EXPECT_THAT(texts(session, window, kHistoryList),
@@ -251,7 +260,10 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   ASSERT_TRUE(goalIs(
       "Meta: Consigue un interbloqueo. Imposible con el mismo orden: quien espera un cerrojo no "
       "tiene ninguno, así que nadie espera en círculo"));
-  EXPECT_EQ(texts(session, window, kGoalList).back(), "Orden de B: 1-2 (Mismo orden: sí)");
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
+    const auto goal = texts(session, window, kGoalList);
+    return !goal.empty() && goal.back() == "Orden de B: 1-2 (Mismo orden: sí)";
+  })) << testing::PrintToString(texts(session, window, kGoalList));
 
   // Back to the race, then a deadlock left standing when the program ends.
   ASSERT_TRUE(ui.pressKey(window, "E"));
