@@ -26,6 +26,7 @@
 #include "shared_state/green_light.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/queue_writes.h"
+#include "unit/eventually.h"
 
 namespace {
 
@@ -53,16 +54,6 @@ enum class Round {
 const char* const kNames[2] = {"AccesoSeguro 1", "OrdenA 2"};
 constexpr int kQueueWriter = 0, kLessonWriter = 1;
 
-// Waits, yielding, until condition holds or the patience is up.
-template <typename Condition>
-bool awaits(Condition condition, Clock::time_point deadline) {
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 int pairsIn(Round round) {
   return round == Round::GiveUp ? 1 : kPairsPerPass;
 }
@@ -71,7 +62,7 @@ int pairsIn(Round round) {
 int queueWriterRound(Round round) {
   if (round == Round::GiveUp)
     // Queues only behind the lesson's writer, once that one holds QueueLock.
-    awaits([] { return lumo::TallyLock.queued() == 1; }, Clock::now() + kPatience);
+    eventually([] { return lumo::TallyLock.queued() == 1; }, kPatience);
   lumo::safePass(pairsIn(round));
   return pairsIn(round);
 }
@@ -111,7 +102,8 @@ bool lockedWriters() {
   const Clock::time_point deadline = Clock::now() + kPatience;
   lumo::TallyLock.enter();
   meeting.arrive_and_wait();
-  awaits([] { return lumo::TallyLock.queued() == 1 && lumo::QueueLock.queued() == 1; }, deadline);
+  eventually([] { return lumo::TallyLock.queued() == 1 && lumo::QueueLock.queued() == 1; },
+             deadline - Clock::now());
   giveUpNow = true;
   meeting.arrive_and_wait();
   lumo::TallyLock.leave();

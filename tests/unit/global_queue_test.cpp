@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "queue_pause.h"
 #include "runtime/basics/error_code.h"
 #include "runtime/queue/random.h"
@@ -29,7 +30,6 @@ namespace {
 
 using lumo::GlobalQueue;
 using Step = rt::RecordQueue::Step;
-using queue_test::kPatience;
 using queue_test::Pause;
 using namespace std::chrono_literals;
 
@@ -87,16 +87,6 @@ std::uint32_t seedWhere(Wanted wanted) {
   }
   ADD_FAILURE() << "no seed gives the wanted draws";
   return 0;
-}
-
-template <typename Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
 }
 
 // "prefix" followed by a row number 1..100, or -1.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/sync/critical_section.h"
 
@@ -24,16 +25,6 @@ using rt::capture::Event;
 using rt::capture::EventRing;
 using rt::capture::Kind;
 using rt::capture::ThreadCapture;
-
-template <typename Condition>
-bool eventually(Condition condition) {
-  const auto deadline = Clock::now() + 60s;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 std::vector<Event> taken(EventRing& ring) {
   std::vector<Event> out;
@@ -134,31 +125,20 @@ TEST(ThreadCaptureDeath, APassEndsOnlyAfterItBegan) {
   EXPECT_DEATH(capture.passEnded(Clock::now(), 1), "passEnded needs passBegan first");
 }
 
-// The holder takes its turns while another thread waits in the queue, until
-// its batch is over and it hands the lock over. A queued thread may find the
-// lock free between two turns and get in without one: then it is tried again.
+// The holder hands the lock to the thread queued behind it: the entry that
+// thread gets tells which hand-over let it in, and how long it waited.
 TEST(CriticalSectionHandOver, TheThreadLetInKnowsWhichHandOverItWas) {
   rt::CriticalSection section;
-  const auto deadline = Clock::now() + 60s;
-  std::uint32_t handOver = 0;
+  section.enter(1);
   rt::CriticalSection::Entry entry;
-  while (handOver == 0 && Clock::now() < deadline) {
-    section.enter(1);
-    std::atomic<bool> in{false};
-    std::thread waiter([&] {
-      entry = section.enter(2);
-      in = true;
-      section.leave();
-    });
-    ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
-    EXPECT_EQ(section.holder(), 1u);
-    handOver = section.leave();
-    while (handOver == 0 && !in.load()) {
-      section.enter(1);
-      handOver = section.leave();
-    }
-    waiter.join();
-  }
+  std::thread waiter([&] {
+    entry = section.enter(2);
+    section.leave();
+  });
+  ASSERT_TRUE(eventually([&] { return section.queued() == 1; }));
+  EXPECT_EQ(section.holder(), 1u);
+  const std::uint32_t handOver = section.leaveToOldest();
+  waiter.join();
   ASSERT_NE(handOver, 0u);
   EXPECT_TRUE(entry.queued);
   EXPECT_EQ(entry.handOver, handOver);
