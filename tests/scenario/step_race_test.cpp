@@ -137,6 +137,8 @@ TEST(StepRaceWindow, EveryButtonHasAKeyOfItsOwnThatWorksWhereverTheFocusIs) {
   Session session;
   const auto window = openStepRace(session);
   auto& ui = session.ui();
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return !ui.listLines(window, kTableList).empty(); }))
+      << "the table's rows";
   ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return ui.selectListLine(window, kTableList, 1); }))
       << "the focus on the table";
   for (const char* key : {"1", "A", "A", "A", "A", "A", "2", "B", "B", "A"})

@@ -107,8 +107,10 @@ std::vector<std::string> QtWindowLayer::listHeaders(ui::WindowId window, int con
 // which comes with its window's activation, in the display's own time.
 bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
   const bool selected = queue_.call([&] {
+    // A list not on screen yet cannot be clicked: the caller looks again
+    // once its window shows.
     ListControl* list = findList(*screen_, window, control);
-    if (list == nullptr) return false;
+    if (list == nullptr || !list->isVisible()) return false;
     screen_->window(window)->activate();
     if (!list->showLine(line)) return false;
     list->setFocus(Qt::OtherFocusReason);
