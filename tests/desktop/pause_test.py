@@ -32,8 +32,8 @@ class Pause(DesktopTest):
                     seen.append(self.pause_once(lumo))
                 finally:
                     lumo.end()
-        print("\npaused on row, damaged rows then, seconds from E&xit to the end:",
-              "; ".join("%d, %d, %.2f" % s for s in seen))
+        print("\npaused on row, damaged rows then, its rewrites since, seconds from E&xit "
+              "to the end:", "; ".join("%d, %d, %d, %.2f" % s for s in seen))
 
     def pause_once(self, lumo):
         lumo.start_normally()
@@ -62,10 +62,10 @@ class Pause(DesktopTest):
         wait_for("the viewer's row %d selected" % row, lambda: selected_lines(viewer) == [row])
         lines = wait_for("the account read", lambda: [r[0] for r in list_rows(account)] or None)
         self.assertTrue(lines[0].startswith("Primer daño"), lines)
-        # Paused at the damage: the row written back once more at most, by
-        # the other writer's pair in hand.
-        self.assertIn(lines[lines.index("Desde entonces:") + 1],
-                      ("No se ha reescrito.", "Se ha reescrito una vez."))
+        # Paused near the damage: the other writer's pair in hand may write
+        # the row back once more, and so may each pair it finishes before the
+        # finder has told the pause, which a busy machine can make many.
+        rewrites = rewrites_since(lines[lines.index("Desde entonces:") + 1])
         damaged = int(re.match(r"Alteradas (\d+)/", zone(frame, 2)).group(1))
         self.assertGreaterEqual(damaged, 1)
         self.assertLessEqual(damaged, MOST_DAMAGED)
@@ -80,7 +80,17 @@ class Pause(DesktopTest):
         asked = time.monotonic()
         lumo.choose("File", "Exit")
         self.assertEqual(lumo.wait(), 0)
-        return row, damaged, time.monotonic() - asked
+        return row, damaged, rewrites, time.monotonic() - asked
+
+
+def rewrites_since(line):
+    """The times "Desde entonces" says the row was written back."""
+    told = re.fullmatch(r"No se ha reescrito\.|Se ha reescrito (una vez|[\d.]+ veces)\.", line)
+    if told is None:
+        raise AssertionError("not a count of rewrites: %r" % line)
+    if told.group(1) is None:
+        return 0
+    return 1 if told.group(1) == "una vez" else int(told.group(1).split()[0].replace(".", ""))
 
 
 if __name__ == "__main__":

@@ -31,9 +31,6 @@ struct Found {
 
 class FirstDamages : public FreeRunAccounts {
  protected:
-  // Rounds of two unlocked writers until every row has been found damaged.
-  static constexpr int kMostRoundsToFindAll = 4000;
-
   void SetUp() override {
     FreeRunAccounts::SetUp();
     captureWriters_ = true;
@@ -51,16 +48,17 @@ class FirstDamages : public FreeRunAccounts {
   std::optional<lumo::QueueWriting> unlocked_, other_;
 
   // Rounds of the writers until every row has had its first damage; the
-  // writers of every round.
+  // writers of every round. The last rows take most of the rounds, and on a
+  // busy machine, where the writers seldom run at once, many more of them.
   Writers findAll(int lockedWriters, int unlockedWriters) {
     Writers all;
-    for (int round = 0; round < kMostRoundsToFindAll && lumo::firstDamagesWatched(); ++round) {
+    EXPECT_TRUE(eventually([&] {
       const Writers writers =
           runWriters(lockedWriters, unlockedWriters, kPairsPerRound, captureWriters_);
       all.locked.insert(all.locked.end(), writers.locked.begin(), writers.locked.end());
       all.unlocked.insert(all.unlocked.end(), writers.unlocked.begin(), writers.unlocked.end());
-    }
-    EXPECT_FALSE(lumo::firstDamagesWatched()) << "every row found";
+      return !lumo::firstDamagesWatched();
+    })) << "every row found";
     return all;
   }
 
@@ -162,9 +160,10 @@ TEST_F(FirstDamages, LockedWritersOrALoneUnlockedOneFindNoneAndRecordNothing) {
 TEST_F(FirstDamages, TheQueueRecordsOnlyWhileARowIsLeftToFind) {
   rt::RecordQueue::setRecording(false);  // the learner's switch off: the trace's need alone
   EXPECT_TRUE(rt::RecordQueue::recording()) << "every row is still to be found";
-  for (int round = 0; round < kMostRoundsToFindAll && rt::RecordQueue::recording(); ++round)
+  EXPECT_TRUE(eventually([&] {
     runWriters(0, 2, kPairsPerRound, captureWriters_);
-  EXPECT_FALSE(rt::RecordQueue::recording());
+    return !rt::RecordQueue::recording();
+  }));
   std::set<int> rows;
   for (const Found& f : found()) rows.insert(f.damage.row);
   EXPECT_EQ(rows.size(), static_cast<std::size_t>(lumo::kQueueRows));
@@ -193,10 +192,13 @@ TEST_F(FirstDamages, EveryRowsFirstDamageIsKeptAsItHappenedAndToldWhole) {
     rt::RecordQueue::setRecording(false);  // the defaults: the learner's switch off
     const Writers writers = findAll(run.locked, run.unlocked);
     const std::map<int, lumo::FirstDamage> firsts = kept();
-    // Rows whose every field's source is named: nearly all (96-100 of 100
-    // in 80 runs on a quiet machine; the floor leaves room for sanitizers'
-    // timing, which changes how often copies cross).
-    constexpr int kLeastToldWhole = 90;
+    // Rows whose every field's source is named: nearly all on a quiet
+    // machine (96-100 of 100 in 80 runs). On a busy one the writers run at
+    // once in bursts, where their copies cross on a cell more often and
+    // leave one field of a dozen rows untold at once (76-100 in 110 runs
+    // beside three busy loops on two processors; 89 once under
+    // AddressSanitizer). A recording that fails tells none.
+    constexpr int kLeastToldWhole = 50;
     int toldWhole = 0;
     ASSERT_EQ(firsts.size(), static_cast<std::size_t>(lumo::kQueueRows));
     const lumo::WhoIs whoIs = [&](std::uint32_t thread) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "eventually.h"
 #include "race_account/row_account.h"
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/record_queue.h"
@@ -57,8 +58,6 @@ inline std::vector<lumo::RowAccount> damagedAccounts() {
 class FreeRunAccounts : public testing::Test {
  protected:
   static constexpr int kPairsPerRound = 5000;
-  // Rounds of writers until rows are damaged; the race needs only one.
-  static constexpr int kMostRounds = 400;
 
   void SetUp() override {
     rt::RecordQueue::setRecording(true);
@@ -68,12 +67,15 @@ class FreeRunAccounts : public testing::Test {
 
   bool captureWriters_ = false;
 
-  // Runs rounds of the writers until some row is damaged.
+  // Runs rounds of the writers until some row is damaged; the writers of
+  // the last round. One round nearly always does it, but on a busy machine
+  // the writers may seldom run at once: how many rounds is up to it.
   Writers damageRows(int lockedWriters, int unlockedWriters) {
     Writers writers;
-    for (int round = 0; round < kMostRounds && damagedAccounts().empty(); ++round)
+    EXPECT_TRUE(eventually([&] {
       writers = runWriters(lockedWriters, unlockedWriters, kPairsPerRound, captureWriters_);
-    EXPECT_FALSE(damagedAccounts().empty());
+      return !damagedAccounts().empty();
+    }));
     return writers;
   }
 };

@@ -106,9 +106,15 @@ std::vector<std::string> QtWindowLayer::listHeaders(ui::WindowId window, int con
 // A user's click on a line is over once the list holds the keyboard focus,
 // which comes with its window's activation, in the display's own time.
 bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
-  const bool selected = queue_.call([&] {
-    // A list not on screen yet cannot be clicked: the caller looks again
-    // once its window shows.
+  // A list cannot be clicked before its window is on screen, which may
+  // still be showing.
+  const bool shownOrGone = ui::waitUntil(*this, [&] {
+    return queue_.call([&] {
+      const ListControl* list = findList(*screen_, window, control);
+      return list == nullptr || list->isVisible();
+    });
+  });
+  const bool selected = shownOrGone && queue_.call([&] {
     ListControl* list = findList(*screen_, window, control);
     if (list == nullptr || !list->isVisible()) return false;
     screen_->window(window)->activate();
