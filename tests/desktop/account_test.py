@@ -183,7 +183,8 @@ class Account(DesktopTest):
             (w for w in lumo.child_windows("Carrera Paso a Paso")
              if first_step(w).startswith("Siguiente (Espacio): 1.")), None))
         replay = lambda: [c.name for c in table_cells(race, "Repetición")]
-        steps_list = table_of(race, "Repetición")
+        # Read again when the tree is caught changing, as a screen reader does.
+        steps_list = wait_for("the replay's steps", lambda: table_of(race, "Repetición"))
         DESKTOP.x("xdotool", "windowactivate", "--sync",
                   XWindow.named(DESKTOP, lumo.pid, "Application").id)
         steps = 0
