@@ -1,6 +1,7 @@
 // The account of a damaged row: in the step race, where the order of every
 // step is known, the account's provenance and steps are those of the
-// schedule played; in free runs of the queue's writers, what the account
+// schedule played, and a row's first damage, told the moment it is made,
+// ends with the write-back just played; in free runs of the queue's writers, what the account
 // claims reproduces the row's bytes, and the writer that ignored QueueLock
 // is named as such; locked writers leave nothing to account for. What the
 // learner reads of it is checked on small fixtures.
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,7 +88,9 @@ bool ownBytes(const rt::RowProvenance& row, std::size_t cell) {
                     own.begin() + begin);
 }
 
-PlayedSchedule play(StepRace& race, std::mt19937& order, int length) {
+// afterStep, when given, looks at the schedule played so far after each step.
+PlayedSchedule play(StepRace& race, std::mt19937& order, int length,
+                    const std::function<void(const PlayedSchedule&)>& afterStep = {}) {
   PlayedSchedule played;
   played.cells = race.table().rowProvenance(1)->cells;
   const std::size_t cells = played.cells.size();
@@ -138,6 +143,7 @@ PlayedSchedule play(StepRace& race, std::mt19937& order, int length) {
         }
       }
     }
+    if (afterStep) afterStep(played);
   }
   return played;
 }
@@ -154,6 +160,41 @@ std::ptrdiff_t positionOf(const PlayedSchedule& played, const AccountStep& step,
       return i;
   }
   return -1;
+}
+
+// The steps played and the steps an account tells, for a failure's message.
+std::string told(const PlayedSchedule& played, const RowAccount& account) {
+  std::string text = "\nplayed:\n";
+  for (const PlayedSchedule::Played& p : played.steps)
+    if (copies(p.taken.line) || p.taken.line == StepLine::SetCurrent)
+      text += lumo::stepSentence(lumo::writerName(p.taken.writer), p.taken.line, p.taken.row) +
+              " #" + std::to_string(p.by.pair) + "\n";
+  text += "told:\n";
+  for (const AccountStep& step : account.steps)
+    text += lumo::stepSentence("hilo " + std::to_string(step.by.thread), step.line, step.row) +
+            " #" + std::to_string(step.by.pair) + "\n";
+  return text;
+}
+
+// Each step the account tells is one the schedule played, and each field's
+// steps, like each thread's, come in the order they were played.
+void expectStepsAsPlayed(const PlayedSchedule& played, const RowAccount& account) {
+  std::vector<std::ptrdiff_t> at;
+  const auto last = static_cast<std::ptrdiff_t>(played.steps.size()) - 1;
+  for (const AccountStep& step : account.steps) {
+    at.push_back(positionOf(played, step, last));
+    ASSERT_GE(at.back(), 0) << told(played, account);
+  }
+  for (std::size_t i = 0; i < at.size(); ++i)
+    for (std::size_t j = i + 1; j < at.size(); ++j) {
+      const AccountStep& a = account.steps[i];
+      const AccountStep& b = account.steps[j];
+      const bool sameField =
+          copies(a.line) && copies(b.line) && lumo::fieldOf(a.line) == lumo::fieldOf(b.line);
+      if (sameField || (a.by.thread != 0 && a.by.thread == b.by.thread)) {
+        EXPECT_LT(at[i], at[j]) << "steps " << i + 1 << " and " << j + 1 << told(played, account);
+      }
+    }
 }
 
 void expectAccountTellsTheSchedule(const StepRace& race, const PlayedSchedule& played, int row) {
@@ -175,39 +216,8 @@ void expectAccountTellsTheSchedule(const StepRace& race, const PlayedSchedule& p
     EXPECT_FALSE(account->limits.empty());
     return;
   }
-  // Both lists, for a failure's message.
-  const auto told = [&] {
-    std::string text = "\nplayed:\n";
-    for (const PlayedSchedule::Played& p : played.steps)
-      if (copies(p.taken.line) || p.taken.line == StepLine::SetCurrent)
-        text += lumo::stepSentence(lumo::writerName(p.taken.writer), p.taken.line, p.taken.row) +
-                " #" + std::to_string(p.by.pair) + "\n";
-    text += "told:\n";
-    for (const AccountStep& step : account->steps)
-      text += lumo::stepSentence("hilo " + std::to_string(step.by.thread), step.line, step.row) +
-              " #" + std::to_string(step.by.pair) + "\n";
-    return text;
-  };
-  EXPECT_GE(account->steps.size(), 3u) << told();
-
-  // Each step is one the schedule played, and each field's steps, like
-  // each thread's, come in the order they were played.
-  std::vector<std::ptrdiff_t> at;
-  const auto last = static_cast<std::ptrdiff_t>(played.steps.size()) - 1;
-  for (const AccountStep& step : account->steps) {
-    at.push_back(positionOf(played, step, last));
-    ASSERT_GE(at.back(), 0) << told();
-  }
-  for (std::size_t i = 0; i < at.size(); ++i)
-    for (std::size_t j = i + 1; j < at.size(); ++j) {
-      const AccountStep& a = account->steps[i];
-      const AccountStep& b = account->steps[j];
-      const bool sameField =
-          copies(a.line) && copies(b.line) && lumo::fieldOf(a.line) == lumo::fieldOf(b.line);
-      if (sameField || (a.by.thread != 0 && a.by.thread == b.by.thread)) {
-        EXPECT_LT(at[i], at[j]) << "steps " << i + 1 << " and " << j + 1 << told();
-      }
-    }
+  EXPECT_GE(account->steps.size(), 3u) << told(played, *account);
+  expectStepsAsPlayed(played, *account);
   // Every damaged cell's write-back and the copy it carried are among them,
   // and where its bytes hopped from another row, the write-back that first
   // brought them there and its copy too.
@@ -256,6 +266,43 @@ TEST_P(AccountOfSchedules, EveryDamagedRowIsToldAsTheScheduleThatWasPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(RowAccount, AccountOfSchedules, testing::Bool(),
                          [](const auto& info) { return info.param ? "Locked" : "Unlocked"; });
+
+// A row's first damage, told to the write-back that made it as the program
+// keeps it, the moment a schedule makes it: the steps it tells are steps
+// played by then, in the order played, and end with the write-back just
+// played into the row, by the writer that played it.
+TEST(FirstDamageStories, EachTellsTheStepsPlayedUpToTheDamage) {
+  std::mt19937 order(2026);
+  StepRace race;
+  int stories = 0;
+  for (int n = 0; n < kSchedules; ++n) {
+    SCOPED_TRACE("schedule " + std::to_string(n));
+    race.reset();
+    std::set<int> found;
+    play(race, order, std::uniform_int_distribution(1, kLongestSchedule)(order),
+         [&](const PlayedSchedule& played) {
+           for (int row = 1; row <= StepRace::kRows; ++row) {
+             if (found.contains(row)) continue;
+             const RowAccount story =
+                 lumo::accountOf(*race.table().rowProvenance(row), lumo::Reach::LastWriteBack);
+             if (!story.damaged()) continue;
+             SCOPED_TRACE("row " + std::to_string(row));
+             found.insert(row);
+             ++stories;
+             ASSERT_FALSE(story.steps.empty()) << told(played, story);
+             expectStepsAsPlayed(played, story);
+             const PlayedSchedule::Played& damaging = played.steps.back();
+             EXPECT_TRUE(lumo::writesBack(damaging.taken.line));
+             EXPECT_EQ(damaging.taken.row, row);
+             EXPECT_EQ(story.steps.back(),
+                       (AccountStep{damaging.by, damaging.taken.line, damaging.taken.row}))
+                 << told(played, story);
+           }
+         });
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GT(stories, kSchedules / 10);
+}
 
 // The bytes a row's account claims: each cell as the row it was that
 // row's own in holds it (the row it arrived from, when it hopped since),
