@@ -10,6 +10,8 @@ namespace rt::capture {
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
+// Short enough for the status zone as it is.
+constexpr const char* kStoppedDiskFull = "Traza detenida: disco lleno";
 
 bool diskFull(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -47,10 +49,11 @@ bool TraceFile::append(std::string_view text) {
   if (!writeAll(text)) {
     const int error = errno;
     keepWholeLines(text, before);
+    const bool diskIsFull = diskFull(error);
     stop("lumo: the trace could not be written further (" + std::string(std::strerror(error)) +
              "); " + path_ + " keeps what was written\n",
-         diskFull(error) ? "Traza detenida: disco lleno" : "Traza detenida: error",
-         diskFull(error) ? "Traza detenida: disco lleno" : "Traza detenida: error al escribir");
+         diskIsFull ? kStoppedDiskFull : "Traza detenida: error",
+         diskIsFull ? kStoppedDiskFull : "Traza detenida: error al escribir");
     return false;
   }
   if (full) {
