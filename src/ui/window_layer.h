@@ -65,8 +65,12 @@ class WindowLayer {
   virtual Placement placement(WindowId window) = 0;
   virtual void place(WindowId window, const Placement& placement) = 0;
 
-  virtual void redisplay(WindowId window) = 0;            // redraw every control
-  virtual void select(WindowId window, int control) = 0;  // give it the focus
+  virtual void redisplay(WindowId window) = 0;  // redraw every control
+  // Gives control the focus, as the window's opening does, unless the
+  // user has given the focus to a control of the window already: the
+  // window's own thread takes its opening in its own time, and the focus of
+  // a click that came first stays.
+  virtual void select(WindowId window, int control) = 0;
   // Selects line (1-based) of a list control and scrolls it into view, as a
   // click would, but leaves the keyboard focus where it is and chooses
   // nothing; a line the list does not have is ignored.

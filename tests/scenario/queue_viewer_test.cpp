@@ -1,5 +1,6 @@
 // The queue viewer: one line per row with the exact texts, live refresh
-// after a refill, its own top-level window, and "&Copy" of a line.
+// after a refill, its own top-level window, and "&Copy" of a line, which
+// keeps the focus a click gave it when the window's opening is taken late.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "race_account/replay_plan.h"
 #include "race_account/row_account.h"
 #include "runtime/queue/record_queue.h"
+#include "runtime/windowing/current_layer.h"
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
@@ -89,6 +91,26 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   const std::string copied = ui.clipboard();
   EXPECT_EQ(trimmed(copied.substr(0, copied.find('\t'))), "5");
   EXPECT_NE(copied.find("\tTest 5\t"), std::string::npos) << copied;
+  session.exitProgram();
+}
+
+// A window's thread gives a control the focus as it takes the window's
+// opening, in its own time, which on a busy machine may come after the
+// user's first click: the line clicked keeps the focus, and "&Copy" copies
+// it.
+TEST(QueueViewer, ALineClickedBeforeTheWindowsOpeningIsTakenKeepsTheFocus) {
+  Session session;
+  const auto launcher = session.openLauncher();
+  auto& ui = session.ui();
+  const auto viewer = openViewer(session, launcher);
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return ui.listLines(viewer, 1).size() == 100; }));
+  ASSERT_TRUE(ui.selectListLine(viewer, 1, 7));
+  constexpr int kRecordButton = 2;
+  rt::windowLayer().select(viewer, kRecordButton);  // the opening, taken late
+  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCopy));
+  EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
+    return ui.clipboard().find("\tTest 7\t") != std::string::npos;
+  })) << ui.clipboard();
   session.exitProgram();
 }
 

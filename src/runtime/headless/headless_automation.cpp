@@ -49,6 +49,7 @@ bool HeadlessLayer::press(ui::WindowId window, int control) {
           ui::ControlKind::Button)
     return false;
   record->focus = ui::focusAfterClick(record->definition.controls, control, record->focus);
+  record->focusChosen = true;
   activate(window);
   record->events->post(ui::kEventAccepted, control);
   return true;
@@ -270,7 +271,9 @@ std::vector<std::string> HeadlessLayer::listHeaders(ui::WindowId window, int con
 bool HeadlessLayer::selectListLine(ui::WindowId window, int control, int line) {
   std::lock_guard lock(mutex_);
   if (!selectIn(window, control, line)) return false;
-  find(window)->focus = control;
+  Record* record = find(window);
+  record->focus = control;
+  record->focusChosen = true;
   activate(window);
   return true;
 }

@@ -145,7 +145,7 @@ void HeadlessLayer::redisplay(ui::WindowId) {}
 void HeadlessLayer::select(ui::WindowId window, int control) {
   std::lock_guard lock(mutex_);
   if (Record* record = find(window)) {
-    record->focus = control;
+    if (!record->focusChosen) record->focus = control;
     activate(window);
   }
 }

@@ -91,6 +91,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
     std::vector<List> lists;
     const ui::LaneSource* lanes = nullptr;
     int focus = 0;
+    bool focusChosen = false;  // a click gave a control the focus
     ui::SizeReport sizeReport;
   };
   struct Box {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -54,6 +55,8 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
         break;
     }
     entry.widget->installEventFilter(this);
+    // A list's clicks land on its viewport.
+    if (entry.list != nullptr) entry.list->viewport()->installEventFilter(this);
     entries_.push_back(entry);
   }
   layout();
@@ -111,7 +114,22 @@ void Controls::layout() {
 
 bool Controls::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &client_ && event->type() == QEvent::Resize) layout();
+  if (event->type() == QEvent::MouseButtonPress ||
+      (event->type() == QEvent::FocusIn && byUser(event)))
+    focusChosen_ = true;
   return pressedByKey(event);
+}
+
+// A focus that came with a click or a key, not with the window's
+// activation or the program's own select.
+bool Controls::byUser(QEvent* event) {
+  switch (static_cast<QFocusEvent*>(event)->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
+  }
 }
 
 const Controls::Entry* Controls::entry(int number) const {
@@ -141,10 +159,15 @@ void Controls::setText(int number, const std::string& text) {
   button->setAccessibleName(withoutMnemonics(qtText(text)));
 }
 
+void Controls::clickFocus(QWidget& widget) {
+  focusChosen_ = true;
+  widget.setFocus(Qt::MouseFocusReason);
+}
+
 bool Controls::press(int number) {
   if (!isButton(number)) return false;
   const int focus = ui::focusAfterClick(definitions_, number, 0);
-  if (QWidget* taking = widget(focus)) taking->setFocus(Qt::MouseFocusReason);
+  if (QWidget* taking = widget(focus)) clickFocus(*taking);
   return click(*entry(number));
 }
 

@@ -46,6 +46,12 @@ class Controls final : public QObject {
   ListControl* list(int number) const;
   LanesControl* lanes() const;  // the window's lanes control, if it has one
 
+  // Whether the user gave one of the controls the focus, by a click or the
+  // keyboard, since the window opened.
+  bool focusChosen() const { return focusChosen_; }
+  // Gives widget, one of the controls, the focus as a click does.
+  void clickFocus(QWidget& widget);
+
   int refreshSources();  // how many lists and lanes redrew, or will shortly
   void redisplay();
 
@@ -67,12 +73,14 @@ class Controls final : public QObject {
   void layout();
   const Entry* entry(int number) const;
   bool pressedByKey(QEvent* event);
+  static bool byUser(QEvent* event);
   bool click(const Entry& button);
 
   QWidget& client_;
   const std::vector<ui::Control> definitions_;
   const DialogUnits units_;
   std::function<void(int)> accepted_;
+  bool focusChosen_ = false;
   std::function<void(int, int)> chosen_;
   std::vector<Entry> entries_;
 };

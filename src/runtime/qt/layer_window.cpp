@@ -211,7 +211,8 @@ void LayerWindow::show() {
 
 void LayerWindow::select(int control) {
   activate();
-  QWidget* target = controls_ != nullptr ? controls_->widget(control) : nullptr;
+  if (controls_ == nullptr || controls_->focusChosen()) return;
+  QWidget* target = controls_->widget(control);
   if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
 }
 

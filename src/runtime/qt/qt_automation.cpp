@@ -117,9 +117,10 @@ bool QtWindowLayer::selectListLine(ui::WindowId window, int control, int line) {
   const bool selected = shownOrGone && queue_.call([&] {
     ListControl* list = findList(*screen_, window, control);
     if (list == nullptr || !list->isVisible()) return false;
-    screen_->window(window)->activate();
+    LayerWindow* found = screen_->window(window);
+    found->activate();
     if (!list->showLine(line)) return false;
-    list->setFocus(Qt::OtherFocusReason);
+    found->controls()->clickFocus(*list);
     changes_.bump();
     return true;
   });
