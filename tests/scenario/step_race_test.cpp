@@ -137,15 +137,11 @@ TEST(StepRaceWindow, EveryButtonHasAKeyOfItsOwnThatWorksWhereverTheFocusIs) {
   Session session;
   const auto window = openStepRace(session);
   auto& ui = session.ui();
-  // The window's thread gives its first button the focus as it takes the
-  // window's opening; once the window has answered a key, that is behind it
-  // and the focus stays where the user puts it.
-  ASSERT_TRUE(ui.pressKey(window, "1"));
-  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] {
-    return texts(session, window, kBufferList).back() == "El próximo sorteo toma la fila 1";
-  }));
+  // A click on the table keeps the focus there, even when the window's
+  // thread takes the window's opening after it.
+  ASSERT_TRUE(rt::ui::waitUntil(ui, [&] { return !ui.listLines(window, kTableList).empty(); }));
   ASSERT_TRUE(ui.selectListLine(window, kTableList, 1)) << "the focus on the table";
-  for (const char* key : {"A", "A", "A", "A", "A", "2", "B", "B", "A"})
+  for (const char* key : {"1", "A", "A", "A", "A", "A", "2", "B", "B", "A"})
     ASSERT_TRUE(ui.pressKey(window, key)) << key;
   ASSERT_TRUE(historyHas(session, window, 8));
   EXPECT_EQ(ui.markedLines(window, kTableList).at(0).mark.description, "fila rota");
