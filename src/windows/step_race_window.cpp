@@ -1,18 +1,18 @@
 #include "windows/step_race_window.h"
 
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "runtime/threads/event_loop.h"
-#include "shared_state/global_queue.h"
-#include "shared_state/queue_list_source.h"
-#include "step_race/lines_board.h"
-#include "step_race/step_deadlock_view.h"
+#include "race_account/replay_scenario.h"
+#include "runtime/basics/contract.h"
+#include "step_race/deadlock_scenario.h"
+#include "step_race/race_scenario.h"
 #include "step_race/step_race.h"
-#include "step_race/step_race_goal.h"
-#include "step_race/step_race_view.h"
+#include "step_race/step_scenario.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
 
@@ -31,203 +31,91 @@ rt::ui::Control list(std::string label, std::string text, std::string format, in
   return testList(std::move(label), std::move(text), {x, y, width, height}, std::move(format));
 }
 
-// The race's table as the viewer lists a queue, redrawn after every step:
-// a write-back moves the queue's change count only once all its fields are
-// copied, and a step copies one.
-class RaceTableSource final : public QueueListSource {
- public:
-  explicit RaceTableSource(rt::RecordQueue& table) : QueueListSource(table) {}
-  std::uint64_t changeCount() const override {
-    return QueueListSource::changeCount() + steps_.load(std::memory_order_relaxed);
-  }
-  void stepped() { steps_.fetch_add(1, std::memory_order_relaxed); }
-
- private:
-  std::atomic<std::uint64_t> steps_{0};
-};
-
 // The replay's height below the race's own controls, in dialog units.
 constexpr int kReplayHeight = 56;
 constexpr int kScenarioRow = 228;
 constexpr int kRaceHeight = kScenarioRow + kSmallButtonHeight + 4;
 
-// Undoes the last step of a race or a deadlock scenario, and says which.
-template <typename Steps>
-std::string undoLast(Steps& steps) {
-  if (steps.taken().empty()) return "No hay pasos que deshacer";
-  const std::string last = sentence(steps.taken().back());
-  steps.undo();
-  return "Deshecho: " + last;
+// What a control asks of the scenario shown; none for the lists.
+std::optional<StepKey> keyOf(int control) {
+  switch (control) {
+    case kStepAButton: return StepKey::StepA;
+    case kStepBButton: return StepKey::StepB;
+    case kRow1Button: return StepKey::Row1;
+    case kRow2Button: return StepKey::Row2;
+    case kRow3Button: return StepKey::Row3;
+    case kRow4Button: return StepKey::Row4;
+    case kUndoButton: return StepKey::Undo;
+    case kResetButton: return StepKey::Reset;
+    case kLockButton: return StepKey::Lock;
+    case kScenarioButton: return StepKey::Scenario;
+    case kSameOrderButton: return StepKey::SameOrder;
+    case kNextButton: return StepKey::Next;
+    default: return std::nullopt;
+  }
 }
 
-// An account's story, set up in the race.
-struct Replay {
-  ReplayPlan plan;
-  StandsFor standsFor;
-};
+void bindBoards(rt::Window& window, StepBoards& boards, bool replays) {
+  window.bindList(kGoalList, &boards.goal);
+  window.bindList(kTableList, &boards.table);
+  window.bindList(kBufferList, &boards.buffer);
+  window.bindList(kProgramAList, &boards.programA);
+  window.bindList(kProgramBList, &boards.programB);
+  window.bindList(kHistoryList, &boards.history);
+  if (replays) window.bindList(kReplayList, &boards.replay);
+}
 
-// Everything the window's lists read; it outlives the window.
-struct StepRaceLists {
-  explicit StepRaceLists(rt::RecordQueue& viewed) : table(viewed) {}
-  RaceTableSource table;
-  LinesBoard goal, buffer, programA, programB, history, replay;
+using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
 
-  void bind(rt::Window& window, bool replays) {
-    window.bindList(kGoalList, &goal);
-    window.bindList(kTableList, &table);
-    window.bindList(kBufferList, &buffer);
-    window.bindList(kProgramAList, &programA);
-    window.bindList(kProgramBList, &programB);
-    window.bindList(kHistoryList, &history);
-    if (replays) window.bindList(kReplayList, &replay);
-  }
-};
-
+// Shows one of its scenarios at a time, the first at the start, and hands
+// it the learner's keys; key E moves on to the next when the one shown lets
+// it go.
 class StepRaceWindow final : public ProcedureWindow {
  public:
-  StepRaceWindow(rt::Window& window, StepRace& race, StepRaceLists& lists,
-                 const Replay* replay = nullptr)
-      : ProcedureWindow(replay != nullptr ? "RepeticionPasoAPaso" : "CarreraPasoAPaso", window),
-        race_(race),
-        lists_(lists),
-        replay_(replay) {
+  StepRaceWindow(rt::Window& window, const char* name, Scenarios& scenarios, StepBoards& boards)
+      : ProcedureWindow(name, window), scenarios_(scenarios), boards_(boards) {
+    rt::expects(!scenarios_.empty(), "the step window shows at least one scenario");
+    shown().enter();
     show();
   }
+  ~StepRaceWindow() override { shown().leave(); }
 
   Level takeAccepted() override {
     const Level level = ProcedureWindow::takeAccepted();
-    const int control = rt::acceptedControl();
-    answer_.clear();
-    if (deadlock_) {
-      takeInDeadlock(control);
-      show();
-      return level;
-    }
-    switch (control) {
-      case kStepAButton: stepOf(StepRace::Writer::A); break;
-      case kStepBButton: stepOf(StepRace::Writer::B); break;
-      case kRow1Button:
-      case kRow2Button:
-      case kRow3Button:
-      case kRow4Button: {
-        const int row = control - kRow1Button + 1;
-        race_.choose(row);
-        answer_ = "El próximo sorteo toma la fila " + std::to_string(row);
-        break;
+    if (const std::optional<StepKey> key = keyOf(rt::acceptedControl())) {
+      StepReply reply = shown().take(*key);
+      answer_ = std::move(reply.answer);
+      if (reply.nextScenario) {
+        shown().leave();
+        shownIndex_ = (shownIndex_ + 1) % scenarios_.size();
+        shown().enter();
+        answer_ = "Escenario: " + shown().name();
       }
-      case kUndoButton: answer_ = undoLast(race_); break;
-      case kNextButton: stepReplay(); break;
-      case kResetButton:
-        race_.reset();
-        answer_ = "Tabla llena de nuevo";
-        break;
-      case kLockButton:
-        race_.setLocked(!race_.locked());
-        answer_ = race_.locked() ? "Cada par va ahora entre espera y libera QueueLock"
-                                 : "Los pares van ahora sin QueueLock";
-        break;
-      case kScenarioButton:
-        if (replay_ != nullptr) {
-          answer_ = "La repetición es del escenario Carrera";
-          break;
-        }
-        deadlock_ = std::make_unique<StepDeadlock>();
-        answer_ = "Escenario: Interbloqueo";
-        break;
-      case kSameOrderButton: answer_ = "Mismo orden es del escenario Interbloqueo"; break;
-      default: break;
+    } else {
+      answer_.clear();
     }
     show();
     return level;
   }
 
  private:
-  // The deadlock scenario's keys: the steps, undo and reset act on its
-  // writers; the row keys, the lock key and the replay's are the race's.
-  void takeInDeadlock(int control) {
-    StepDeadlock& steps = *deadlock_;
-    switch (control) {
-      case kStepAButton:
-      case kStepBButton: {
-        const LockWriter writer = control == kStepAButton ? LockWriter::A : LockWriter::B;
-        answer_ = deadlockAnswerText(steps, writer, steps.step(writer));
-        break;
-      }
-      case kUndoButton: answer_ = undoLast(steps); break;
-      case kResetButton:
-        steps.reset();
-        answer_ = "Cerrojos libres de nuevo";
-        break;
-      case kSameOrderButton: {
-        const bool same = steps.scenario() != LockScenario::SameOrder;
-        steps.setScenario(same ? LockScenario::SameOrder : LockScenario::OppositeOrders);
-        answer_ =
-            same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero";
-        break;
-      }
-      case kScenarioButton:
-        deadlock_.reset();
-        answer_ = "Escenario: Carrera";
-        break;
-      default: answer_ = "En el escenario Interbloqueo no hay sorteo ni Con QueueLock"; break;
-    }
-  }
+  StepScenario& shown() { return *scenarios_[shownIndex_]; }
+  void show() { shown().show(boards_, answer_); }
 
-  void stepOf(StepRace::Writer writer) { answer_ = answerText(writer, race_.step(writer)); }
-
-  void stepReplay() {
-    if (replay_ == nullptr) return;
-    const std::optional<StepRace::Writer> turn = replayTurn(replay_->plan, race_);
-    const std::optional<StepRace::Answer> answer = lumo::stepReplay(replay_->plan, race_);
-    if (!turn || !answer) {
-      answer_ = "La repetición no tiene más pasos";
-      return;
-    }
-    answer_ = answerText(*turn, *answer);
-  }
-
-  void show() {
-    if (deadlock_) {
-      showDeadlock(*deadlock_);
-      return;
-    }
-    goal_.saw(race_.damageMade());
-    std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
-    if (!answer_.empty()) goal.push_back({answer_, {}});
-    goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
-    lists_.goal.show(std::move(goal));
-    lists_.table.stepped();
-    lists_.buffer.show(bufferLines(race_));
-    const std::optional<StepRace::Writer> turn =
-        replay_ != nullptr ? replayTurn(replay_->plan, race_) : std::nullopt;
-    for (StepRace::Writer writer : StepRace::kWriters) {
-      const bool replaysNext = turn.has_value() && *turn == writer;
-      (writer == StepRace::Writer::A ? lists_.programA : lists_.programB)
-          .show(programLines(race_, writer, replaysNext));
-    }
-    lists_.history.show(historyLines(race_));
-    if (replay_ != nullptr)
-      lists_.replay.show(replayLines(replay_->plan, replay_->standsFor, race_));
-  }
-
-  void showDeadlock(const StepDeadlock& steps) {
-    std::vector<ShownLine> goal = deadlockGoalLines(steps);
-    if (!answer_.empty()) goal.insert(goal.begin() + 1, {answer_, {}});
-    lists_.goal.show(std::move(goal));
-    lists_.buffer.show(deadlockLockLines(steps));
-    lists_.programA.show(deadlockProgramLines(steps, LockWriter::A));
-    lists_.programB.show(deadlockProgramLines(steps, LockWriter::B));
-    lists_.history.show(deadlockHistoryLines(steps));
-  }
-
-  StepRace& race_;
-  StepRaceLists& lists_;
-  // The deadlock scenario's writers, while it is the one shown.
-  std::unique_ptr<StepDeadlock> deadlock_;
-  const Replay* const replay_;
-  RaceGoal goal_;
+  Scenarios& scenarios_;
+  StepBoards& boards_;
+  std::size_t shownIndex_ = 0;
   std::string answer_;
 };
+
+// Opens the window on its own thread's stack, its scenarios and boards on
+// the heap (a program thread's stack is small); both outlive the window.
+void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards) {
+  runProcedure<StepRaceWindow>(
+      stepRaceDefinition(replays),
+      [&boards, replays](rt::Window& window) { bindBoards(window, boards, replays); }, name,
+      scenarios, boards);
+}
 
 }  // namespace
 
@@ -265,23 +153,21 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
 }
 
 void CarreraPasoAPaso() {
-  // On the heap: a program thread's stack is small. Both outlive the window.
   auto race = std::make_unique<StepRace>();
-  auto lists = std::make_unique<StepRaceLists>(race->table());
-  runProcedure<StepRaceWindow>(
-      stepRaceDefinition(), [&lists](rt::Window& window) { lists->bind(window, false); }, *race,
-      *lists);
+  auto boards = std::make_unique<StepBoards>(race->table());
+  Scenarios scenarios;
+  scenarios.push_back(std::make_unique<RaceScenario>(*race));
+  scenarios.push_back(std::make_unique<DeadlockScenario>());
+  runStepWindow("CarreraPasoAPaso", false, std::move(scenarios), *boards);
 }
 
 void RepeticionPasoAPaso(ReplayPlan plan, StandsFor standsFor) {
-  auto replay = std::make_unique<Replay>(std::move(plan), std::move(standsFor));
   auto race = std::make_unique<StepRace>();
-  race->setStart(replay->plan.start);
-  auto lists = std::make_unique<StepRaceLists>(race->table());
-  const Replay* replayed = replay.get();
-  runProcedure<StepRaceWindow>(
-      stepRaceDefinition(true), [&lists](rt::Window& window) { lists->bind(window, true); }, *race,
-      *lists, replayed);
+  auto boards = std::make_unique<StepBoards>(race->table());
+  Scenarios scenarios;
+  scenarios.push_back(
+      std::make_unique<ReplayScenario>(*race, std::move(plan), std::move(standsFor)));
+  runStepWindow("RepeticionPasoAPaso", true, std::move(scenarios), *boards);
 }
 
 }  // namespace lumo

@@ -1,0 +1,62 @@
+#include "step_race/deadlock_scenario.h"
+
+#include <vector>
+
+#include "runtime/basics/contract.h"
+#include "step_race/step_deadlock_view.h"
+
+namespace lumo {
+
+void DeadlockScenario::enter() {
+  steps_ = std::make_unique<StepDeadlock>();
+}
+
+void DeadlockScenario::leave() {
+  steps_.reset();
+}
+
+StepDeadlock& DeadlockScenario::steps() {
+  rt::expects(steps_ != nullptr, "the deadlock scenario is used only while it is entered");
+  return *steps_;
+}
+
+// The steps, undo and reset act on its writers; the row keys, the lock key
+// and the replay's belong to the race.
+StepReply DeadlockScenario::take(StepKey key) {
+  StepDeadlock& steps = this->steps();
+  switch (key) {
+    case StepKey::StepA:
+    case StepKey::StepB: {
+      const LockWriter writer = key == StepKey::StepA ? LockWriter::A : LockWriter::B;
+      return {deadlockAnswerText(steps, writer, steps.step(writer))};
+    }
+    case StepKey::Undo: return {undoLast(steps)};
+    case StepKey::Reset: steps.reset(); return {"Cerrojos libres de nuevo"};
+    case StepKey::SameOrder: {
+      const bool same = steps.scenario() != LockScenario::SameOrder;
+      steps.setScenario(same ? LockScenario::SameOrder : LockScenario::OppositeOrders);
+      return {same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero"};
+    }
+    case StepKey::Scenario: return {.nextScenario = true};
+    case StepKey::Row1:
+    case StepKey::Row2:
+    case StepKey::Row3:
+    case StepKey::Row4:
+    case StepKey::Lock:
+    case StepKey::Next: break;
+  }
+  return {"En el escenario Interbloqueo no hay sorteo ni Con QueueLock"};
+}
+
+void DeadlockScenario::show(StepBoards& boards, const std::string& answer) {
+  const StepDeadlock& steps = this->steps();
+  std::vector<ShownLine> goal = deadlockGoalLines(steps);
+  if (!answer.empty()) goal.insert(goal.begin() + 1, {answer, {}});
+  boards.goal.show(std::move(goal));
+  boards.buffer.show(deadlockLockLines(steps));
+  boards.programA.show(deadlockProgramLines(steps, LockWriter::A));
+  boards.programB.show(deadlockProgramLines(steps, LockWriter::B));
+  boards.history.show(deadlockHistoryLines(steps));
+}
+
+}  // namespace lumo

@@ -1,0 +1,29 @@
+#pragma once
+// The scenario "Interbloqueo": two real threads over QueueLock and TallyLock
+// of their own, taken in opposite orders (or, with "Mismo orden", in one),
+// up to a deadlock. Its threads start each time it is entered and end when
+// it is left, so that it always begins with both locks free.
+
+#include <memory>
+#include <string>
+
+#include "deadlock/step_deadlock.h"
+#include "step_race/step_scenario.h"
+
+namespace lumo {
+
+class DeadlockScenario final : public StepScenario {
+ public:
+  std::string name() const override { return "Interbloqueo"; }
+  void enter() override;
+  void leave() override;
+  StepReply take(StepKey key) override;
+  void show(StepBoards& boards, const std::string& answer) override;
+
+ private:
+  StepDeadlock& steps();
+
+  std::unique_ptr<StepDeadlock> steps_;  // while it is the one shown
+};
+
+}  // namespace lumo

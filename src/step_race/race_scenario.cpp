@@ -1,0 +1,49 @@
+#include "step_race/race_scenario.h"
+
+#include <vector>
+
+#include "step_race/step_race_view.h"
+
+namespace lumo {
+
+StepReply RaceScenario::take(StepKey key) {
+  switch (key) {
+    case StepKey::StepA: return {answerText(StepRace::Writer::A, race_.step(StepRace::Writer::A))};
+    case StepKey::StepB: return {answerText(StepRace::Writer::B, race_.step(StepRace::Writer::B))};
+    case StepKey::Row1:
+    case StepKey::Row2:
+    case StepKey::Row3:
+    case StepKey::Row4: {
+      const int row = static_cast<int>(key) - static_cast<int>(StepKey::Row1) + 1;
+      race_.choose(row);
+      return {"El próximo sorteo toma la fila " + std::to_string(row)};
+    }
+    case StepKey::Undo: return {undoLast(race_)};
+    case StepKey::Reset: race_.reset(); return {"Tabla llena de nuevo"};
+    case StepKey::Lock:
+      race_.setLocked(!race_.locked());
+      return {race_.locked() ? "Cada par va ahora entre espera y libera QueueLock"
+                             : "Los pares van ahora sin QueueLock"};
+    case StepKey::SameOrder: return {"Mismo orden es del escenario Interbloqueo"};
+    case StepKey::Scenario: return {.nextScenario = true};
+    case StepKey::Next: return {};
+  }
+  return {};
+}
+
+void RaceScenario::show(StepBoards& boards, const std::string& answer) {
+  goal_.saw(race_.damageMade());
+  std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
+  if (!answer.empty()) goal.push_back({answer, {}});
+  goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
+  boards.goal.show(std::move(goal));
+  boards.table.stepped();
+  boards.buffer.show(bufferLines(race_));
+  const std::optional<StepRace::Writer> turn = markedTurn();
+  for (StepRace::Writer writer : StepRace::kWriters)
+    (writer == StepRace::Writer::A ? boards.programA : boards.programB)
+        .show(programLines(race_, writer, turn == writer));
+  boards.history.show(historyLines(race_));
+}
+
+}  // namespace lumo

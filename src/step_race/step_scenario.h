@@ -1,0 +1,86 @@
+#pragma once
+// A scenario of the step-by-step window: real threads that the learner moves
+// one line a key, the goal it sets, and what its lists show. The window holds
+// its scenarios and knows none of them: it turns its controls into StepKeys,
+// hands them to the scenario shown, and moves on to the next scenario when
+// that one lets key E go.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "shared_state/queue_list_source.h"
+#include "step_race/lines_board.h"
+
+namespace lumo {
+
+// What the learner can ask of a scenario, whatever the window draws for it.
+enum class StepKey {
+  StepA,
+  StepB,
+  Row1,
+  Row2,
+  Row3,
+  Row4,
+  Undo,
+  Reset,
+  Lock,       // "Con QueueLock"
+  SameOrder,  // "Mismo orden"
+  Scenario,   // "Escenario: ..."
+  Next,       // "Siguiente", while the window replays an account
+};
+
+// The race's table as the viewer lists a queue, redrawn after every step:
+// a write-back moves the queue's change count only once all its fields are
+// copied, and a step copies one.
+class RaceTableSource final : public QueueListSource {
+ public:
+  explicit RaceTableSource(rt::RecordQueue& table) : QueueListSource(table) {}
+  std::uint64_t changeCount() const override {
+    return QueueListSource::changeCount() + steps_.load(std::memory_order_relaxed);
+  }
+  void stepped() { steps_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> steps_{0};
+};
+
+// Everything the window's lists read; it outlives the window.
+struct StepBoards {
+  explicit StepBoards(rt::RecordQueue& viewed) : table(viewed) {}
+  RaceTableSource table;
+  LinesBoard goal, buffer, programA, programB, history, replay;
+};
+
+// What a key did: the window's answer, and whether it moves on to the next
+// scenario.
+struct StepReply {
+  std::string answer;  // empty when the step speaks for itself
+  bool nextScenario = false;
+};
+
+class StepScenario {
+ public:
+  virtual ~StepScenario() = default;
+  // Its name after "Escenario: ".
+  virtual std::string name() const = 0;
+  // It becomes the one shown, and stops being it; take() and show() come
+  // only in between.
+  virtual void enter() {}
+  virtual void leave() {}
+  virtual StepReply take(StepKey key) = 0;
+  // Puts the scenario on the boards, the answer to the last key among the
+  // goal's lines.
+  virtual void show(StepBoards& boards, const std::string& answer) = 0;
+};
+
+// Undoes the last step of a scenario's steps, and says which.
+template <typename Steps>
+std::string undoLast(Steps& steps) {
+  if (steps.taken().empty()) return "No hay pasos que deshacer";
+  const std::string last = sentence(steps.taken().back());
+  steps.undo();
+  return "Deshecho: " + last;
+}
+
+}  // namespace lumo
