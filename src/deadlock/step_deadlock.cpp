@@ -1,33 +1,29 @@
 #include "deadlock/step_deadlock.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <span>
-#include <thread>
 
 #include "runtime/basics/contract.h"
+#include "runtime/threads/stepped_thread.h"
 
 namespace lumo {
 using enum LessonLine;
 
-// One writer: a thread that runs its next line when told to and stands
-// still between lines. Its state is under its mutex; the locks it holds are
-// its thread's own business, let go when it quits.
+// One writer: a stepped thread that runs its next line when told to and
+// stands still between lines. Its line and counts are under its mutex; the
+// locks it holds are its thread's own business, let go when it ends.
 class StepDeadlock::Writer {
  public:
   Writer(StepDeadlock& owner, LockWriter me, std::span<const LessonLine> program)
-      : owner_(owner), me_(me), program_(program), thread_([this] { run(); }) {}
+      : owner_(owner),
+        me_(me),
+        program_(program),
+        thread_([this](rt::SteppedThread&) { run(); }, rt::SteppedThread::Begins::Held) {}
 
-  // Gives up a wait, lets go of what it holds and ends the thread.
-  ~Writer() {
-    {
-      std::lock_guard lock(mutex_);
-      quitting_.store(true, std::memory_order_relaxed);
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
+  // Gives up a wait, lets go of what it holds and ends the thread: thread_
+  // goes first of the members.
+  ~Writer() = default;
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
@@ -35,30 +31,20 @@ class StepDeadlock::Writer {
   // began to wait in its take when expectWait says the lock is held,
   // within timeout.
   bool go(bool expectWait, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    rt::expects(!moving_, "StepDeadlock: a writer takes a step only when it stands still");
-    go_ = moving_ = true;
-    const std::uint64_t before = stops_;
-    changed_.notify_all();
-    return changed_.wait_for(lock, timeout,
-                             [&] { return stops_ != before || (expectWait && waiting_); });
+    return thread_.go(expectWait, timeout) != rt::SteppedThread::Outcome::Late;
   }
 
   // True once the writer stands still (or waits, when orWaiting), within
   // timeout.
   bool awaitStill(std::chrono::milliseconds timeout, bool orWaiting) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return !moving_ || (orWaiting && waiting_); });
+    return thread_.awaitStill(timeout, orWaiting);
   }
 
   LessonLine next() const {
     std::lock_guard lock(mutex_);
     return program_[line_];
   }
-  bool waiting() const {
-    std::lock_guard lock(mutex_);
-    return waiting_;
-  }
+  bool waiting() const { return thread_.waitingInLock(); }
   int pairs() const {
     std::lock_guard lock(mutex_);
     return pairs_;
@@ -70,20 +56,7 @@ class StepDeadlock::Writer {
 
  private:
   void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return go_ || quitting_.load(std::memory_order_relaxed); });
-      if (quitting_.load(std::memory_order_relaxed)) break;
-      go_ = false;
-      const LessonLine line = program_[line_];
-      lock.unlock();
-      runLine(line);
-      lock.lock();
-      moving_ = false;
-      ++stops_;
-      changed_.notify_all();
-    }
-    lock.unlock();
+    while (thread_.stop()) runLine(next());
     for (const LessonLock held : kLessonLocks)
       if (held_[slotOf(held)]) owner_.lockOf(held).leave();
   }
@@ -105,17 +78,14 @@ class StepDeadlock::Writer {
   }
 
   void take(LessonLock taken) {
+    bool in = false;
     {
-      std::lock_guard lock(mutex_);
-      waiting_ = true;
+      const rt::SteppedThread::LockWait waiting(thread_);
+      in = !owner_.lockOf(taken).enter(number(), &thread_.giveUp()).gaveUp;
     }
-    changed_.notify_all();
-    const bool in = !owner_.lockOf(taken).enter(number(), &giveUp_).gaveUp;
-    std::lock_guard lock(mutex_);
-    waiting_ = false;
     if (!in) return;
     held_[slotOf(taken)] = true;
-    line_ = (line_ + 1) % program_.size();
+    advance();
   }
 
   // A try never waits: held by the other, it is given up at the first look,
@@ -152,21 +122,12 @@ class StepDeadlock::Writer {
   std::array<bool, std::size(kLessonLocks)> held_{};  // its thread's only
 
   mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  // All below under mutex_; quitting_ is also read by a wait, as its give-up.
+  // Both below under mutex_.
   std::size_t line_ = 0;
-  bool go_ = false;
-  bool moving_ = false;  // told to go, and not yet still again
-  bool waiting_ = false;
-  std::uint64_t stops_ = 0;
   int pairs_ = 0;
   int giveUps_ = 0;
-  std::atomic<bool> quitting_{false};
-  const rt::CriticalSection::GiveUp giveUp_ = [this] {
-    return quitting_.load(std::memory_order_relaxed);
-  };
 
-  std::thread thread_;  // last: starts when everything above is ready
+  rt::SteppedThread thread_;  // last: starts when everything above is ready
 };
 
 StepDeadlock::StepDeadlock(LockScenario scenario, std::chrono::milliseconds stepTimeout)

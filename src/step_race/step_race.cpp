@@ -168,7 +168,7 @@ StepRace::Answer StepRace::take(Writer writer, std::optional<int> chosen, bool b
 
   switch (writers_[i]->step(chosen, lockHeld, stepTimeout_)) {
     case SteppedWriter::Outcome::Stopped: arrived(writer, t); return Answer::Moved;
-    case SteppedWriter::Outcome::WaitsForLock:
+    case SteppedWriter::Outcome::WaitsInLock:
       t.waited = true;
       taken_.push_back(t);
       standing_[i] = Standing::WaitingForLock;

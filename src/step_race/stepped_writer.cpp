@@ -13,37 +13,33 @@ thread_local SteppedWriter* writerOnThisThread = nullptr;
 
 SteppedWriter::SteppedWriter(rt::RecordQueue& queue, rt::CriticalSection& lock,
                              std::function<int()> draw)
-    : queue_(queue), lock_(lock), draw_(std::move(draw)), thread_([this] { run(); }) {}
+    : queue_(queue),
+      lock_(lock),
+      draw_(std::move(draw)),
+      thread_([this](rt::SteppedThread& thread) { run(thread); },
+              rt::SteppedThread::Begins::Parked) {}
 
-SteppedWriter::~SteppedWriter() {
-  {
-    std::lock_guard lock(mutex_);
-    quitting_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
+// The thread ends, running through its stops, when thread_ goes, first of
+// the members.
+SteppedWriter::~SteppedWriter() = default;
 
 SteppedWriter* SteppedWriter::onThisThread() {
   return writerOnThisThread;
 }
 
-void SteppedWriter::run() {
+void SteppedWriter::run(rt::SteppedThread& thread) {
   writerOnThisThread = this;
-  std::unique_lock lock(mutex_);
-  threadNumber_ = rt::threadNumber();
-  for (;;) {
-    if (rewinding_) {
-      rewound_ = true;
-      changed_.notify_all();
-      changed_.wait(lock, [&] { return !rewinding_ || quitting_; });
-      rewound_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    threadNumber_ = rt::threadNumber();
+  }
+  while (thread.park()) {
+    bool locked = false;
+    {
+      std::lock_guard lock(mutex_);
+      locked = locked_;
     }
-    if (quitting_) return;
-    const bool locked = locked_;
-    lock.unlock();
     pair(locked);
-    lock.lock();
   }
 }
 
@@ -52,11 +48,7 @@ void SteppedWriter::run() {
 void SteppedWriter::pair(bool locked) {
   if (locked) {
     stopAt(StepLine::Wait);
-    {
-      std::lock_guard lock(mutex_);
-      waitingForLock_ = true;
-    }
-    changed_.notify_all();
+    const rt::SteppedThread::LockWait waiting(thread_);
     lock_.enter();
   }
   stopAt(StepLine::Draw);
@@ -84,65 +76,47 @@ int SteppedWriter::drawRow() {
 }
 
 void SteppedWriter::stopAt(StepLine line) {
-  std::unique_lock lock(mutex_);
-  if (rewinding_ || quitting_) return;
-  stop_ = line;
-  stopped_ = true;
-  waitingForLock_ = false;
-  ++stops_;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return go_ || rewinding_ || quitting_; });
-  go_ = false;
-  stopped_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = line;
+  }
+  thread_.stop();
 }
 
 void SteppedWriter::start(bool locked) {
-  std::unique_lock lock(mutex_);
-  rt::expects(rewinding_, "SteppedWriter::start: after construction or beginRewind()");
-  changed_.wait(lock, [&] { return rewound_; });
-  locked_ = locked;
-  rewinding_ = false;
-  chosen_.reset();
-  row_ = 0;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return stopped_; });
+  {
+    std::lock_guard lock(mutex_);
+    locked_ = locked;
+    chosen_.reset();
+    row_ = 0;
+  }
+  thread_.unpark();
 }
 
 void SteppedWriter::beginRewind() {
-  {
-    std::lock_guard lock(mutex_);
-    rewinding_ = true;
-  }
-  changed_.notify_all();
+  thread_.runToPark();
 }
 
 void SteppedWriter::awaitRewound() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return rewound_; });
+  thread_.awaitParked();
 }
 
 SteppedWriter::Outcome SteppedWriter::step(std::optional<int> chosen, bool expectLockWait,
                                            std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  rt::expects(stopped_ && !go_, "SteppedWriter::step: the writer stands at a stop");
-  chosen_ = chosen;
-  go_ = true;
-  const std::uint64_t before = stops_;
-  changed_.notify_all();
-  const bool moved = changed_.wait_for(
-      lock, timeout, [&] { return stops_ != before || (expectLockWait && waitingForLock_); });
-  if (!moved) return Outcome::Late;
-  return stops_ != before ? Outcome::Stopped : Outcome::WaitsForLock;
+  {
+    std::lock_guard lock(mutex_);
+    chosen_ = chosen;
+  }
+  return thread_.go(expectLockWait, timeout);
 }
 
 bool SteppedWriter::awaitStop(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return stopped_ && !go_; });
+  return thread_.awaitStill(timeout);
 }
 
 StepLine SteppedWriter::stop() const {
+  rt::expects(thread_.still(), "SteppedWriter::stop: the writer stands at a stop");
   std::lock_guard lock(mutex_);
-  rt::expects(stopped_, "SteppedWriter::stop: the writer stands at a stop");
   return stop_;
 }
 

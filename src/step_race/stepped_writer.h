@@ -1,19 +1,18 @@
 #pragma once
-// One writer of the step-by-step race: a real thread running read/write-back
-// pairs on the race's queue with the real queue code, held at every stop (a
-// line of step_program.h it runs next) until its controller lets it take
-// one step. One controller thread drives it.
+// One writer of the step-by-step race: a stepped thread (rt::SteppedThread)
+// running read/write-back pairs on the race's queue with the real queue
+// code, held at every stop (a line of step_program.h it runs next) until its
+// controller lets it take one step. One controller thread drives it.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "runtime/queue/record_queue.h"
 #include "runtime/sync/critical_section.h"
+#include "runtime/threads/stepped_thread.h"
 #include "step_race/step_program.h"
 
 namespace lumo {
@@ -23,7 +22,7 @@ class SteppedWriter {
   // What a step came to: the writer stands at its next stop, it waits for
   // the lock (held by the other writer), or it had done neither within the
   // time-out and is still on its way.
-  enum class Outcome { Stopped, WaitsForLock, Late };
+  using Outcome = rt::SteppedThread::Outcome;
 
   // draw gives the row of a draw step that no row was chosen for.
   SteppedWriter(rt::RecordQueue& queue, rt::CriticalSection& lock, std::function<int()> draw);
@@ -62,7 +61,7 @@ class SteppedWriter {
   void stopAt(StepLine line);
 
  private:
-  void run();
+  void run(rt::SteppedThread& thread);
   void pair(bool locked);
   int drawRow();
 
@@ -71,23 +70,15 @@ class SteppedWriter {
   const std::function<int()> draw_;
 
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
   // All below under mutex_.
-  bool rewinding_ = true;  // a new writer waits for start()
-  bool rewound_ = false;   // waiting at the top of its loop for start()
-  bool quitting_ = false;
   bool locked_ = false;
-  bool stopped_ = false;
-  bool go_ = false;
-  bool waitingForLock_ = false;
-  std::uint64_t stops_ = 0;
   StepLine stop_ = StepLine::Draw;
   std::optional<int> chosen_;
   int row_ = 0;
   std::uint32_t pair_ = 0;
   std::uint32_t threadNumber_ = 0;
 
-  std::thread thread_;  // last: starts when everything above is ready
+  rt::SteppedThread thread_;  // last: starts when everything above is ready
 };
 
 }  // namespace lumo
