@@ -146,35 +146,20 @@ void appendThreadName(std::string& out, std::uint32_t tid, std::string_view name
 }
 
 void appendCounters(std::string& out, std::uint32_t tid, const rt::capture::Counters& c) {
-  const std::pair<const char*, std::int64_t> fields[] = {
-      {"passes", static_cast<std::int64_t>(c.passes)},
-      {"pairs", static_cast<std::int64_t>(c.pairs)},
-      {"lockEntries", static_cast<std::int64_t>(c.lockEntries)},
-      {"contendedEntries", static_cast<std::int64_t>(c.contendedEntries)},
-      {"waitNs", c.waitNs},
-      {"longestWaitNs", c.longestWaitNs},
-      {"handOversReceived", static_cast<std::int64_t>(c.handOversReceived)},
-      {"handOversGiven", static_cast<std::int64_t>(c.handOversGiven)},
-      {"semaphoreWaits", static_cast<std::int64_t>(c.semaphoreWaits)},
-      {"semaphoreReleases", static_cast<std::int64_t>(c.semaphoreReleases)},
-      {"passNs", c.passNs},
-      {"sleepNs", c.sleepNs},
-      {"firstDamages", static_cast<std::int64_t>(c.firstDamages)},
-      {"triesGivenUp", static_cast<std::int64_t>(c.triesGivenUp)},
-      {"dropped", static_cast<std::int64_t>(c.dropped)},
-  };
   out += kBetweenRecords;
   out += R"({"ph":"M","name":"lumo_counters","pid":1,"tid":)";
   appendInt(out, tid);
   out += R"(,"args":{)";
   bool first = true;
-  for (const auto& [name, value] : fields) {
-    if (!first) out += ',';
-    first = false;
-    appendString(out, name);
-    out += ':';
-    appendInt(out, value);
-  }
+  rt::capture::forEachCounter(
+      [&](const char* name, auto value) {
+        if (!first) out += ',';
+        first = false;
+        appendString(out, name);
+        out += ':';
+        appendInt(out, static_cast<std::int64_t>(value));
+      },
+      c);
   out += "}}";
 }
 

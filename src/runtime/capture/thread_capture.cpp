@@ -53,20 +53,20 @@ ThreadCapture::ThreadCapture(std::uint32_t number, std::string name)
 void ThreadCapture::passBegan(Clock::time_point at) {
   const std::int64_t begin = sinceEpoch(at);
   const std::int64_t sleptSince = lastPassEnd_ < 0 ? started_ : lastPassEnd_;
-  add(sleepNs_, begin - sleptSince);
+  add(counted_.sleepNs, begin - sleptSince);
   ring_.push({.begin = sleptSince, .end = begin, .kind = Kind::Sleep});
   lastPassBegin_ = begin;
   activity_.store(Activity::Passing, std::memory_order_relaxed);
-  entriesAtPassBegin_ = lockEntries_.load(std::memory_order_relaxed);
+  entriesAtPassBegin_ = counted_.lockEntries.load(std::memory_order_relaxed);
 }
 
 void ThreadCapture::passEnded(Clock::time_point at, int pairs, QueuePairs queuePairs) {
   expects(lastPassBegin_ >= 0, "ThreadCapture::passEnded needs passBegan first");
   const std::int64_t end = sinceEpoch(at);
-  add(passNs_, end - lastPassBegin_);
-  add(passes_, std::uint64_t{1});
-  add(pairs_, static_cast<std::uint64_t>(pairs));
-  const std::uint64_t entries = lockEntries_.load(std::memory_order_relaxed);
+  add(counted_.passNs, end - lastPassBegin_);
+  add(counted_.passes, std::uint64_t{1});
+  add(counted_.pairs, static_cast<std::uint64_t>(pairs));
+  const std::uint64_t entries = counted_.lockEntries.load(std::memory_order_relaxed);
   ring_.push({.begin = lastPassBegin_,
               .end = end,
               .link = entries - entriesAtPassBegin_,
@@ -83,15 +83,15 @@ void ThreadCapture::lockTurn(const CriticalSection::Entry& entry, std::uint32_t 
     const std::int64_t began = sinceEpoch(entry.waitBegan);
     const std::int64_t ended = sinceEpoch(entry.waitEnded);
     const std::int64_t waited = ended - began;
-    add(contended_, std::uint64_t{1});
-    add(waitNs_, waited);
-    if (waited > longestWaitNs_.load(std::memory_order_relaxed))
-      longestWaitNs_.store(waited, std::memory_order_relaxed);
-    if (entry.handOver != 0) add(handOversReceived_, std::uint64_t{1});
+    add(counted_.contendedEntries, std::uint64_t{1});
+    add(counted_.waitNs, waited);
+    if (waited > counted_.longestWaitNs.load(std::memory_order_relaxed))
+      counted_.longestWaitNs.store(waited, std::memory_order_relaxed);
+    if (entry.handOver != 0) add(counted_.handOversReceived, std::uint64_t{1});
     ring_.push({.begin = began, .end = ended, .link = entry.handOver, .kind = Kind::LockWait});
   }
   if (handOver != 0) {
-    add(handOversGiven_, std::uint64_t{1});
+    add(counted_.handOversGiven, std::uint64_t{1});
     const std::int64_t at = sinceEpoch(handedAt);
     ring_.push({.begin = at, .end = at, .link = handOver, .kind = Kind::HandOver});
   }
@@ -103,7 +103,7 @@ void ThreadCapture::semaphoreWaitBegan() {
 
 void ThreadCapture::semaphoreWaited(Clock::time_point began, Clock::time_point ended,
                                     std::uint64_t release) {
-  add(semaphoreWaits_, std::uint64_t{1});
+  add(counted_.semaphoreWaits, std::uint64_t{1});
   activity_.store(Activity::Other, std::memory_order_relaxed);
   ring_.push({.begin = sinceEpoch(began),
               .end = sinceEpoch(ended),
@@ -112,13 +112,13 @@ void ThreadCapture::semaphoreWaited(Clock::time_point began, Clock::time_point e
 }
 
 void ThreadCapture::semaphoreReleased(Clock::time_point at, std::uint64_t release) {
-  add(semaphoreReleases_, std::uint64_t{1});
+  add(counted_.semaphoreReleases, std::uint64_t{1});
   const std::int64_t instant = sinceEpoch(at);
   ring_.push({.begin = instant, .end = instant, .link = release, .kind = Kind::SemaphoreRelease});
 }
 
 void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {
-  add(firstDamages_, std::uint64_t{1});
+  add(counted_.firstDamages, std::uint64_t{1});
   ring_.push(damageEvent(sinceEpoch(at), damage));
 }
 
@@ -132,22 +132,12 @@ void ThreadCapture::paused(Clock::time_point began, Clock::time_point ended) {
 }
 
 Counters ThreadCapture::counters() const {
-  constexpr auto relaxed = std::memory_order_relaxed;
-  return {.passes = passes_.load(relaxed),
-          .pairs = pairs_.load(relaxed),
-          .lockEntries = lockEntries_.load(relaxed),
-          .contendedEntries = contended_.load(relaxed),
-          .waitNs = waitNs_.load(relaxed),
-          .longestWaitNs = longestWaitNs_.load(relaxed),
-          .handOversReceived = handOversReceived_.load(relaxed),
-          .handOversGiven = handOversGiven_.load(relaxed),
-          .semaphoreWaits = semaphoreWaits_.load(relaxed),
-          .semaphoreReleases = semaphoreReleases_.load(relaxed),
-          .passNs = passNs_.load(relaxed),
-          .sleepNs = sleepNs_.load(relaxed),
-          .firstDamages = firstDamages_.load(relaxed),
-          .triesGivenUp = triesGivenUp_.load(relaxed),
-          .dropped = ring_.dropped()};
+  Counters reading;
+  forEachCounter([](const char*, const auto& counted,
+                    auto& read) { read = counted.load(std::memory_order_relaxed); },
+                 counted_, reading);
+  reading.dropped = ring_.dropped();
+  return reading;
 }
 
 ThreadCapture& thisThread() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/capture/capture_ring.h"
+#include "runtime/capture/thread_counters.h"
 #include "runtime/sync/critical_section.h"
 
 namespace rt::capture {
@@ -21,25 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 // Nanoseconds from the capture's epoch (the first use in the process) to at.
 std::int64_t sinceEpoch(Clock::time_point at);
-
-struct Counters {
-  std::uint64_t passes = 0;
-  std::uint64_t pairs = 0;
-  std::uint64_t lockEntries = 0;
-  std::uint64_t contendedEntries = 0;  // entries that queued for their turn
-  std::int64_t waitNs = 0;             // in contended entries, in all
-  std::int64_t longestWaitNs = 0;
-  std::uint64_t handOversReceived = 0;
-  std::uint64_t handOversGiven = 0;
-  std::uint64_t semaphoreWaits = 0;
-  std::uint64_t semaphoreReleases = 0;
-  std::int64_t passNs = 0;         // passes, waits inside them included
-  std::int64_t sleepNs = 0;        // from the capture's start or a pass's end to the next pass
-  std::uint64_t firstDamages = 0;  // rows this thread first found damaged
-  std::uint64_t triesGivenUp = 0;  // tries for a lock given up, the locks held let go
-  std::uint64_t dropped = 0;
-  bool operator==(const Counters&) const = default;
-};
 
 class ThreadCapture {
  public:
@@ -66,7 +48,7 @@ class ThreadCapture {
   void lockTurn(const CriticalSection::Entry& entry, std::uint32_t handOver,
                 Clock::time_point handedAt);
   // entries more turns inside the lock, waited for or not.
-  void lockEntries(std::uint64_t entries) { add(lockEntries_, entries); }
+  void lockEntries(std::uint64_t entries) { add(counted_.lockEntries, entries); }
   void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
@@ -82,7 +64,7 @@ class ThreadCapture {
   }
   // A try for a lock that did not get it in time, after which the thread
   // let go of what it held.
-  void tryGivenUp() { add(triesGivenUp_, std::uint64_t{1}); }
+  void tryGivenUp() { add(counted_.triesGivenUp, std::uint64_t{1}); }
 
   // The owning thread, before it waits for a semaphore.
   void semaphoreWaitBegan();
@@ -121,12 +103,8 @@ class ThreadCapture {
   std::int64_t lastPassEnd_ = -1;
   std::uint64_t entriesAtPassBegin_ = 0;
   EventRing ring_;
-  std::atomic<std::uint64_t> passes_{0}, pairs_{0}, lockEntries_{0}, contended_{0};
-  std::atomic<std::int64_t> waitNs_{0}, longestWaitNs_{0};
-  std::atomic<std::uint64_t> handOversReceived_{0}, handOversGiven_{0};
-  std::atomic<std::uint64_t> semaphoreWaits_{0}, semaphoreReleases_{0};
-  std::atomic<std::int64_t> passNs_{0}, sleepNs_{0};
-  std::atomic<std::uint64_t> firstDamages_{0}, triesGivenUp_{0};
+  // The owning thread counts; a reading takes dropped from the ring.
+  CounterFields<std::atomic> counted_;
   std::atomic<bool> ended_{false};
   std::atomic<Activity> activity_{Activity::Started};
 };
