@@ -36,22 +36,16 @@
 #include <string>
 #include <vector>
 
+#include "capture_readers/trace_arrows.h"
 #include "runtime/capture/capture_history.h"
 
 namespace lumo {
-
-// Slice and flow names, as a viewer shows them.
-inline constexpr const char* kHandOverName = "entrega QueueLock";
-inline constexpr const char* kReleaseName = "suelta GreenLight";
-inline constexpr const char* kFirstDamageName = "primer daño";
-inline constexpr const char* kDeadlockName = "interbloqueo";
 
 // Names a program lock by its number, as the wait-for graph numbers it.
 using LockNamer = std::function<std::string(std::uint32_t)>;
 // "cerrojo 2": for a trace made without the program's names of its locks.
 std::string numberedLock(std::uint32_t lock);
 
-// One thread's records of one piece (trace_stream.cpp).
 class ThreadRecords;
 
 class TraceStream {
@@ -77,7 +71,7 @@ class TraceStream {
     rt::capture::Counters counters;
     std::deque<rt::capture::Event> pending;
     // The arrow of each pending first damage, in their order; 0: none.
-    std::deque<std::uint64_t> damageArrows;
+    std::deque<std::uint64_t> pendingDamageArrows;
     // The queue pair after the last pass written; whether one was.
     std::uint32_t pairsWritten = 0;
     bool passWritten = false;
@@ -92,12 +86,13 @@ class TraceStream {
   // How many of the thread's pending events can be written now.
   static std::size_t ready(const Thread& thread, bool last);
   void write(std::uint32_t tid, Thread& thread, std::size_t count, bool last, std::string& out);
-  // Whether the arrow with this id is drawn, asked at each of its ends.
-  bool drawn(std::uint64_t id, const std::set<std::uint64_t>& otherEnds, bool last);
-  void take(Thread& thread, const rt::capture::Event& event);
+  void take(std::uint32_t tid, Thread& thread, const rt::capture::Event& event);
+  void takeDamageStarts(std::uint32_t tid, const rt::capture::Event& pass);
+  void takeDamage(Thread& thread, const rt::capture::Event& event);
   // Whether a pass of thread tid not yet written ran its pair.
   bool pendingPassHolds(std::uint32_t tid, std::uint32_t pair) const;
-  void writeDamageStarts(std::uint32_t tid, const rt::capture::Event& pass, ThreadRecords& records);
+  void writeDamageStarts(std::uint32_t tid, const rt::capture::Event& pass, bool last,
+                         ThreadRecords& records);
   void writeDamage(const rt::capture::Event& event, std::uint64_t arrow, bool last,
                    ThreadRecords& records);
   // A wait in a deadlock, recorded by the watcher: taken onto the waiting
@@ -110,15 +105,11 @@ class TraceStream {
   const bool whole_;
   const LockNamer lockName_;
   std::map<std::uint32_t, Thread> threads_;
-  // Arrow ends collected and not yet written, by arrow id.
-  std::set<std::uint64_t> pendingStarts_, pendingEnds_;
-  // Arrows with one end written: whether they are drawn.
-  std::map<std::uint64_t, bool> halfWritten_;
-  // First damages' arrows: the starts wanted, by the thread they go on, and
-  // those written before their end.
+  // Which arrows are drawn, of every kind.
+  ArrowBook arrows_;
+  // First damages' arrows: the starts wanted, by the thread they go on.
   std::map<std::uint32_t, std::vector<DamageStart>> damageStarts_;
-  std::set<std::uint64_t> damageStartsWritten_;
-  std::uint64_t damageArrows_ = 0;
+  std::uint64_t lastDamageArrow_ = 0;
   // The text of each deadlock taken, by its cycle's number, until written.
   std::map<std::uint32_t, std::string> cycleTexts_;
   std::int64_t lastSample_ = -1;

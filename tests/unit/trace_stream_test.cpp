@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"EndNeverCameByTheLastPiece", {{{1, kGiver}}}, {kLast}, 0},
         ArrowCase{"StartNeverCameByTheLastPiece", {{{2, kTaker}}}, {kLast}, 0},
         ArrowCase{"DamageWithItsCopyInOnePiece", {{{3, kDamager}, {4, kCopier}}}, {kMore}, 2},
+        ArrowCase{
+            "DamageTakenBeforeItsCopyInTheLastPiece", {{{3, kDamager}, {4, kCopier}}}, {kLast}, 2},
         ArrowCase{"DamageBeforeItsCopysPass", {{{3, kDamager}}, {{4, kCopier}}}, {kMore, kLast}, 2},
         ArrowCase{"DamageAfterItsCopysPassWasWritten",
                   {{{4, kCopier}}, {{3, kDamager}, {4, kCopierLater}}},
