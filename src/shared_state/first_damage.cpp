@@ -80,10 +80,10 @@ Blame blame(const rt::RowProvenance& row, rt::Copier me) {
   return b;
 }
 
-// The capture of the thread a tag names by its number, 0 for none.
+// The capture of the thread a tag names by its number (capped), 0 for none.
 std::uint32_t captureNumberOf(std::uint32_t thread) {
   for (const auto& capture : rt::capture::allCaptures())
-    if (std::min(capture->thread(), rt::kMaxCopierThread) == thread) return capture->number();
+    if (std::min(capture->number(), rt::kMaxCopierThread) == thread) return capture->number();
   return 0;
 }
 

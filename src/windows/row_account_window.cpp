@@ -40,11 +40,11 @@ constexpr int kListFrame = 4;
 WhoIs capturedThreads() {
   std::map<std::uint32_t, Who> known;
   for (const std::shared_ptr<rt::capture::ThreadCapture>& capture : rt::capture::allCaptures())
-    known[capture->thread()] = {.name = capture->name(),
+    known[capture->number()] = {.name = capture->name(),
                                 .takesQueueLock = capture->counters().lockEntries > 0};
   return [known = std::move(known)](std::uint32_t thread) {
     const auto found = known.find(thread);
-    return found != known.end() ? found->second : Who{.name = "el hilo " + std::to_string(thread)};
+    return found != known.end() ? found->second : Who{.name = rt::capture::unnamedThread(thread)};
   };
 }
 

@@ -79,15 +79,9 @@ class FirstDamages : public FreeRunAccounts {
       capture->ring().take(events);
       for (const rt::capture::Event& event : events)
         if (event.kind == rt::capture::Kind::RowDamaged)
-          all.push_back({capture->thread(), rt::capture::rowDamageOf(event)});
+          all.push_back({capture->number(), rt::capture::rowDamageOf(event)});
     }
     return all;
-  }
-
-  static std::uint32_t threadOfCapture(std::uint32_t number) {
-    for (const auto& capture : rt::capture::allCaptures())
-      if (capture->number() == number) return capture->thread();
-    return 0;
   }
 
   static std::set<int> damagedRows() {
@@ -111,8 +105,8 @@ TEST_F(FirstDamages, EachDamagedRowIsFoundOnceNamingTheOtherWriter) {
     EXPECT_THAT(writers.unlocked, testing::Contains(f.thread));
     if (f.damage.other == 0) continue;
     ++namingTheOther;
-    EXPECT_THAT(writers.unlocked, testing::Contains(threadOfCapture(f.damage.other)));
-    EXPECT_NE(threadOfCapture(f.damage.other), f.thread);
+    EXPECT_THAT(writers.unlocked, testing::Contains(f.damage.other));
+    EXPECT_NE(f.damage.other, f.thread);
     EXPECT_GT(f.damage.otherPair, 0u);
   }
   for (const auto& [row, times] : timesFound) EXPECT_EQ(times, 1) << "row " << row;

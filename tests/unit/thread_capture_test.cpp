@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "eventually.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/sync/critical_section.h"
+#include "runtime/threads/thread_number.h"
 
 namespace {
 
@@ -68,7 +71,7 @@ TEST(EventRing, AWriterAndAReaderAtOnceLoseOnlyWhatIsCounted) {
 
 class ThreadCaptureTest : public testing::Test {
  protected:
-  ThreadCapture capture_{1, "AccesoSeguro 1"};
+  ThreadCapture capture_{"AccesoSeguro 1"};
   Clock::time_point start_ = Clock::now();
   std::int64_t at(Clock::duration d) const { return rt::capture::sinceEpoch(start_ + d); }
 };
@@ -121,7 +124,7 @@ TEST_F(ThreadCaptureTest, OnlyContendedEntriesAndHandOversAreEvents) {
 
 TEST(ThreadCaptureDeath, APassEndsOnlyAfterItBegan) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ThreadCapture capture(1, "x");
+  ThreadCapture capture("x");
   EXPECT_DEATH(capture.passEnded(Clock::now(), 1), "passEnded needs passBegan first");
 }
 
@@ -147,21 +150,53 @@ TEST(CriticalSectionHandOver, TheThreadLetInKnowsWhichHandOverItWas) {
 }
 
 TEST(ThisThread, IsNamedOnceListedAndMarkedEndedWhenTheThreadEnds) {
-  std::shared_ptr<ThreadCapture> named, unnamed;
+  std::uint32_t namedNumber = 0, unnamedNumber = 0;
   std::thread([&] {
     rt::capture::nameThisThread("EsperaSemaforo");
     rt::capture::thisThread();
+    namedNumber = rt::threadNumber();
   }).join();
-  std::thread([] { rt::capture::thisThread(); }).join();
-  const auto all = rt::capture::allCaptures();
-  ASSERT_GE(all.size(), 2u);
-  named = all[all.size() - 2];
-  unnamed = all.back();
+  std::thread([&] {
+    rt::capture::thisThread();
+    unnamedNumber = rt::threadNumber();
+  }).join();
+  // One numbering: a capture is numbered as its thread is.
+  const auto numbered = [](std::uint32_t number) {
+    for (const auto& capture : rt::capture::allCaptures())
+      if (capture->number() == number) return capture;
+    return std::shared_ptr<ThreadCapture>();
+  };
+  const std::shared_ptr<ThreadCapture> named = numbered(namedNumber);
+  const std::shared_ptr<ThreadCapture> unnamed = numbered(unnamedNumber);
+  ASSERT_TRUE(named && unnamed);
   EXPECT_EQ(named->name(), "EsperaSemaforo");
-  EXPECT_EQ(unnamed->name(), "hilo " + std::to_string(unnamed->number()));
-  EXPECT_EQ(unnamed->number(), named->number() + 1);
+  EXPECT_EQ(unnamed->name(), "hilo " + std::to_string(unnamedNumber));
+  EXPECT_EQ(rt::capture::captureName(namedNumber), "EsperaSemaforo");
   EXPECT_TRUE(named->ended());
   EXPECT_TRUE(unnamed->ended());
+}
+
+// A thread numbered before another that records after it is still listed
+// in order of numbers, and found by its number.
+TEST(ThisThread, CapturesAreListedInOrderOfTheirThreadsNumbers) {
+  std::promise<void> numbered, laterRecorded;
+  std::uint32_t earlyNumber = 0;
+  std::thread early([&] {
+    earlyNumber = rt::threadNumber();
+    numbered.set_value();
+    laterRecorded.get_future().wait();
+    rt::capture::nameThisThread("Temprano");
+    rt::capture::thisThread();
+  });
+  numbered.get_future().wait();
+  std::thread([] { rt::capture::thisThread(); }).join();
+  laterRecorded.set_value();
+  early.join();
+  const auto all = rt::capture::allCaptures();
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    return a->number() < b->number();
+  }));
+  EXPECT_EQ(rt::capture::captureName(earlyNumber), "Temprano");
 }
 
 // A thread that records one pass and ends. A ring has one reader: each

@@ -44,11 +44,8 @@ std::int64_t sinceEpoch(Clock::time_point at) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(at - epoch()).count();
 }
 
-ThreadCapture::ThreadCapture(std::uint32_t number, std::string name)
-    : number_(number),
-      name_(std::move(name)),
-      thread_(threadNumber()),
-      started_(sinceEpoch(Clock::now())) {}
+ThreadCapture::ThreadCapture(std::string name)
+    : number_(threadNumber()), name_(std::move(name)), started_(sinceEpoch(Clock::now())) {}
 
 void ThreadCapture::passBegan(Clock::time_point at) {
   const std::int64_t begin = sinceEpoch(at);
@@ -144,10 +141,15 @@ ThreadCapture& thisThread() {
   if (!current.capture) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto number = static_cast<std::uint32_t>(r.captures.size() + 1);
-    std::string name = current.name.empty() ? unnamedThread(number) : std::move(current.name);
-    current.capture = std::make_shared<ThreadCapture>(number, std::move(name));
-    r.captures.push_back(current.capture);
+    std::string name =
+        current.name.empty() ? unnamedThread(threadNumber()) : std::move(current.name);
+    current.capture = std::make_shared<ThreadCapture>(std::move(name));
+    // Kept in order of numbers: a thread may be numbered before another and
+    // record after it.
+    const auto later = std::upper_bound(
+        r.captures.begin(), r.captures.end(), current.capture->number(),
+        [](std::uint32_t number, const auto& capture) { return number < capture->number(); });
+    r.captures.insert(later, current.capture);
   }
   return *current.capture;
 }
@@ -169,8 +171,11 @@ std::vector<std::shared_ptr<ThreadCapture>> allCaptures() {
 std::string captureName(std::uint32_t number) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  return number >= 1 && number <= r.captures.size() ? r.captures[number - 1]->name()
-                                                    : unnamedThread(number);
+  const auto found =
+      std::lower_bound(r.captures.begin(), r.captures.end(), number,
+                       [](const auto& capture, std::uint32_t n) { return capture->number() < n; });
+  return found != r.captures.end() && (*found)->number() == number ? (*found)->name()
+                                                                   : unnamedThread(number);
 }
 
 std::string unnamedThread(std::uint32_t number) {

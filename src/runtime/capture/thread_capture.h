@@ -25,17 +25,16 @@ std::int64_t sinceEpoch(Clock::time_point at);
 
 class ThreadCapture {
  public:
-  // Made on the thread it captures (thisThread()).
-  ThreadCapture(std::uint32_t number, std::string name);
+  // Made on the thread it captures (thisThread()), numbered as the thread is.
+  explicit ThreadCapture(std::string name);
   ThreadCapture(const ThreadCapture&) = delete;
   ThreadCapture& operator=(const ThreadCapture&) = delete;
 
-  // Numbered from 1 in order of first use; the name is fixed when the thread
-  // first records or names itself.
+  // The thread's rt::threadNumber(), the one number by which the queue's
+  // provenance, the locks, the monitor and the trace name it; the name is
+  // fixed when the thread first records or names itself.
   std::uint32_t number() const { return number_; }
   const std::string& name() const { return name_; }
-  // The thread's rt::threadNumber(), by which the queue's provenance names it.
-  std::uint32_t thread() const { return thread_; }
   // When the thread began to be captured, from the epoch.
   std::int64_t started() const { return started_; }
 
@@ -96,7 +95,6 @@ class ThreadCapture {
 
   const std::uint32_t number_;
   const std::string name_;
-  const std::uint32_t thread_;
   const std::int64_t started_;
   // Owner only; -1: none yet.
   std::int64_t lastPassBegin_ = -1;
