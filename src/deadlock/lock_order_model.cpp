@@ -14,17 +14,17 @@ constexpr std::array kQueueThenTally{TakeQueue, TakeTally, DoPair, ReleaseTally,
 constexpr std::array kTallyThenQueue{TakeTally, TakeQueue, DoPair, ReleaseQueue, ReleaseTally};
 constexpr std::array kTallyThenTryQueue{TakeTally, TryQueue, DoPair, ReleaseQueue, ReleaseTally};
 
-void advance(LockOrderModel& model, LockWriter w) {
+void advance(LockOrderModel& model, ThreadLetter w) {
   std::size_t& line = model.place.writers[slotOf(w)].line;
   line = (line + 1) % lockProgram(orderOf(model.scenario, w)).size();
 }
 
 // w lets lock go; a writer waiting for it gets it and moves past its take.
-void release(LockOrderModel& model, LockWriter w, LessonLock lock) {
-  std::optional<LockWriter>& holder = model.place.holders[slotOf(lock)];
+void release(LockOrderModel& model, ThreadLetter w, LessonLock lock) {
+  std::optional<ThreadLetter>& holder = model.place.holders[slotOf(lock)];
   rt::expects(holder == w, "LockOrderModel: a lock is let go by its holder");
   holder.reset();
-  const LockWriter waiter = otherWriter(w);
+  const ThreadLetter waiter = otherThread(w);
   if (model.writer(waiter).waiting && lockTakenAt(model.next(waiter)) == lock) {
     holder = waiter;
     model.place.writers[slotOf(waiter)].waiting = false;
@@ -33,14 +33,6 @@ void release(LockOrderModel& model, LockWriter w, LessonLock lock) {
 }
 
 }  // namespace
-
-LockWriter otherWriter(LockWriter w) {
-  return w == LockWriter::A ? LockWriter::B : LockWriter::A;
-}
-
-std::size_t slotOf(LockWriter w) {
-  return static_cast<std::size_t>(w) - 1;
-}
 
 std::size_t slotOf(LessonLock lock) {
   return static_cast<std::size_t>(lock) - 1;
@@ -73,32 +65,32 @@ std::span<const LessonLine> lockProgram(LockOrder order) {
   return {};
 }
 
-LockOrder orderOf(LockScenario scenario, LockWriter writer) {
-  if (writer == LockWriter::A || scenario == LockScenario::SameOrder)
+LockOrder orderOf(LockScenario scenario, ThreadLetter writer) {
+  if (writer == ThreadLetter::A || scenario == LockScenario::SameOrder)
     return LockOrder::QueueThenTally;
   if (scenario == LockScenario::OppositeOrders) return LockOrder::TallyThenQueue;
   return LockOrder::TallyThenTryQueue;
 }
 
-const LockWriterState& LockOrderModel::writer(LockWriter w) const {
+const LockWriterState& LockOrderModel::writer(ThreadLetter w) const {
   return place.writers[slotOf(w)];
 }
 
-std::optional<LockWriter> LockOrderModel::holder(LessonLock lock) const {
+std::optional<ThreadLetter> LockOrderModel::holder(LessonLock lock) const {
   return place.holders[slotOf(lock)];
 }
 
-LessonLine LockOrderModel::next(LockWriter w) const {
+LessonLine LockOrderModel::next(ThreadLetter w) const {
   return lockProgram(orderOf(scenario, w))[writer(w).line];
 }
 
-bool LockOrderModel::step(LockWriter w) {
+bool LockOrderModel::step(ThreadLetter w) {
   if (!canStep(w)) return false;
   const LessonLine line = next(w);
   switch (line) {
     case TakeQueue:
     case TakeTally: {
-      std::optional<LockWriter>& holder = place.holders[slotOf(*lockTakenAt(line))];
+      std::optional<ThreadLetter>& holder = place.holders[slotOf(*lockTakenAt(line))];
       rt::expects(holder != w, "LockOrderModel::step: locks are not taken twice");
       if (holder) {
         place.writers[slotOf(w)].waiting = true;
@@ -108,7 +100,7 @@ bool LockOrderModel::step(LockWriter w) {
       break;
     }
     case TryQueue: {
-      std::optional<LockWriter>& holder = place.holders[slotOf(LessonLock::Queue)];
+      std::optional<ThreadLetter>& holder = place.holders[slotOf(LessonLock::Queue)];
       rt::expects(holder != w, "LockOrderModel::step: locks are not taken twice");
       if (holder) {
         release(*this, w, LessonLock::Tally);
@@ -135,7 +127,7 @@ std::vector<ReachedState> reachableStates(LockScenario scenario) {
   std::vector<ReachedState> reached{{LockOrderModel(scenario), {}}};
   std::set<LockPlace> seen{reached.front().model.place};
   for (std::size_t i = 0; i < reached.size(); ++i) {
-    for (const LockWriter w : kLockWriters) {
+    for (const ThreadLetter w : kThreadLetters) {
       ReachedState child = reached[i];
       if (!child.model.step(w)) continue;
       child.schedule.push_back(w);
@@ -145,7 +137,7 @@ std::vector<ReachedState> reachableStates(LockScenario scenario) {
   return reached;
 }
 
-std::optional<std::vector<LockWriter>> fewestStepsToDeadlock(LockScenario scenario) {
+std::optional<std::vector<ThreadLetter>> fewestStepsToDeadlock(LockScenario scenario) {
   for (const ReachedState& state : reachableStates(scenario))
     if (state.model.deadlocked()) return state.schedule;
   return std::nullopt;

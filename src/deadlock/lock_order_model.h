@@ -18,6 +18,7 @@
 #include "deadlock/lesson_locks.h"
 #include "deadlock/lock_order_writes.h"
 #include "deadlock/wait_for_graph.h"
+#include "shared_state/thread_letter.h"
 
 namespace lumo {
 
@@ -36,9 +37,8 @@ std::string_view lessonLineText(LessonLine line);
 // The lines a writer of order runs, from the top; after the last it starts over.
 std::span<const LessonLine> lockProgram(LockOrder order);
 
-// The writers, numbered as the wait-for graph numbers their threads.
-enum class LockWriter : std::uint32_t { A = 1, B = 2 };
-inline constexpr std::array kLockWriters{LockWriter::A, LockWriter::B};
+// The writers are ThreadLetters, numbered as the wait-for graph numbers
+// their threads.
 
 // What writer B runs beside A, which always takes QueueLock first.
 enum class LockScenario {
@@ -46,11 +46,9 @@ enum class LockScenario {
   OppositeOrders,  // B: "Orden 2-1"
   TryEnter,        // B: "Con TryEnter"
 };
-LockOrder orderOf(LockScenario scenario, LockWriter writer);
+LockOrder orderOf(LockScenario scenario, ThreadLetter writer);
 
-LockWriter otherWriter(LockWriter writer);
 // Writers and locks by their place in an array of two.
-std::size_t slotOf(LockWriter writer);
 std::size_t slotOf(LessonLock lock);
 // The lock a line takes, and waits for while the other writer holds it. A
 // try never waits.
@@ -65,8 +63,9 @@ struct LockWriterState {
 // Where the writers are and who holds each lock: all that decides what can
 // follow.
 struct LockPlace {
-  std::array<LockWriterState, std::size(kLockWriters)> writers{};            // A, B
-  std::array<std::optional<LockWriter>, std::size(kLessonLocks)> holders{};  // QueueLock, TallyLock
+  std::array<LockWriterState, std::size(kThreadLetters)> writers{};  // A, B
+  std::array<std::optional<ThreadLetter>, std::size(kLessonLocks)>
+      holders{};  // QueueLock, TallyLock
   auto operator<=>(const LockPlace&) const = default;
 };
 
@@ -77,16 +76,16 @@ struct LockOrderModel {
   LockPlace place;
   int giveUps = 0;  // B's tries for QueueLock that found it held
 
-  const LockWriterState& writer(LockWriter w) const;
-  std::optional<LockWriter> holder(LessonLock lock) const;
-  LessonLine next(LockWriter w) const;
+  const LockWriterState& writer(ThreadLetter w) const;
+  std::optional<ThreadLetter> holder(LessonLock lock) const;
+  LessonLine next(ThreadLetter w) const;
 
-  bool waiting(LockWriter w) const { return writer(w).waiting; }
-  bool canStep(LockWriter w) const { return !waiting(w); }
+  bool waiting(ThreadLetter w) const { return writer(w).waiting; }
+  bool canStep(ThreadLetter w) const { return !waiting(w); }
   // Runs w's next line. False, changing nothing, when w waits: that is no
   // step. A take of a lock the other holds is one: w waits at it from then.
-  bool step(LockWriter w);
-  bool deadlocked() const { return !canStep(LockWriter::A) && !canStep(LockWriter::B); }
+  bool step(ThreadLetter w);
+  bool deadlocked() const { return !canStep(ThreadLetter::A) && !canStep(ThreadLetter::B); }
   // The locks' holders and the writers' waits, for findCycles.
   WaitForGraph waits() const;
 };
@@ -97,10 +96,10 @@ template <typename Writers>
 WaitForGraph waitsOf(const Writers& writers) {
   WaitForGraph graph;
   for (const LessonLock lock : kLessonLocks)
-    if (const std::optional<LockWriter> owner = writers.holder(lock))
+    if (const std::optional<ThreadLetter> owner = writers.holder(lock))
       graph.owners.push_back(
           {static_cast<std::uint32_t>(lock), static_cast<std::uint32_t>(*owner)});
-  for (const LockWriter w : kLockWriters)
+  for (const ThreadLetter w : kThreadLetters)
     if (writers.waiting(w))
       graph.waits.push_back({static_cast<std::uint32_t>(w),
                              static_cast<std::uint32_t>(*lockTakenAt(writers.next(w)))});
@@ -111,13 +110,13 @@ WaitForGraph waitsOf(const Writers& writers) {
 // give-ups are those along that schedule).
 struct ReachedState {
   LockOrderModel model;
-  std::vector<LockWriter> schedule;
+  std::vector<ThreadLetter> schedule;
 };
 
 // Every place reachable from the start, once each, nearest first.
 std::vector<ReachedState> reachableStates(LockScenario scenario);
 // The shortest schedule that leaves both writers waiting; none when no
 // reachable state does.
-std::optional<std::vector<LockWriter>> fewestStepsToDeadlock(LockScenario scenario);
+std::optional<std::vector<ThreadLetter>> fewestStepsToDeadlock(LockScenario scenario);
 
 }  // namespace lumo

@@ -15,7 +15,7 @@ using enum LessonLine;
 // locks it holds are its thread's own business, let go when it ends.
 class StepDeadlock::Writer {
  public:
-  Writer(StepDeadlock& owner, LockWriter me, std::span<const LessonLine> program)
+  Writer(StepDeadlock& owner, ThreadLetter me, std::span<const LessonLine> program)
       : owner_(owner),
         me_(me),
         program_(program),
@@ -117,7 +117,7 @@ class StepDeadlock::Writer {
   std::uint32_t number() const { return static_cast<std::uint32_t>(me_); }
 
   StepDeadlock& owner_;
-  const LockWriter me_;
+  const ThreadLetter me_;
   const std::span<const LessonLine> program_;
   std::array<bool, std::size(kLessonLocks)> held_{};  // its thread's only
 
@@ -141,7 +141,7 @@ StepDeadlock::~StepDeadlock() {
 
 void StepDeadlock::start() {
   for (auto& lock : locks_) lock = std::make_unique<rt::CriticalSection>();
-  for (const LockWriter w : kLockWriters)
+  for (const ThreadLetter w : kThreadLetters)
     writers_[slotOf(w)] = std::make_unique<Writer>(*this, w, lockProgram(orderOf(scenario_, w)));
 }
 
@@ -149,7 +149,7 @@ void StepDeadlock::stop() {
   for (auto& writer : writers_) writer.reset();
 }
 
-StepDeadlock::Writer& StepDeadlock::writer(LockWriter w) const {
+StepDeadlock::Writer& StepDeadlock::writer(ThreadLetter w) const {
   return *writers_[slotOf(w)];
 }
 
@@ -158,27 +158,27 @@ rt::CriticalSection& StepDeadlock::lockOf(LessonLock lock) const {
 }
 
 void StepDeadlock::settle() const {
-  for (const LockWriter w : kLockWriters) writer(w).awaitStill(stepTimeout_, true);
+  for (const ThreadLetter w : kThreadLetters) writer(w).awaitStill(stepTimeout_, true);
 }
 
-StepDeadlock::Answer StepDeadlock::step(LockWriter w) {
+StepDeadlock::Answer StepDeadlock::step(ThreadLetter w) {
   settle();
   Writer& stepped = writer(w);
   if (stepped.waiting()) return Answer::CannotMove;
   const LessonLine line = stepped.next();
   const std::optional<LessonLock> taken = lockTakenAt(line);
-  const bool expectWait = taken && holder(*taken) == otherWriter(w);
+  const bool expectWait = taken && holder(*taken) == otherThread(w);
   // The other writer, waiting for what this line lets go of, gets it now.
-  const std::optional<LessonLock> waited = lockTakenAt(writer(otherWriter(w)).next());
-  const bool tryFails = line == TryQueue && holder(LessonLock::Queue) == otherWriter(w);
-  const bool letsIn = writer(otherWriter(w)).waiting() && waited &&
+  const std::optional<LessonLock> waited = lockTakenAt(writer(otherThread(w)).next());
+  const bool tryFails = line == TryQueue && holder(LessonLock::Queue) == otherThread(w);
+  const bool letsIn = writer(otherThread(w)).waiting() && waited &&
                       ((line == ReleaseQueue && *waited == LessonLock::Queue) ||
                        (line == ReleaseTally && *waited == LessonLock::Tally) ||
                        (tryFails && *waited == LessonLock::Tally));
   taken_.push_back(
       {.writer = w, .line = line, .waited = expectWait, .gaveUp = tryFails, .letIn = letsIn});
   if (!stepped.go(expectWait, stepTimeout_)) return Answer::Late;
-  if (letsIn) writer(otherWriter(w)).awaitStill(stepTimeout_, false);
+  if (letsIn) writer(otherThread(w)).awaitStill(stepTimeout_, false);
   return expectWait ? Answer::Waits : Answer::Moved;
 }
 
@@ -202,26 +202,26 @@ void StepDeadlock::setScenario(LockScenario scenario) {
   reset();
 }
 
-LessonLine StepDeadlock::next(LockWriter w) const {
+LessonLine StepDeadlock::next(ThreadLetter w) const {
   return writer(w).next();
 }
 
-bool StepDeadlock::waiting(LockWriter w) const {
+bool StepDeadlock::waiting(ThreadLetter w) const {
   return writer(w).waiting();
 }
 
-std::optional<LockWriter> StepDeadlock::holder(LessonLock lock) const {
+std::optional<ThreadLetter> StepDeadlock::holder(LessonLock lock) const {
   const std::uint32_t holder = lockOf(lock).holder();
   if (holder == 0) return std::nullopt;
-  return static_cast<LockWriter>(holder);
+  return static_cast<ThreadLetter>(holder);
 }
 
-int StepDeadlock::pairs(LockWriter w) const {
+int StepDeadlock::pairs(ThreadLetter w) const {
   return writer(w).pairs();
 }
 
 int StepDeadlock::giveUps() const {
-  return writer(LockWriter::B).giveUps();
+  return writer(ThreadLetter::B).giveUps();
 }
 
 WaitForGraph StepDeadlock::waits() const {

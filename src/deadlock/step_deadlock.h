@@ -35,7 +35,7 @@ class StepDeadlock {
   // (it waits since) or its try did (it gave TallyLock up); whether what it
   // let go of went to the other writer, which waited for it.
   struct Taken {
-    LockWriter writer = LockWriter::A;
+    ThreadLetter writer = ThreadLetter::A;
     LessonLine line = LessonLine::TakeQueue;
     bool waited = false;
     bool gaveUp = false;
@@ -49,7 +49,7 @@ class StepDeadlock {
   StepDeadlock(const StepDeadlock&) = delete;
   StepDeadlock& operator=(const StepDeadlock&) = delete;
 
-  Answer step(LockWriter writer);
+  Answer step(ThreadLetter writer);
   // Starts over and plays every step taken but the last; false, changing
   // nothing, when no step was taken.
   bool undo();
@@ -60,22 +60,22 @@ class StepDeadlock {
   LockScenario scenario() const { return scenario_; }
 
   // What the window shows, read from the threads and the real locks.
-  LessonLine next(LockWriter writer) const;
-  bool waiting(LockWriter writer) const;
-  std::optional<LockWriter> holder(LessonLock lock) const;
-  int pairs(LockWriter writer) const;
+  LessonLine next(ThreadLetter writer) const;
+  bool waiting(ThreadLetter writer) const;
+  std::optional<ThreadLetter> holder(LessonLock lock) const;
+  int pairs(ThreadLetter writer) const;
   int giveUps() const;
   const std::vector<Taken>& taken() const { return taken_; }
   // The locks' holders and the writers' waits, as the model draws them.
   WaitForGraph waits() const;
-  bool deadlocked() const { return waiting(LockWriter::A) && waiting(LockWriter::B); }
+  bool deadlocked() const { return waiting(ThreadLetter::A) && waiting(ThreadLetter::B); }
 
  private:
   class Writer;
 
   void start();
   void stop();
-  Writer& writer(LockWriter w) const;
+  Writer& writer(ThreadLetter w) const;
   rt::CriticalSection& lockOf(LessonLock lock) const;
   // Waits, at most the time-out each, until no writer is still on its way.
   void settle() const;

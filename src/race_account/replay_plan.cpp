@@ -12,7 +12,7 @@ namespace lumo {
 
 namespace {
 
-constexpr std::size_t kWriterCount = StepRace::kWriters.size();
+constexpr std::size_t kWriterCount = kThreadLetters.size();
 constexpr std::size_t kTableRows = StepRace::kRows;
 
 // A pair of the story: whose it is, which row it draws, and which of its
@@ -149,7 +149,7 @@ Model startingModel(const StepRace::Start& start) {
 // Writer w runs line of a pair of row on the model; the step as the race
 // records it (a write-back, with the row current at its first field).
 ReplayStep apply(Model& model, std::size_t w, StepLine line, int row) {
-  ReplayStep step{.writer = StepRace::kWriters[w], .line = line, .row = row};
+  ReplayStep step{.writer = kThreadLetters[w], .line = line, .row = row};
   const auto index = [](int row) { return static_cast<std::size_t>(row - 1); };
   if (readsIntoBuffer(line)) {
     const std::size_t field = fieldOf(line);

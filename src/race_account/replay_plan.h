@@ -22,7 +22,7 @@
 namespace lumo {
 
 struct ReplayStep {
-  StepRace::Writer writer = StepRace::Writer::A;
+  ThreadLetter writer = ThreadLetter::A;
   StepLine line = StepLine::Draw;
   int row = 0;  // the table row drawn, copied from, made current or written to
   bool operator==(const ReplayStep&) const = default;

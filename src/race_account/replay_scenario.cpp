@@ -18,7 +18,7 @@ StepReply ReplayScenario::take(StepKey key) {
 }
 
 std::string ReplayScenario::stepReplay() {
-  const std::optional<StepRace::Writer> turn = replayTurn(plan_, race());
+  const std::optional<ThreadLetter> turn = replayTurn(plan_, race());
   const std::optional<StepRace::Answer> answer = lumo::stepReplay(plan_, race());
   if (!turn || !answer) return "La repetición no tiene más pasos";
   return answerText(*turn, *answer);
@@ -29,7 +29,7 @@ void ReplayScenario::show(StepBoards& boards, const std::string& answer) {
   boards.replay.show(replayLines(plan_, standsFor_, race()));
 }
 
-std::optional<StepRace::Writer> ReplayScenario::markedTurn() const {
+std::optional<ThreadLetter> ReplayScenario::markedTurn() const {
   return replayTurn(plan_, race());
 }
 

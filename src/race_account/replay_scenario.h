@@ -22,7 +22,7 @@ class ReplayScenario final : public RaceScenario {
   void show(StepBoards& boards, const std::string& answer) override;
 
  private:
-  std::optional<StepRace::Writer> markedTurn() const override;
+  std::optional<ThreadLetter> markedTurn() const override;
   std::string stepReplay();
 
   const ReplayPlan plan_;

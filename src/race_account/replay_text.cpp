@@ -55,24 +55,24 @@ std::string rowsText(const ReplayPlan& plan) {
 
 std::string writersText(const StandsFor& standsFor) {
   std::string text;
-  for (StepRace::Writer writer : StepRace::kWriters) {
-    const std::string& name = standsFor[writer == StepRace::Writer::A ? 0 : 1];
+  for (ThreadLetter writer : kThreadLetters) {
+    const std::string& name = standsFor[slotOf(writer)];
     if (name.empty()) continue;
-    text += (text.empty() ? "" : ", ") + writerName(writer) + " = " + name;
+    text += (text.empty() ? "" : ", ") + letterName(writer) + " = " + name;
   }
   return text;
 }
 
 std::string stepText(const ReplayStep& step) {
   if (step.line == StepLine::Draw)
-    return writerName(step.writer) + " toma la fila " + std::to_string(step.row);
-  return stepSentence(writerName(step.writer), step.line, step.row);
+    return letterName(step.writer) + " toma la fila " + std::to_string(step.row);
+  return stepSentence(letterName(step.writer), step.line, step.row);
 }
 
 // The next step: the plan's own, after the lock's step its writer must take
 // first, if any; or why the lock lets it go no further.
 std::string nextText(const ReplayStep& next, std::size_t done, const StepRace& race) {
-  const std::string who = writerName(next.writer);
+  const std::string who = letterName(next.writer);
   if (race.standing(next.writer) == StepRace::Standing::WaitingForLock)
     return who + " espera QueueLock: con el cerrojo, este orden no se puede jugar";
   std::string before;
@@ -97,7 +97,7 @@ std::string replayOffer(const std::variant<ReplayPlan, NoReplay>& plan) {
          ": los pasos que el registro cuenta no se pueden jugar tal cual.";
 }
 
-std::optional<StepRace::Writer> replayTurn(const ReplayPlan& plan, const StepRace& race) {
+std::optional<ThreadLetter> replayTurn(const ReplayPlan& plan, const StepRace& race) {
   const ReplayProgress progress = replayProgress(plan, race.taken());
   if (progress.left || progress.finished(plan)) return std::nullopt;
   return plan.schedule[progress.done].writer;

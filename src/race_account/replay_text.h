@@ -18,7 +18,7 @@ namespace lumo {
 std::string replayOffer(const std::variant<ReplayPlan, NoReplay>& plan);
 
 // The names of the threads writers A and B stand for.
-using StandsFor = std::array<std::string, StepRace::kWriters.size()>;
+using StandsFor = std::array<std::string, kThreadLetters.size()>;
 
 // The step race window's "Repetición" list: who and what stands for what,
 // then the next step ("Siguiente (Espacio): 5. B copia C0 de la fila 1 al
@@ -27,6 +27,6 @@ std::vector<ShownLine> replayLines(const ReplayPlan& plan, const StandsFor& stan
                                    const StepRace& race);
 
 // The writer whose line is the replay's next, while the steps follow it.
-std::optional<StepRace::Writer> replayTurn(const ReplayPlan& plan, const StepRace& race);
+std::optional<ThreadLetter> replayTurn(const ReplayPlan& plan, const StepRace& race);
 
 }  // namespace lumo

@@ -27,7 +27,7 @@ StepReply DeadlockScenario::take(StepKey key) {
   switch (key) {
     case StepKey::StepA:
     case StepKey::StepB: {
-      const LockWriter writer = key == StepKey::StepA ? LockWriter::A : LockWriter::B;
+      const ThreadLetter writer = key == StepKey::StepA ? ThreadLetter::A : ThreadLetter::B;
       return {deadlockAnswerText(steps, writer, steps.step(writer))};
     }
     case StepKey::Undo: return {undoLast(steps)};
@@ -54,8 +54,8 @@ void DeadlockScenario::show(StepBoards& boards, const std::string& answer) {
   if (!answer.empty()) goal.insert(goal.begin() + 1, {answer, {}});
   boards.goal.show(std::move(goal));
   boards.buffer.show(deadlockLockLines(steps));
-  boards.programA.show(deadlockProgramLines(steps, LockWriter::A));
-  boards.programB.show(deadlockProgramLines(steps, LockWriter::B));
+  boards.programA.show(deadlockProgramLines(steps, ThreadLetter::A));
+  boards.programB.show(deadlockProgramLines(steps, ThreadLetter::B));
   boards.history.show(deadlockHistoryLines(steps));
 }
 

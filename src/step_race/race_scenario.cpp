@@ -8,8 +8,8 @@ namespace lumo {
 
 StepReply RaceScenario::take(StepKey key) {
   switch (key) {
-    case StepKey::StepA: return {answerText(StepRace::Writer::A, race_.step(StepRace::Writer::A))};
-    case StepKey::StepB: return {answerText(StepRace::Writer::B, race_.step(StepRace::Writer::B))};
+    case StepKey::StepA: return {answerText(ThreadLetter::A, race_.step(ThreadLetter::A))};
+    case StepKey::StepB: return {answerText(ThreadLetter::B, race_.step(ThreadLetter::B))};
     case StepKey::Row1:
     case StepKey::Row2:
     case StepKey::Row3:
@@ -39,9 +39,9 @@ void RaceScenario::show(StepBoards& boards, const std::string& answer) {
   boards.goal.show(std::move(goal));
   boards.table.stepped();
   boards.buffer.show(bufferLines(race_));
-  const std::optional<StepRace::Writer> turn = markedTurn();
-  for (StepRace::Writer writer : StepRace::kWriters)
-    (writer == StepRace::Writer::A ? boards.programA : boards.programB)
+  const std::optional<ThreadLetter> turn = markedTurn();
+  for (ThreadLetter writer : kThreadLetters)
+    (writer == ThreadLetter::A ? boards.programA : boards.programB)
         .show(programLines(race_, writer, turn == writer));
   boards.history.show(historyLines(race_));
 }

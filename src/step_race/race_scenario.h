@@ -25,7 +25,7 @@ class RaceScenario : public StepScenario {
   StepRace& race() { return race_; }
   const StepRace& race() const { return race_; }
   // The writer whose next line the programs mark as the one to play next.
-  virtual std::optional<StepRace::Writer> markedTurn() const { return std::nullopt; }
+  virtual std::optional<ThreadLetter> markedTurn() const { return std::nullopt; }
 
  private:
   StepRace& race_;

@@ -14,7 +14,7 @@ std::string cycleOf(const StepDeadlock& steps) {
   const std::vector<Cycle> cycles = findCycles(steps.waits());
   if (cycles.empty()) return {};
   return cycleText(cycles.front(), [](std::uint32_t thread) {
-    return writerName(static_cast<LockWriter>(thread));
+    return letterName(static_cast<ThreadLetter>(thread));
   });
 }
 
@@ -60,20 +60,20 @@ std::vector<ShownLine> deadlockLockLines(const StepDeadlock& steps) {
   for (const LessonLock lock : kLessonLocks) {
     const auto holder = steps.holder(lock);
     lines.push_back(
-        {lockName(lock) + ": " + (holder ? "lo tiene " + writerName(*holder) : "libre"), {}});
+        {lockName(lock) + ": " + (holder ? "lo tiene " + letterName(*holder) : "libre"), {}});
   }
-  for (const LockWriter w : kLockWriters)
+  for (const ThreadLetter w : kThreadLetters)
     if (steps.waiting(w))
-      lines.push_back({writerName(w) + " espera " + lockName(*lockTakenAt(steps.next(w))), {}});
-  lines.push_back({"Pares hechos: A " + std::to_string(steps.pairs(LockWriter::A)) + ", B " +
-                       std::to_string(steps.pairs(LockWriter::B)),
+      lines.push_back({letterName(w) + " espera " + lockName(*lockTakenAt(steps.next(w))), {}});
+  lines.push_back({"Pares hechos: A " + std::to_string(steps.pairs(ThreadLetter::A)) + ", B " +
+                       std::to_string(steps.pairs(ThreadLetter::B)),
                    {}});
   if (steps.scenario() == LockScenario::TryEnter)
     lines.push_back({"Renuncias de B: " + std::to_string(steps.giveUps()), {}});
   return lines;
 }
 
-std::vector<ShownLine> deadlockProgramLines(const StepDeadlock& steps, LockWriter writer) {
+std::vector<ShownLine> deadlockProgramLines(const StepDeadlock& steps, ThreadLetter writer) {
   rt::ui::LineMark mark = kNextStepMark;
   if (steps.waiting(writer))
     mark = lockTakenAt(steps.next(writer)) == LessonLock::Queue ? kWaitingForQueueLock
@@ -87,8 +87,8 @@ std::vector<ShownLine> deadlockProgramLines(const StepDeadlock& steps, LockWrite
 }
 
 std::string sentence(const StepDeadlock::Taken& taken) {
-  const std::string who = writerName(taken.writer);
-  const std::string other = writerName(otherWriter(taken.writer));
+  const std::string who = letterName(taken.writer);
+  const std::string other = letterName(otherThread(taken.writer));
   switch (taken.line) {
     case LessonLine::TakeQueue:
     case LessonLine::TakeTally: {
@@ -113,9 +113,9 @@ std::vector<ShownLine> deadlockHistoryLines(const StepDeadlock& steps) {
   return numberedLatestFirst(steps.taken());
 }
 
-std::string deadlockAnswerText(const StepDeadlock& steps, LockWriter writer,
+std::string deadlockAnswerText(const StepDeadlock& steps, ThreadLetter writer,
                                StepDeadlock::Answer answer) {
-  const std::string who = writerName(writer);
+  const std::string who = letterName(writer);
   switch (answer) {
     case StepDeadlock::Answer::Moved: return {};
     case StepDeadlock::Answer::Waits: return sentence(steps.taken().back());

@@ -18,12 +18,12 @@ std::vector<ShownLine> deadlockGoalLines(const StepDeadlock& steps);
 // "QueueLock: lo tiene A", "TallyLock: libre", "B espera QueueLock", the
 // pairs done and, with TryEnter, B's give-ups.
 std::vector<ShownLine> deadlockLockLines(const StepDeadlock& steps);
-std::vector<ShownLine> deadlockProgramLines(const StepDeadlock& steps, LockWriter writer);
+std::vector<ShownLine> deadlockProgramLines(const StepDeadlock& steps, ThreadLetter writer);
 // "1. A toma QueueLock", one line per step taken, the latest first.
 std::vector<ShownLine> deadlockHistoryLines(const StepDeadlock& steps);
 std::string sentence(const StepDeadlock::Taken& taken);
 // What the window answers to a step key; empty when the step speaks for itself.
-std::string deadlockAnswerText(const StepDeadlock& steps, LockWriter writer,
+std::string deadlockAnswerText(const StepDeadlock& steps, ThreadLetter writer,
                                StepDeadlock::Answer answer);
 
 }  // namespace lumo

@@ -112,11 +112,11 @@ void StepRace::reset() {
   underway_ = {};
   rows_ = {};
   targets_ = {};
-  for (Writer writer : kWriters) {
-    SteppedWriter& w = *writers_[index(writer)];
+  for (ThreadLetter writer : kThreadLetters) {
+    SteppedWriter& w = *writers_[slotOf(writer)];
     w.start(locked_);
-    next_[index(writer)] = w.stop();
-    standing_[index(writer)] = Standing::AtLine;
+    next_[slotOf(writer)] = w.stop();
+    standing_[slotOf(writer)] = Standing::AtLine;
   }
 }
 
@@ -139,22 +139,22 @@ bool StepRace::undo() {
   return true;
 }
 
-StepRace::Standing StepRace::standing(Writer writer) const {
-  return standing_[index(writer)];
+StepRace::Standing StepRace::standing(ThreadLetter writer) const {
+  return standing_[slotOf(writer)];
 }
 
-StepRace::Answer StepRace::step(Writer writer) {
+StepRace::Answer StepRace::step(ThreadLetter writer) {
   settle();
   const bool draws =
-      standing_[index(writer)] == Standing::AtLine && next_[index(writer)] == StepLine::Draw;
+      standing_[slotOf(writer)] == Standing::AtLine && next_[slotOf(writer)] == StepLine::Draw;
   const std::optional<int> chosen = draws ? chosen_ : std::nullopt;
   const Answer answer = take(writer, chosen, chosen.has_value());
   if (draws) chosen_.reset();
   return answer;
 }
 
-StepRace::Answer StepRace::take(Writer writer, std::optional<int> chosen, bool byChoice) {
-  const std::size_t i = index(writer);
+StepRace::Answer StepRace::take(ThreadLetter writer, std::optional<int> chosen, bool byChoice) {
+  const std::size_t i = slotOf(writer);
   if (standing_[i] == Standing::WaitingForLock) return Answer::CannotMove;
   if (standing_[i] == Standing::Moving) return Answer::StillMoving;
   Taken t{.writer = writer, .line = next_[i]};
@@ -164,7 +164,7 @@ StepRace::Answer StepRace::take(Writer writer, std::optional<int> chosen, bool b
   if (t.line == StepLine::WriteC0) targets_[i] = table_->current();
   if (writesBack(t.line)) t.row = targets_[i];
   if (readsIntoBuffer(t.line) || t.line == StepLine::SetCurrent) t.row = rows_[i];
-  const bool lockHeld = t.line == StepLine::Wait && holder_ == other(writer);
+  const bool lockHeld = t.line == StepLine::Wait && holder_ == otherThread(writer);
 
   switch (writers_[i]->step(chosen, lockHeld, stepTimeout_)) {
     case SteppedWriter::Outcome::Stopped: arrived(writer, t); return Answer::Moved;
@@ -182,36 +182,36 @@ StepRace::Answer StepRace::take(Writer writer, std::optional<int> chosen, bool b
 }
 
 // writer has ended the step t and stands at its next line.
-void StepRace::arrived(Writer writer, Taken t) {
-  const std::size_t i = index(writer);
+void StepRace::arrived(ThreadLetter writer, Taken t) {
+  const std::size_t i = slotOf(writer);
   SteppedWriter& w = *writers_[i];
   if (t.line == StepLine::Draw) t.row = rows_[i] = w.row();
   if (readsIntoBuffer(t.line)) bufferRows_[fieldOf(t.line)] = t.row;
   if (t.line == StepLine::Wait) holder_ = writer;
   if (t.line == StepLine::Release) {
     holder_.reset();
-    const std::size_t o = index(other(writer));
+    const std::size_t o = slotOf(otherThread(writer));
     if (standing_[o] == Standing::WaitingForLock) {
       // The waiting writer gets in now; it stands at its draw once it has.
       t.letIn = true;
-      holder_ = other(writer);
+      holder_ = otherThread(writer);
       standing_[o] = Standing::Moving;
     }
   }
   next_[i] = w.stop();
   standing_[i] = Standing::AtLine;
   taken_.push_back(t);
-  if (t.letIn) settle(other(writer), stepTimeout_);
+  if (t.letIn) settle(otherThread(writer), stepTimeout_);
 }
 
 void StepRace::settle() {
-  for (Writer writer : kWriters) settle(writer, std::chrono::milliseconds(0));
+  for (ThreadLetter writer : kThreadLetters) settle(writer, std::chrono::milliseconds(0));
 }
 
 // A writer on its way (late, or let in by a release) that has reached its
 // next line since, or does within timeout; a late step is recorded now.
-void StepRace::settle(Writer writer, std::chrono::milliseconds timeout) {
-  const std::size_t i = index(writer);
+void StepRace::settle(ThreadLetter writer, std::chrono::milliseconds timeout) {
+  const std::size_t i = slotOf(writer);
   if (standing_[i] != Standing::Moving || !writers_[i]->awaitStop(timeout)) return;
   if (underway_[i]) {
     const Taken t = *underway_[i];

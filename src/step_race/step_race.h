@@ -16,6 +16,7 @@
 #include "runtime/queue/record_queue.h"
 #include "runtime/sync/critical_section.h"
 #include "shared_state/row_state.h"
+#include "shared_state/thread_letter.h"
 #include "step_race/step_program.h"
 #include "step_race/stepped_writer.h"
 
@@ -26,9 +27,6 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   static constexpr int kRows = 4;
   // How long a step may take before it is reported late.
   static constexpr std::chrono::milliseconds kStepTimeout{1000};
-
-  enum class Writer { A, B };
-  static constexpr std::array kWriters{Writer::A, Writer::B};
 
   // What asking a writer for a step came to.
   enum class Answer {
@@ -43,7 +41,7 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   enum class Standing { AtLine, WaitingForLock, Moving };
 
   struct Taken {
-    Writer writer = Writer::A;
+    ThreadLetter writer = ThreadLetter::A;
     StepLine line = StepLine::Draw;
     int row = 0;          // the row drawn, copied from or written to; 0 for the lock's lines
     bool chosen = false;  // a draw of a row chosen beforehand
@@ -61,7 +59,7 @@ class StepRace final : private rt::RecordQueue::StepPoints {
 
   static int drawRow();
 
-  Answer step(Writer writer);
+  Answer step(ThreadLetter writer);
   // The row the next draw takes instead of drawing (1..kRows).
   void choose(int row);
   std::optional<int> chosen() const { return chosen_; }
@@ -87,30 +85,30 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   const rt::RecordQueue& table() const { return *table_; }
   // For a list of the table, which reads through the queue's view buffer.
   rt::RecordQueue& table() { return *table_; }
-  Standing standing(Writer writer) const;
+  Standing standing(ThreadLetter writer) const;
   // The line a writer runs next (the wait while it waits for the lock, the
   // line under way while it moves late).
-  StepLine next(Writer writer) const { return next_[index(writer)]; }
+  StepLine next(ThreadLetter writer) const { return next_[slotOf(writer)]; }
   // The number the queue's provenance names a writer's thread by.
-  std::uint32_t threadOf(Writer writer) const { return writers_[index(writer)]->threadNumber(); }
+  std::uint32_t threadOf(ThreadLetter writer) const {
+    return writers_[slotOf(writer)]->threadNumber();
+  }
   // The row of the pair a writer is in, 0 before its draw.
-  int row(Writer writer) const { return rows_[index(writer)]; }
+  int row(ThreadLetter writer) const { return rows_[slotOf(writer)]; }
   // The number the queue's provenance gives the pair a writer is in, once drawn.
-  std::uint32_t pairOf(Writer writer) const { return writers_[index(writer)]->pair(); }
-  std::optional<Writer> lockHolder() const { return holder_; }
+  std::uint32_t pairOf(ThreadLetter writer) const { return writers_[slotOf(writer)]->pair(); }
+  std::optional<ThreadLetter> lockHolder() const { return holder_; }
   // The row each field of the buffer was last copied from.
   const std::array<int, kStepFields>& bufferRows() const { return bufferRows_; }
   const std::vector<Taken>& taken() const { return taken_; }
 
  private:
-  static std::size_t index(Writer writer) { return writer == Writer::A ? 0 : 1; }
-  static Writer other(Writer writer) { return writer == Writer::A ? Writer::B : Writer::A; }
   void reached(rt::RecordQueue::Step step, std::size_t field) override;
   void fill();
   void settle();
-  void settle(Writer writer, std::chrono::milliseconds timeout);
-  Answer take(Writer writer, std::optional<int> chosen, bool byChoice);
-  void arrived(Writer writer, Taken taken);
+  void settle(ThreadLetter writer, std::chrono::milliseconds timeout);
+  Answer take(ThreadLetter writer, std::optional<int> chosen, bool byChoice);
+  void arrived(ThreadLetter writer, Taken taken);
 
   const std::chrono::milliseconds stepTimeout_;
   // The table and lock outlive the writers that use them.
@@ -127,7 +125,7 @@ class StepRace final : private rt::RecordQueue::StepPoints {
   std::array<int, 2> rows_{};
   std::array<int, 2> targets_{};                    // rows written back to, from the first field on
   std::array<std::optional<Taken>, 2> underway_{};  // late steps, recorded when they end
-  std::optional<Writer> holder_;
+  std::optional<ThreadLetter> holder_;
   std::array<int, kStepFields> bufferRows_{};
 };
 

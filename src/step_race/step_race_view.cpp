@@ -51,18 +51,17 @@ std::vector<ShownLine> bufferLines(const StepRace& race) {
       {"C1: " + getC1(table) + fromRow(rows[1]), {}},
       {"C2: " + withoutPadding(getC2(table)) + fromRow(rows[2]), {}},
   };
-  for (StepRace::Writer writer : StepRace::kWriters) {
+  for (ThreadLetter writer : kThreadLetters) {
     const int row = race.row(writer);
     lines.push_back(
-        {"n de " + writerName(writer) + ": " + (row == 0 ? "-" : std::to_string(row)), {}});
+        {"n de " + letterName(writer) + ": " + (row == 0 ? "-" : std::to_string(row)), {}});
   }
   if (const std::optional<int> chosen = race.chosen())
     lines.push_back({"El próximo sorteo toma la fila " + std::to_string(*chosen), {}});
   return lines;
 }
 
-std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer,
-                                    bool replaysNext) {
+std::vector<ShownLine> programLines(const StepRace& race, ThreadLetter writer, bool replaysNext) {
   rt::ui::LineMark mark = replaysNext ? kReplayLine : kNextStepMark;
   if (race.standing(writer) == StepRace::Standing::WaitingForLock) mark = kWaitingForQueueLock;
   if (race.standing(writer) == StepRace::Standing::Moving) mark = kMovingLine;
@@ -85,7 +84,7 @@ std::string stepSentence(const std::string& who, StepLine line, int row) {
 }
 
 std::string sentence(const StepRace::Taken& taken) {
-  const std::string who = writerName(taken.writer);
+  const std::string who = letterName(taken.writer);
   const std::string row = std::to_string(taken.row);
   switch (taken.line) {
     case StepLine::Wait: return who + (taken.waited ? " espera QueueLock" : " entra en QueueLock");
@@ -99,12 +98,7 @@ std::string sentence(const StepRace::Taken& taken) {
     case StepLine::WriteC2: return stepSentence(who, taken.line, taken.row);
     case StepLine::Release:
       return who + " libera QueueLock" +
-             (taken.letIn
-                  ? " y " +
-                        writerName(taken.writer == StepRace::Writer::A ? StepRace::Writer::B
-                                                                       : StepRace::Writer::A) +
-                        " entra"
-                  : "");
+             (taken.letIn ? " y " + letterName(otherThread(taken.writer)) + " entra" : "");
   }
   return {};
 }
@@ -113,8 +107,8 @@ std::vector<ShownLine> historyLines(const StepRace& race) {
   return numberedLatestFirst(race.taken());
 }
 
-std::string answerText(StepRace::Writer writer, StepRace::Answer answer) {
-  const std::string who = writerName(writer);
+std::string answerText(ThreadLetter writer, StepRace::Answer answer) {
+  const std::string who = letterName(writer);
   switch (answer) {
     case StepRace::Answer::Moved: return {};
     case StepRace::Answer::WaitsForLock: return who + " espera QueueLock";

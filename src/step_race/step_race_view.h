@@ -5,7 +5,6 @@
 // sentence per step taken, and the answer to a key.
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "step_race/lines_board.h"
@@ -22,24 +21,18 @@ inline const rt::ui::LineMark kWaitingForQueueLock{rt::ui::LineTone::Alert, "esp
 std::vector<ShownLine> bufferLines(const StepRace& race);
 // The writer's program, the line it runs next marked; as the replay's
 // next step when replaysNext.
-std::vector<ShownLine> programLines(const StepRace& race, StepRace::Writer writer,
+std::vector<ShownLine> programLines(const StepRace& race, ThreadLetter writer,
                                     bool replaysNext = false);
 // "1. A sortea la fila 3", one line per step taken, the latest first so
 // that it is always in sight.
 std::vector<ShownLine> historyLines(const StepRace& race);
 
-// A writer of either scenario (StepRace::Writer, LockWriter) by its letter:
-// "A", "B".
-template <typename Writer>
-requires std::is_enum_v<Writer> std::string writerName(Writer writer) {
-  return writer == Writer::A ? "A" : "B";
-}
 std::string sentence(const StepRace::Taken& taken);
 // The sentence of a copy line, or of SetCurrent, taken by who on row:
 // "A copia C0 de la fila 3 al buffer", "B pone actual := 2". Anything that
 // tells the queue's steps tells them in these words.
 std::string stepSentence(const std::string& who, StepLine line, int row);
 // What the window answers to a step key; empty when the step speaks for itself.
-std::string answerText(StepRace::Writer writer, StepRace::Answer answer);
+std::string answerText(ThreadLetter writer, StepRace::Answer answer);
 
 }  // namespace lumo

@@ -20,11 +20,11 @@ using lumo::LessonLine;
 using lumo::LessonLock;
 using lumo::LockOrderModel;
 using lumo::LockScenario;
-using lumo::LockWriter;
-using Schedule = std::vector<LockWriter>;
+using lumo::ThreadLetter;
+using Schedule = std::vector<ThreadLetter>;
 
-constexpr LockWriter A = LockWriter::A;
-constexpr LockWriter B = LockWriter::B;
+constexpr ThreadLetter A = ThreadLetter::A;
+constexpr ThreadLetter B = ThreadLetter::B;
 
 constexpr std::array kScenarios{LockScenario::SameOrder, LockScenario::OppositeOrders,
                                 LockScenario::TryEnter};
@@ -40,19 +40,15 @@ std::string nameOf(LockScenario scenario) {
   return "?";
 }
 
-LockWriter otherThan(LockWriter w) {
-  return w == A ? B : A;
-}
-
 LockOrderModel played(LockScenario scenario, const Schedule& schedule) {
   LockOrderModel model(scenario);
-  for (const LockWriter w : schedule) EXPECT_TRUE(model.step(w));
+  for (const ThreadLetter w : schedule) EXPECT_TRUE(model.step(w));
   return model;
 }
 
 // The locks a writer has taken and not let go before line, read off its
 // program's lines: a take or a try passed took its lock.
-std::set<LessonLock> heldBefore(LockScenario scenario, LockWriter w, std::size_t line) {
+std::set<LessonLock> heldBefore(LockScenario scenario, ThreadLetter w, std::size_t line) {
   std::set<LessonLock> held;
   const auto program = lumo::lockProgram(lumo::orderOf(scenario, w));
   for (std::size_t i = 0; i < line; ++i) {
@@ -108,7 +104,7 @@ TEST(LockOrderModel, OppositeOrdersDeadlockInFourStepsEachHoldingWhatTheOtherWai
 
   // Neither can be stepped any more, and trying changes nothing.
   const LockOrderModel before = model;
-  for (const LockWriter w : lumo::kLockWriters) {
+  for (const ThreadLetter w : lumo::kThreadLetters) {
     EXPECT_FALSE(model.canStep(w));
     EXPECT_FALSE(model.step(w));
   }
@@ -145,7 +141,7 @@ TEST(LockOrderModel, TheWalkHoldsEveryPlaceAnyScheduleReaches) {
     for (int steps = 1; steps <= kScheduleSteps; ++steps) {
       std::vector<LockOrderModel> nextLevel;
       for (const LockOrderModel& model : level) {
-        for (const LockWriter w : lumo::kLockWriters) {
+        for (const ThreadLetter w : lumo::kThreadLetters) {
           LockOrderModel child = model;
           if (!child.step(w)) continue;
           EXPECT_TRUE(places.contains(child.place));
@@ -171,8 +167,8 @@ TEST(LockOrderModel, EveryReachableStateKeepsHoldersAndWaitsTrue) {
       // A lock is held by the one writer whose program has taken it, never
       // by both, and free when neither has.
       for (const LessonLock lock : lumo::kLessonLocks) {
-        std::optional<LockWriter> inside;
-        for (const LockWriter w : lumo::kLockWriters) {
+        std::optional<ThreadLetter> inside;
+        for (const ThreadLetter w : lumo::kThreadLetters) {
           if (!heldBefore(scenario, w, model.writer(w).line).contains(lock)) continue;
           EXPECT_FALSE(inside.has_value())
               << "both writers have taken lock " << static_cast<int>(lock);
@@ -182,13 +178,13 @@ TEST(LockOrderModel, EveryReachableStateKeepsHoldersAndWaitsTrue) {
       }
 
       // A waiting writer stands at a take of the lock the other holds.
-      for (const LockWriter w : lumo::kLockWriters) {
+      for (const ThreadLetter w : lumo::kThreadLetters) {
         if (!model.writer(w).waiting) continue;
         const LessonLine line = model.next(w);
         ASSERT_TRUE(line == LessonLine::TakeQueue || line == LessonLine::TakeTally);
         const LessonLock lock =
             line == LessonLine::TakeQueue ? LessonLock::Queue : LessonLock::Tally;
-        EXPECT_EQ(model.holder(lock), otherThan(w));
+        EXPECT_EQ(model.holder(lock), otherThread(w));
       }
     }
   }
@@ -201,7 +197,7 @@ TEST(LockOrderModel, AReleaseHandsTheLockToTheWriterWaitingForIt) {
   EXPECT_TRUE(model.writer(B).waiting);
   EXPECT_EQ(model.writer(B).line, 0u);
 
-  for (const LockWriter w : {A, A, A}) ASSERT_TRUE(model.step(w));  // TallyLock, pair, let go
+  for (const ThreadLetter w : {A, A, A}) ASSERT_TRUE(model.step(w));  // TallyLock, pair, let go
   EXPECT_FALSE(model.holder(LessonLock::Tally).has_value());
   EXPECT_TRUE(model.writer(B).waiting);
 

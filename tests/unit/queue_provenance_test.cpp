@@ -280,7 +280,7 @@ TEST_F(QueueProvenanceTest, ReadingProvenanceBesideUnlockedWritersSeesOnlyCopies
 // share a storage word; each field's part of it keeps its own origin.
 TEST(StepRaceProvenanceTest, SteppedCopiesRecordEachFieldsPartOfASharedWord) {
   using lumo::StepRace;
-  using Writer = StepRace::Writer;
+  using Writer = lumo::ThreadLetter;
   StepRace race;
   const auto step = [&race](Writer writer, std::optional<int> row = std::nullopt) {
     if (row) race.choose(*row);

@@ -30,11 +30,13 @@
 
 namespace {
 
+using lumo::kThreadLetters;
 using lumo::NoReplay;
 using lumo::ReplayPlan;
 using lumo::RowAccount;
 using lumo::StepLine;
 using lumo::StepRace;
+using lumo::ThreadLetter;
 
 constexpr int kSchedules = 1000;
 constexpr int kLongestSchedule = 30;
@@ -95,7 +97,7 @@ void expectPlaysTheAccountsSteps(const RowAccount& account, const ReplayPlan& pl
     ASSERT_NE(row, plan.queueRows.end()) << step.row;
     const int tableRow = static_cast<int>(row - plan.queueRows.begin()) + 1;
     const auto played = [&](const lumo::ReplayStep& s) {
-      const std::uint32_t thread = plan.threads[s.writer == StepRace::Writer::A ? 0 : 1];
+      const std::uint32_t thread = plan.threads[lumo::slotOf(s.writer)];
       return s.line == step.line && s.row == tableRow &&
              (step.by.thread == 0 || thread == step.by.thread);
     };
@@ -121,7 +123,7 @@ TEST(ReplayPlan, EveryAccountTheStepRaceTellsWholeReplaysToTheSameDamage) {
     const int length = std::uniform_int_distribution(1, kLongestSchedule)(order);
     for (int s = 0; s < length; ++s) {
       race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
-      race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
+      race.step(kThreadLetters[std::uniform_int_distribution(0, 1)(order)]);
     }
     for (int row = 1; row <= StepRace::kRows; ++row) {
       const RowAccount account = *lumo::takeAccount(race.table(), row);
@@ -195,14 +197,14 @@ TEST_F(FreeRunAccounts, WithQueueLockTheReplayStopsAtTheSecondWritersWait) {
     StepRace race;
     race.setStart(plan.start);
     race.setLocked(true);
-    const std::string first = lumo::writerName(plan.schedule[0].writer);
+    const std::string first = lumo::letterName(plan.schedule[0].writer);
     EXPECT_THAT(
         lumo::replayLines(plan, {}, race).front().text,
         testing::StartsWith("Siguiente (Espacio): " + first + " pide QueueLock, antes de 1. "));
     EXPECT_EQ(replay(plan, race), StepRace::Answer::WaitsForLock);
     EXPECT_EQ(race.damageMade().damaged(), 0);
     const std::size_t done = lumo::replayProgress(plan, race.taken()).done;
-    std::string waits = lumo::writerName(plan.schedule[done].writer);
+    std::string waits = lumo::letterName(plan.schedule[done].writer);
     waits += " espera QueueLock: con el cerrojo, este orden no se puede jugar";
     EXPECT_EQ(lumo::replayLines(plan, {}, race).front().text, waits);
   }
@@ -219,8 +221,7 @@ TEST_F(FreeRunAccounts, AStepOffThePlanLeavesItAndUndoingItFollowsItAgain) {
   ASSERT_EQ(lumo::stepReplay(plan, race), StepRace::Answer::Moved);
   ASSERT_EQ(lumo::replayProgress(plan, race.taken()).done, 1u);
   // A step of the writer the plan does not move next leaves it.
-  const StepRace::Writer off =
-      plan.schedule[1].writer == StepRace::Writer::A ? StepRace::Writer::B : StepRace::Writer::A;
+  const ThreadLetter off = lumo::otherThread(plan.schedule[1].writer);
   race.choose(plan.schedule[0].row % StepRace::kRows + 1);
   race.step(off);
   EXPECT_TRUE(lumo::replayProgress(plan, race.taken()).left);
@@ -250,7 +251,7 @@ TEST(ReplayText, TheTableLineTellsARowTheStoryFoundDamagedAsItWas) {
   for (const Case& c : cases) {
     ReplayPlan plan{.queueRow = 1, .queueRows = {1, 8, 67}, .tableRow = 1};
     plan.start[2] = c.third;
-    plan.schedule = {{.writer = StepRace::Writer::A, .line = StepLine::Draw, .row = 3}};
+    plan.schedule = {{.writer = ThreadLetter::A, .line = StepLine::Draw, .row = 3}};
     StepRace race;
     race.setStart(plan.start);
     const std::vector<lumo::ShownLine> lines = lumo::replayLines(plan, {}, race);

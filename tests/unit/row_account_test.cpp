@@ -34,6 +34,7 @@
 namespace {
 
 using lumo::AccountStep;
+using lumo::kThreadLetters;
 using lumo::RowAccount;
 using lumo::StepLine;
 using lumo::StepRace;
@@ -108,7 +109,7 @@ PlayedSchedule play(StepRace& race, std::mt19937& order, int length,
       cells, {.origin = {.recorded = true, .row = 0, .copier = filler}, .holds = StepRace::kRows});
   for (int s = 0; s < length; ++s) {
     race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
-    race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
+    race.step(kThreadLetters[std::uniform_int_distribution(0, 1)(order)]);
     // A writer's pair changes only with a draw of its own, so the pair it
     // is in now is that of every step it took just now.
     for (std::size_t t = played.steps.size(); t < race.taken().size(); ++t) {
@@ -167,7 +168,7 @@ std::string told(const PlayedSchedule& played, const RowAccount& account) {
   std::string text = "\nplayed:\n";
   for (const PlayedSchedule::Played& p : played.steps)
     if (copies(p.taken.line) || p.taken.line == StepLine::SetCurrent)
-      text += lumo::stepSentence(lumo::writerName(p.taken.writer), p.taken.line, p.taken.row) +
+      text += lumo::stepSentence(lumo::letterName(p.taken.writer), p.taken.line, p.taken.row) +
               " #" + std::to_string(p.by.pair) + "\n";
   text += "told:\n";
   for (const AccountStep& step : account.steps)

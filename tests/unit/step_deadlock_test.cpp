@@ -17,19 +17,19 @@ namespace {
 using lumo::LessonLine;
 using lumo::LessonLock;
 using lumo::LockScenario;
-using lumo::LockWriter;
 using lumo::StepDeadlock;
+using lumo::ThreadLetter;
 using Answer = StepDeadlock::Answer;
 
-constexpr LockWriter A = LockWriter::A;
-constexpr LockWriter B = LockWriter::B;
+constexpr ThreadLetter A = ThreadLetter::A;
+constexpr ThreadLetter B = ThreadLetter::B;
 
 // A step on a machine slowed down by sanitizers still ends well within this.
 constexpr std::chrono::milliseconds kPatientStep{30'000};
 
-std::string described(const std::vector<LockWriter>& schedule) {
+std::string described(const std::vector<ThreadLetter>& schedule) {
   std::string text;
-  for (const LockWriter w : schedule) text += w == A ? 'A' : 'B';
+  for (const ThreadLetter w : schedule) text += w == A ? 'A' : 'B';
   return text.empty() ? "(ningún paso)" : text;
 }
 
@@ -40,13 +40,13 @@ TEST(StepDeadlock, EveryStateTheModelReachesIsWhatTheRealThreadsShow) {
       SCOPED_TRACE(described(state.schedule));
       StepDeadlock real(scenario, kPatientStep);
       lumo::LockOrderModel model(scenario);
-      for (const LockWriter w : state.schedule) {
+      for (const ThreadLetter w : state.schedule) {
         const bool waits = lumo::lockTakenAt(model.next(w)) &&
-                           model.holder(*lumo::lockTakenAt(model.next(w))) == lumo::otherWriter(w);
+                           model.holder(*lumo::lockTakenAt(model.next(w))) == lumo::otherThread(w);
         ASSERT_EQ(real.step(w), waits ? Answer::Waits : Answer::Moved);
         ASSERT_TRUE(model.step(w));
       }
-      for (const LockWriter w : lumo::kLockWriters) {
+      for (const ThreadLetter w : lumo::kThreadLetters) {
         EXPECT_EQ(real.next(w), model.next(w));
         EXPECT_EQ(real.waiting(w), model.waiting(w));
       }
@@ -66,7 +66,7 @@ TEST(StepDeadlock, TheFewestStepsDeadlockTheThreadsAndUndoAndResetEndIt) {
   StepDeadlock race(LockScenario::OppositeOrders, kPatientStep);
   const auto fewest = lumo::fewestStepsToDeadlock(LockScenario::OppositeOrders);
   ASSERT_TRUE(fewest.has_value());
-  for (const LockWriter w : *fewest) race.step(w);
+  for (const ThreadLetter w : *fewest) race.step(w);
   ASSERT_TRUE(race.deadlocked());
   EXPECT_EQ(race.taken().back(),
             (StepDeadlock::Taken{.writer = B, .line = LessonLine::TakeQueue, .waited = true}));

@@ -21,8 +21,11 @@
 
 namespace {
 
+using lumo::kThreadLetters;
+using lumo::slotOf;
 using lumo::StepLine;
 using lumo::StepRace;
+using lumo::ThreadLetter;
 using Answer = StepRace::Answer;
 using namespace std::chrono_literals;
 
@@ -51,18 +54,14 @@ Snapshot snapshot(const RaceModel& model) {
   return {model.rows, model.buffer, model.current};
 }
 
-std::size_t index(StepRace::Writer writer) {
-  return writer == StepRace::Writer::A ? 0 : 1;
-}
-
 int damagedRows(const StepRace& race) {
   return lumo::countDamage(race.table()).damaged();
 }
 
 // Takes a step of writer on both, choosing row for a draw; checks the
 // answer against the model's.
-void stepBoth(StepRace& race, RaceModel& model, StepRace::Writer writer, int row) {
-  const std::size_t w = index(writer);
+void stepBoth(StepRace& race, RaceModel& model, ThreadLetter writer, int row) {
+  const std::size_t w = slotOf(writer);
   if (model.next(w) == StepLine::Draw && !model.writers[w].waiting) race.choose(row);
   const bool lockHeld = model.next(w) == StepLine::Wait && model.holder && *model.holder != w;
   const bool moves = model.step(w, row);
@@ -75,8 +74,8 @@ void stepBoth(StepRace& race, RaceModel& model, StepRace::Writer writer, int row
 
 void expectSame(const StepRace& race, const RaceModel& model) {
   ASSERT_EQ(snapshot(race), snapshot(model));
-  for (StepRace::Writer writer : StepRace::kWriters)
-    ASSERT_EQ(race.next(writer), model.next(index(writer)));
+  for (ThreadLetter writer : kThreadLetters)
+    ASSERT_EQ(race.next(writer), model.next(slotOf(writer)));
 }
 
 class RandomOrders : public testing::TestWithParam<bool> {};
@@ -94,7 +93,7 @@ TEST_P(RandomOrders, EveryStepLeavesWhatTheSequentialModelLeaves) {
     const int length = std::uniform_int_distribution(1, kLongestOrder)(order);
     bool damaged = false;
     for (int s = 0; s < length; ++s) {
-      const auto writer = StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)];
+      const auto writer = kThreadLetters[std::uniform_int_distribution(0, 1)(order)];
       stepBoth(race, model, writer, std::uniform_int_distribution(1, StepRace::kRows)(order));
       expectSame(race, model);
       if (locked) {
@@ -123,7 +122,7 @@ TEST(StepRace, UndoThenTheSameStepGivesTheSameBytesEveryTime) {
     for (int s = 0; s < length; ++s) {
       if (std::uniform_int_distribution(0, 2)(order) == 0)
         race.choose(std::uniform_int_distribution(1, StepRace::kRows)(order));
-      race.step(StepRace::kWriters[std::uniform_int_distribution(0, 1)(order)]);
+      race.step(kThreadLetters[std::uniform_int_distribution(0, 1)(order)]);
     }
     const Snapshot after = snapshot(race);
     const std::vector<StepRace::Taken> taken = race.taken();
@@ -154,22 +153,22 @@ TEST(StepRace, UndoWithNothingTakenChangesNothing) {
 TEST(StepRace, AWriterWaitingForTheLockCannotMoveUntilItIsLetIn) {
   StepRace race;
   race.setLocked(true);
-  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
-  EXPECT_EQ(race.lockHolder(), StepRace::Writer::A);
-  ASSERT_EQ(race.step(StepRace::Writer::B), Answer::WaitsForLock);
-  EXPECT_EQ(race.standing(StepRace::Writer::B), StepRace::Standing::WaitingForLock);
+  ASSERT_EQ(race.step(ThreadLetter::A), Answer::Moved);
+  EXPECT_EQ(race.lockHolder(), ThreadLetter::A);
+  ASSERT_EQ(race.step(ThreadLetter::B), Answer::WaitsForLock);
+  EXPECT_EQ(race.standing(ThreadLetter::B), StepRace::Standing::WaitingForLock);
   const Snapshot before = snapshot(race);
-  EXPECT_EQ(race.step(StepRace::Writer::B), Answer::CannotMove);
+  EXPECT_EQ(race.step(ThreadLetter::B), Answer::CannotMove);
   EXPECT_EQ(snapshot(race), before);
   // A runs its whole pair to the release, which lets B in.
-  while (race.next(StepRace::Writer::A) != StepLine::Release)
-    ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
-  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Moved);
+  while (race.next(ThreadLetter::A) != StepLine::Release)
+    ASSERT_EQ(race.step(ThreadLetter::A), Answer::Moved);
+  ASSERT_EQ(race.step(ThreadLetter::A), Answer::Moved);
   EXPECT_TRUE(race.taken().back().letIn);
-  EXPECT_EQ(race.lockHolder(), StepRace::Writer::B);
-  EXPECT_EQ(race.standing(StepRace::Writer::B), StepRace::Standing::AtLine);
-  EXPECT_EQ(race.next(StepRace::Writer::B), StepLine::Draw);
-  EXPECT_EQ(race.step(StepRace::Writer::A), Answer::WaitsForLock);
+  EXPECT_EQ(race.lockHolder(), ThreadLetter::B);
+  EXPECT_EQ(race.standing(ThreadLetter::B), StepRace::Standing::AtLine);
+  EXPECT_EQ(race.next(ThreadLetter::B), StepLine::Draw);
+  EXPECT_EQ(race.step(ThreadLetter::A), Answer::WaitsForLock);
 }
 
 // A draw that blocks until the test lets it go: the step cannot end in time.
@@ -195,18 +194,18 @@ class HeldDraw {
 TEST(StepRace, AStepThatDoesNotEndInTimeIsReportedAndRecordedWhenItEnds) {
   HeldDraw held;
   StepRace race([&] { return held.draw(); }, 50ms);
-  ASSERT_EQ(race.step(StepRace::Writer::A), Answer::Late);
-  EXPECT_EQ(race.standing(StepRace::Writer::A), StepRace::Standing::Moving);
-  EXPECT_EQ(race.step(StepRace::Writer::A), Answer::StillMoving);
+  ASSERT_EQ(race.step(ThreadLetter::A), Answer::Late);
+  EXPECT_EQ(race.standing(ThreadLetter::A), StepRace::Standing::Moving);
+  EXPECT_EQ(race.step(ThreadLetter::A), Answer::StillMoving);
   EXPECT_TRUE(race.taken().empty());
   // The other writer is not held back by it.
   race.choose(3);
-  ASSERT_EQ(race.step(StepRace::Writer::B), Answer::Moved);
+  ASSERT_EQ(race.step(ThreadLetter::B), Answer::Moved);
   held.release();
   Answer answer = Answer::StillMoving;
   for (auto deadline = std::chrono::steady_clock::now() + 60s;
        answer == Answer::StillMoving && std::chrono::steady_clock::now() < deadline;)
-    answer = race.step(StepRace::Writer::A);
+    answer = race.step(ThreadLetter::A);
   ASSERT_EQ(answer, Answer::Moved);
   ASSERT_EQ(race.taken().size(), 3u);
   EXPECT_EQ(race.taken()[1].line, StepLine::Draw);
@@ -260,7 +259,7 @@ TEST(StepRace, FewestStepsToATornAndToAnOverwrittenRowDamageTheRealTable) {
     StepRace race;
     for (const auto& [w, row] : steps) {
       if (row != 0) race.choose(row);
-      ASSERT_EQ(race.step(StepRace::kWriters[w]), Answer::Moved);
+      ASSERT_EQ(race.step(kThreadLetters[w]), Answer::Moved);
     }
     bool reached = false;
     for (int row = 1; row <= StepRace::kRows; ++row)
@@ -284,7 +283,7 @@ TEST(StepRace, AStartWithADamagedRowKeepsItAndCountsOnlyTheStepsDamage) {
 
   for (const auto& [w, row] : fewestStepsTo(lumo::RowState::Torn)) {
     if (row != 0) race.choose(row);
-    ASSERT_EQ(race.step(StepRace::kWriters[w]), Answer::Moved);
+    ASSERT_EQ(race.step(kThreadLetters[w]), Answer::Moved);
   }
   EXPECT_GT(race.damageMade().damaged(), 0);
   while (race.undo()) {

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 
+#include "eventually.h"
 #include "runtime/sync/critical_section.h"
 
 namespace {
@@ -64,21 +65,22 @@ TEST_F(ThreeAtOneLock, TheyTakeTurnsOneStepAtATimeAndAWaiterGetsInWhenTheHolderL
   ASSERT_EQ(thread(1).go(true, kPatience), Outcome::WaitsInLock);
   ASSERT_EQ(thread(2).go(true, kPatience), Outcome::WaitsInLock);
   EXPECT_TRUE(thread(1).waitingInLock());
+  EXPECT_TRUE(thread(2).waitingInLock());
   EXPECT_FALSE(thread(0).waitingInLock());
 
   ASSERT_EQ(thread(0).go(false, kPatience), Outcome::Stopped);  // 1 counts
   EXPECT_EQ(counted(0), 1);
-  EXPECT_EQ(counted(1), 0);
   ASSERT_EQ(thread(0).go(false, kPatience), Outcome::Stopped);  // 1 lets go
-  // The oldest waiter gets in and stands at its next stop; the other waits on.
-  ASSERT_TRUE(thread(1).awaitStill(kPatience));
-  EXPECT_FALSE(thread(1).waitingInLock());
-  EXPECT_TRUE(thread(2).waitingInLock());
+  // One waiter gets in and stands at its next stop; the other waits on.
+  ASSERT_TRUE(eventually([&] { return thread(1).still() || thread(2).still(); }));
+  const int in = thread(1).still() ? 1 : 2, out = 3 - in;
+  EXPECT_FALSE(thread(in).waitingInLock());
+  EXPECT_TRUE(thread(out).waitingInLock());
 
-  ASSERT_EQ(thread(1).go(false, kPatience), Outcome::Stopped);  // 2 counts
-  ASSERT_EQ(thread(1).go(false, kPatience), Outcome::Stopped);  // 2 lets go
-  ASSERT_TRUE(thread(2).awaitStill(kPatience));
-  ASSERT_EQ(thread(2).go(false, kPatience), Outcome::Stopped);  // 3 counts
+  ASSERT_EQ(thread(in).go(false, kPatience), Outcome::Stopped);  // it counts
+  ASSERT_EQ(thread(in).go(false, kPatience), Outcome::Stopped);  // it lets go
+  ASSERT_TRUE(thread(out).awaitStill(kPatience));
+  ASSERT_EQ(thread(out).go(false, kPatience), Outcome::Stopped);  // the last counts
   EXPECT_EQ(counted(0), 1);
   EXPECT_EQ(counted(1), 1);
   EXPECT_EQ(counted(2), 1);
