@@ -49,7 +49,9 @@ class Automation {
  public:
   virtual ~Automation() = default;
 
-  virtual std::vector<WindowInfo> windows() = 0;  // open windows, in opening order
+  // The open windows their threads have shown, as a user sees them (a window
+  // takes its saved placement before it shows), in opening order.
+  virtual std::vector<WindowInfo> windows() = 0;
   virtual std::vector<ControlInfo> controls(WindowId window) = 0;
   virtual bool press(WindowId window, int control) = 0;  // false: no such button
   // Types key (button_keys.h) into the window, where the focus is; false

@@ -390,6 +390,42 @@ Transcript raceAndMonitorScript() {
   return seen;
 }
 
+// A window is listed once its thread shows it, after it has taken its saved
+// placement: nothing finds it, or acts on it, in a placement about to change.
+Transcript showingScript() {
+  Transcript seen;
+  Session session;
+  Automation& ui = session.ui();
+  const WindowId frame = session.startToFrame();
+  struct NoEvents final : WindowEvents {
+    void post(int, int) override {}
+    void postChosen(int, int) override {}
+  } events;
+  WindowDefinition child;
+  child.kind = WindowKind::Child;
+  child.caption = "Sin mostrar";
+  child.width = 100;
+  child.height = 60;
+  WindowLayer& layer = testLayer();
+  const WindowId opened = layer.open(child, frame, events, {});
+  const auto listed = [&] {
+    for (const WindowInfo& window : ui.windows())
+      if (window.id == opened) return true;
+    return false;
+  };
+  EXPECT_FALSE(listed());
+  seen.push_back("listed before it shows " + std::to_string(listed()));
+  layer.place(opened, {{10, 10, 100, 60}, {.maximized = true}});
+  layer.show(opened);
+  EXPECT_TRUE(waitUntil(ui, listed));
+  seen.push_back("listed once shown, in its placement: maximised " +
+                 std::to_string(ui.windowState(opened)->maximized));
+  layer.destroy(opened);
+  EXPECT_TRUE(ui.close(frame));
+  EXPECT_TRUE(session.waitEnded());
+  return seen;
+}
+
 void expectSame(const Transcript& headless, const Transcript& qt) {
   for (std::size_t i = 0; i < std::max(headless.size(), qt.size()); ++i)
     EXPECT_EQ(i < headless.size() ? headless[i] : "(nothing)", i < qt.size() ? qt[i] : "(nothing)")
@@ -410,6 +446,10 @@ TEST(Conformance, MessageBoxesLookTheSameOnBothLayers) {
 
 TEST(Conformance, ArrangingDismissingAndClosingAgreeOnBothLayers) {
   expectSame(runOn(Backend::Headless, arrangingScript), runOn(Backend::Qt, arrangingScript));
+}
+
+TEST(Conformance, AWindowIsListedOnceShownInItsPlacementOnBothLayers) {
+  expectSame(runOn(Backend::Headless, showingScript), runOn(Backend::Qt, showingScript));
 }
 
 TEST(Conformance, WindowsGainTheFocusAlikeOnBothLayers) {

@@ -19,7 +19,7 @@ std::vector<ui::WindowInfo> HeadlessLayer::windows() {
   std::lock_guard lock(mutex_);
   std::vector<ui::WindowInfo> infos;
   for (const auto& [id, row] : windows_)
-    infos.push_back({id, row.kind, row.entry.definition.caption});
+    if (row.entry.shown) infos.push_back({id, row.kind, row.entry.definition.caption});
   return infos;
 }
 

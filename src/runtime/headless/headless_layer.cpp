@@ -112,6 +112,14 @@ void HeadlessLayer::destroy(ui::WindowId window) {
   refresh();
 }
 
+void HeadlessLayer::show(ui::WindowId window) {
+  std::lock_guard lock(mutex_);
+  if (Record* record = find(window)) {
+    record->shown = true;
+    changed();
+  }
+}
+
 ui::Placement HeadlessLayer::placement(ui::WindowId window) {
   std::lock_guard lock(mutex_);
   const Record* record = find(window);

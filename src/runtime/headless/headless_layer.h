@@ -27,7 +27,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
   ui::WindowId open(const ui::WindowDefinition& definition, ui::WindowId parent,
                     ui::WindowEvents& events, const ui::WindowSources& sources) override;
   void destroy(ui::WindowId window) override;
-  void show(ui::WindowId) override {}  // in memory, a window is on screen from open()
+  void show(ui::WindowId window) override;
   ui::Placement placement(ui::WindowId window) override;
   void place(ui::WindowId window, const ui::Placement& placement) override;
   void redisplay(ui::WindowId window) override;
@@ -92,6 +92,7 @@ class HeadlessLayer final : public ui::WindowLayer, public ui::Automation {
     const ui::LaneSource* lanes = nullptr;
     int focus = 0;
     bool focusChosen = false;  // a click gave a control the focus
+    bool shown = false;        // its thread has shown it: it is listed from then on
     ui::SizeReport sizeReport;
   };
   struct Box {

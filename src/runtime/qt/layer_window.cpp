@@ -203,6 +203,7 @@ void LayerWindow::setState(const ui::WindowState& state) {
 }
 
 void LayerWindow::show() {
+  shown_ = true;
   if (window().isVisible()) return;
   const QRect wanted = normal_;
   window().show();

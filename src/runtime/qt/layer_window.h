@@ -55,6 +55,8 @@ class LayerWindow : public QObject {
   virtual QWidget& window() const = 0;
   virtual void activate() = 0;
   void show();  // a top-level window appears in the placement and state set so far
+  // Whether its thread has shown it: from then on the user can act on it.
+  bool shown() const { return shown_; }
 
   ui::Geometry geometry() const;                   // normal (not maximised) geometry
   ui::Geometry frameGeometry() const;              // as it stands now, decorations included
@@ -121,6 +123,7 @@ class LayerWindow : public QObject {
   QWidget* sizeSource_ = nullptr;
   QRect normal_;
   std::optional<QRect> pendingNormal_;  // set while maximised or minimised
+  bool shown_ = false;
   ui::SizeReport sizeReport_;
 };
 

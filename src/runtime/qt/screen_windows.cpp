@@ -73,7 +73,7 @@ FrameWindow* ScreenWindows::frame() const {
 std::vector<ui::WindowInfo> ScreenWindows::windows() const {
   std::vector<ui::WindowInfo> result;
   for (const auto& [id, row] : windows_)
-    result.push_back(ui::WindowInfo{id, row.kind, row.entry->caption()});
+    if (row.entry->shown()) result.push_back(ui::WindowInfo{id, row.kind, row.entry->caption()});
   return result;
 }
 
