@@ -11,6 +11,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "qt_gui_support.h"
 #include "runtime/qt/dialog_units.h"
@@ -228,6 +231,25 @@ TEST(QtFrame, ChildWindowsHaveASpanishSystemMenuAndCtrlF4AsksTheActiveOneToClose
     EXPECT_EQ(shownEntries(gui::layer().widget(sizable.id())),
               (std::vector<std::string>{"&Restaurar", "&Mover", "&Tamaño", "Ma&ximizar",
                                         "&Cerrar\tCtrl+F4"}));
+  });
+
+  // Every child window shows the same pictures beside its entries, drawn
+  // once for them all: the two windows' entries share each picture.
+  gui::layer().onDisplay([&] {
+    const auto pictures = [](QWidget* window) {
+      std::map<std::string, qint64> keys;
+      for (QAction* action : static_cast<QMdiSubWindow*>(window)->systemMenu()->actions())
+        if (!action->icon().isNull())
+          keys[action->text().toStdString()] = action->icon().cacheKey();
+      return keys;
+    };
+    const auto fixedPictures = pictures(gui::layer().widget(fixed.id()));
+    const auto sizablePictures = pictures(gui::layer().widget(sizable.id()));
+    ASSERT_FALSE(fixedPictures.empty());
+    for (const auto& [entry, key] : fixedPictures) {
+      ASSERT_TRUE(sizablePictures.contains(entry)) << entry;
+      EXPECT_EQ(sizablePictures.at(entry), key) << entry;
+    }
   });
 
   struct Case {

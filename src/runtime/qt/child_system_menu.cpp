@@ -1,6 +1,8 @@
 #include "runtime/qt/child_system_menu.h"
 
 #include <QAction>
+#include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -34,6 +36,35 @@ constexpr std::array<Naming, 7> kNamings{{
     {"&Close", "&Cerrar\tCtrl+F4"},
 }};
 
+// The pictures of the system menu's entries, one set for every sub-window
+// of an area: Qt draws them anew for each sub-window, some 14 KB of pictures
+// a window, and every window shows the same ones. It goes with the area.
+class SharedMenuIcons final : public QObject {
+ public:
+  static constexpr auto kName = "lumo-shared-menu-icons";
+
+  explicit SharedMenuIcons(QObject& area) : QObject(&area) {
+    setObjectName(QString::fromLatin1(kName));
+  }
+
+  // The picture every sub-window shows for entry, the first one drawn.
+  QIcon shared(const QString& entry, const QIcon& drawn) {
+    auto kept = icons_.find(entry);
+    if (kept == icons_.end()) kept = icons_.insert(entry, drawn);
+    return *kept;
+  }
+
+ private:
+  QHash<QString, QIcon> icons_;
+};
+
+SharedMenuIcons& menuIconsOf(QMdiArea& area) {
+  if (auto* found = area.findChild<QObject*>(QString::fromLatin1(SharedMenuIcons::kName),
+                                             Qt::FindDirectChildrenOnly))
+    return static_cast<SharedMenuIcons&>(*found);
+  return *new SharedMenuIcons(area);
+}
+
 }  // namespace
 
 void addChildWindowKeys(QMainWindow& frame, QMdiArea& area) {
@@ -50,8 +81,11 @@ void addChildWindowKeys(QMainWindow& frame, QMdiArea& area) {
 void nameSystemMenu(QMdiSubWindow& sub) {
   QMenu* menu = sub.systemMenu();
   if (menu == nullptr) return;
+  SharedMenuIcons* icons = sub.mdiArea() != nullptr ? &menuIconsOf(*sub.mdiArea()) : nullptr;
   for (QAction* action : menu->actions()) {
     if (action->isSeparator()) continue;
+    if (icons != nullptr && !action->icon().isNull())
+      action->setIcon(icons->shared(action->text(), action->icon()));
     const auto naming = std::find_if(kNamings.begin(), kNamings.end(), [&](const Naming& n) {
       return action->text() == QString::fromLatin1(n.qt);
     });

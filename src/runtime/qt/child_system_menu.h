@@ -15,7 +15,8 @@ namespace rt::qt {
 // The frame's keys for its active child window: Ctrl+F4 and Alt+-.
 void addChildWindowKeys(QMainWindow& frame, QMdiArea& area);
 // Gives the sub-window's own system menu its Spanish names and drops the
-// entries this program has no use for.
+// entries this program has no use for; its entries' pictures are those of
+// every other sub-window of its area.
 void nameSystemMenu(QMdiSubWindow& sub);
 
 }  // namespace rt::qt
