@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "race_account/replay_plan.h"
-#include "step_race/lines_board.h"
 #include "step_race/step_race.h"
+#include "stepping/lines_board.h"
 
 namespace lumo {
 

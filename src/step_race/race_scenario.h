@@ -9,7 +9,7 @@
 
 #include "step_race/step_race.h"
 #include "step_race/step_race_goal.h"
-#include "step_race/step_scenario.h"
+#include "stepping/step_scenario.h"
 
 namespace lumo {
 

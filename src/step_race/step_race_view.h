@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "step_race/lines_board.h"
 #include "step_race/step_race.h"
+#include "stepping/lines_board.h"
+#include "stepping/program_marks.h"
 
 namespace lumo {
-
-// How a program's next line is marked, and the line a writer waits at.
-inline const rt::ui::LineMark kNextStepMark{rt::ui::LineTone::Caution, "siguiente paso"};
-inline const rt::ui::LineMark kWaitingForQueueLock{rt::ui::LineTone::Alert, "esperando QueueLock"};
 
 // "Actual: 3", "C0: 3 (de la fila 3)", ..., then each writer's n and the
 // row chosen for the next draw, if any.

@@ -15,7 +15,7 @@
 #include "runtime/threads/start.h"
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
-#include "step_race/lines_board.h"
+#include "stepping/lines_board.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/step_race_window.h"
 #include "windows/test_window_look.h"

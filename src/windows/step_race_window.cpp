@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "deadlock/deadlock_scenario.h"
 #include "race_account/replay_scenario.h"
 #include "runtime/basics/contract.h"
-#include "step_race/deadlock_scenario.h"
 #include "step_race/race_scenario.h"
 #include "step_race/step_race.h"
-#include "step_race/step_scenario.h"
+#include "stepping/step_scenario.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/test_window_look.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "deadlock/step_deadlock.h"
-#include "step_race/lines_board.h"
+#include "stepping/lines_board.h"
 
 namespace lumo {
 

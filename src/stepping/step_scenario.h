@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shared_state/queue_list_source.h"
-#include "step_race/lines_board.h"
+#include "stepping/lines_board.h"
 
 namespace lumo {
 

@@ -1,4 +1,4 @@
-#include "step_race/lines_board.h"
+#include "stepping/lines_board.h"
 
 namespace lumo {
 

@@ -1,8 +1,8 @@
-#include "step_race/step_deadlock_view.h"
+#include "deadlock/step_deadlock_view.h"
 
 #include "deadlock/deadlock_watch.h"
 #include "deadlock/lesson_locks.h"
-#include "step_race/step_race_view.h"
+#include "stepping/program_marks.h"
 
 namespace lumo {
 namespace {

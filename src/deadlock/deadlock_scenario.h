@@ -8,7 +8,7 @@
 #include <string>
 
 #include "deadlock/step_deadlock.h"
-#include "step_race/step_scenario.h"
+#include "stepping/step_scenario.h"
 
 namespace lumo {
 

@@ -1,9 +1,9 @@
-#include "step_race/deadlock_scenario.h"
+#include "deadlock/deadlock_scenario.h"
 
 #include <vector>
 
+#include "deadlock/step_deadlock_view.h"
 #include "runtime/basics/contract.h"
-#include "step_race/step_deadlock_view.h"
 
 namespace lumo {
 
