@@ -30,4 +30,7 @@ void safePass(int pairs);
 // The same pairs without QueueLock.
 void unsafePass(int pairs);
 
+// Read/write-back pairs a writer window runs on each timer tick.
+inline constexpr int kPairsPerTick = 10000;
+
 }  // namespace lumo

@@ -1,8 +1,8 @@
 #include "windows/critical_section_launcher.h"
 
+#include "window_skeleton/test_launcher.h"
 #include "windows/queue_viewer.h"
 #include "windows/queue_writer_window.h"
-#include "windows/test_launcher.h"
 
 namespace lumo {
 namespace {

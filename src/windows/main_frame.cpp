@@ -1,12 +1,12 @@
 #include "windows/main_frame.h"
 
+#include "deadlock/deadlock_launcher.h"
 #include "frame_status/race_counters.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/threads/start.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "windows/critical_section_launcher.h"
-#include "windows/deadlock_launcher.h"
 #include "windows/queue_writer_window.h"
 #include "windows/semaphore_window.h"
 #include "windows/step_race_window.h"

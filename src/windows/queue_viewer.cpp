@@ -13,8 +13,8 @@
 #include "shared_state/writer_pause.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
+#include "window_skeleton/test_window_look.h"
 #include "windows/row_account_window.h"
-#include "windows/test_window_look.h"
 
 namespace lumo {
 namespace {

@@ -15,7 +15,7 @@
 #include "shared_state/row_writes.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 
 namespace lumo {
 namespace {

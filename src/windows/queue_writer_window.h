@@ -13,7 +13,4 @@ rt::ui::WindowDefinition accesoInseguroDefinition();
 void AccesoSeguro();
 void AccesoInseguro();
 
-// Read/write-back pairs a writer runs on each timer tick.
-inline constexpr int kPairsPerTick = 10000;
-
 }  // namespace lumo

@@ -17,8 +17,8 @@
 #include "shared_state/global_queue.h"
 #include "stepping/lines_board.h"
 #include "window_skeleton/procedure_window.h"
+#include "window_skeleton/test_window_look.h"
 #include "windows/step_race_window.h"
-#include "windows/test_window_look.h"
 
 namespace lumo {
 namespace {

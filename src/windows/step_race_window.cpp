@@ -14,7 +14,7 @@
 #include "step_race/step_race.h"
 #include "stepping/step_scenario.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 
 namespace lumo {
 namespace {

@@ -1,12 +1,11 @@
 #pragma once
-// CarreraPasoAPaso: the step-by-step race. A child window of the frame, on
-// a thread of its own, where the learner moves two real writer threads over
-// a table of four rows one step at a time, sees the buffer, both programs
-// and every step taken, and can undo, start over and add a lock. Its other
-// scenario, "Interbloqueo", moves two real threads over QueueLock and
-// TallyLock taken in opposite orders (or, with "Mismo orden", in one) up to
-// a deadlock. Opened from a damaged row's account, it replays the row's
-// story: "Siguiente" takes the replay's next step.
+// CarreraPasoAPaso: the step window. A child window of the frame, on a
+// thread of its own, where the learner moves real threads one step at a
+// time through the scenarios of the lessons (stepping/step_scenario.h), the
+// race first, and sees their programs, what they share and every step
+// taken; key E moves on to the next scenario. Opened from a damaged row's
+// account, it replays the row's story in the race: "Siguiente" takes the
+// replay's next step.
 
 #include "race_account/replay_plan.h"
 #include "race_account/replay_text.h"

@@ -13,7 +13,7 @@
 #include "ui/column_format.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 #include "windows/trace_saving.h"
 
 namespace lumo {

@@ -21,8 +21,8 @@
 #include "ui/events.h"
 #include "ui/list_source.h"
 #include "ui/window_definition.h"
+#include "window_skeleton/test_window_look.h"
 #include "windows/main_frame.h"
-#include "windows/test_window_look.h"
 
 namespace gui {
 

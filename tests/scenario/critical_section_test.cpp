@@ -6,11 +6,11 @@
 
 #include "frame_status/writer_passes.h"
 #include "shared_state/global_queue.h"
+#include "shared_state/queue_writes.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
 #include "windows/critical_section_launcher.h"
 #include "windows/main_frame.h"
-#include "windows/queue_writer_window.h"
 
 namespace {
 

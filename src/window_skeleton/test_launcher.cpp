@@ -1,9 +1,9 @@
-#include "windows/test_launcher.h"
+#include "window_skeleton/test_launcher.h"
 
 #include "runtime/basics/contract.h"
 #include "shared_state/queue_writes.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 
 namespace lumo {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/lock_order_writer_window.h"
+#include "deadlock/lock_order_writer_window.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,11 +10,11 @@
 #include "runtime/threads/thread_priority.h"
 #include "runtime/windowing/window.h"
 #include "shared_state/first_damage.h"
+#include "shared_state/queue_writes.h"
 #include "shared_state/row_writes.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/queue_writer_window.h"
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 
 namespace lumo {
 namespace {

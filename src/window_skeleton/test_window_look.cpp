@@ -1,4 +1,4 @@
-#include "windows/test_window_look.h"
+#include "window_skeleton/test_window_look.h"
 
 namespace lumo {
 

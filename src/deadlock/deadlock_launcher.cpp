@@ -1,7 +1,7 @@
-#include "windows/deadlock_launcher.h"
+#include "deadlock/deadlock_launcher.h"
 
-#include "windows/lock_order_writer_window.h"
-#include "windows/test_launcher.h"
+#include "deadlock/lock_order_writer_window.h"
+#include "window_skeleton/test_launcher.h"
 
 namespace lumo {
 namespace {
