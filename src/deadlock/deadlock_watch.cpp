@@ -113,8 +113,7 @@ std::vector<Cycle> CycleConfirmer::look(std::vector<Cycle> now) {
 
 std::string waitText(const Cycle& cycle, std::size_t link, const ThreadNamer& nameOf) {
   const std::uint32_t owner = cycle[(link + 1) % cycle.size()].thread;
-  return "espera " + lockName(static_cast<LessonLock>(cycle[link].lock)) + " (lo tiene " +
-         nameOf(owner) + ")";
+  return "espera " + numberedLockName(cycle[link].lock) + " (lo tiene " + nameOf(owner) + ")";
 }
 
 std::string cycleText(const Cycle& cycle, const ThreadNamer& nameOf) {

@@ -28,6 +28,10 @@ std::string lockName(LessonLock lock) {
   return lock == LessonLock::Queue ? "QueueLock" : "TallyLock";
 }
 
+std::string numberedLockName(std::uint32_t lock) {
+  return lockName(static_cast<LessonLock>(lock));
+}
+
 LockWaiter::LockWaiter(std::uint32_t thread) : thread_(thread) {
   std::lock_guard lock(listMutex);
   listed.push_back(this);

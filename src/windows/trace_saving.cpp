@@ -29,17 +29,8 @@ rt::ui::MessageBoxRequest traceSavedBox(const std::string& path) {
   return request;
 }
 
-namespace {
-
-// The lesson's locks by the names the program gives them.
-std::string programLockName(std::uint32_t lock) {
-  return lockName(static_cast<LessonLock>(lock));
-}
-
-}  // namespace
-
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
-  if (rt::replaceFile(path, traceJson(snapshot, programLockName))) return true;
+  if (rt::replaceFile(path, traceJson(snapshot, numberedLockName))) return true;
   rt::messageBox(traceNotSavedBox(path));
   return false;
 }
@@ -48,7 +39,7 @@ void startRequestedTrace() {
   const std::optional<rt::TraceRequest> request = rt::requestedTrace();
   if (!request) return;
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
-                                runTrace(rt::capture::history(), programLockName));
+                                runTrace(rt::capture::history(), numberedLockName));
 }
 
 void finishRequestedTrace() {

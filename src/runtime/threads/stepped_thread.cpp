@@ -7,7 +7,9 @@
 namespace rt {
 
 SteppedThread::SteppedThread(Program program, Begins begins)
-    : program_(std::move(program)), toPark_(begins == Begins::Parked), thread_([this] { run(); }) {}
+    : program_(std::move(program)),
+      toPark_(begins == Begins::Parked),
+      thread_([this] { program_(*this); }) {}
 
 SteppedThread::~SteppedThread() {
   {
@@ -16,10 +18,6 @@ SteppedThread::~SteppedThread() {
   }
   changed_.notify_all();
   thread_.join();
-}
-
-void SteppedThread::run() {
-  program_(*this);
 }
 
 SteppedThread::Outcome SteppedThread::go(bool expectWait, std::chrono::milliseconds timeout) {

@@ -77,7 +77,6 @@ class SteppedThread {
   const std::function<bool()>& giveUp() const { return giveUp_; }
 
  private:
-  void run();
   void setWaitingInLock(bool waiting);
 
   const Program program_;
