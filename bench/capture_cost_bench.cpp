@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "race/critical_section_launcher.h"
+#include "race/queue_writer_window.h"
 #include "runtime/capture/thread_capture.h"
 #include "runtime/queue/random.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_lock.h"
 #include "shared_state/queue_writes.h"
-#include "windows/critical_section_launcher.h"
-#include "windows/queue_writer_window.h"
 
 namespace {
 

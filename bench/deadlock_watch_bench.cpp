@@ -28,7 +28,7 @@ constexpr const char* kWatcherThread = "VigiaInterbloqu";
 void DeadlockWatcherWithHundredLessonWriters(benchmark::State& state) {
   double percent = 0;
   bench::runOnQt("lumo-bench-watch", [&](rt::ui::Automation& ui) {
-    ui.chooseMenu(lumo::kMenuDeadlock);
+    ui.chooseMenu(lumo::lessonMenuCommand("Interbloqueo"));
     const auto launcher = bench::windowCalled(ui, "Interbloqueo");
     for (int i = 0; i < kWriters; ++i) ui.press(launcher, kOrder12Button);
     bench::windowCalled(ui, "Orden 1-2: QueueLock, luego TallyLock", kWriters);

@@ -81,7 +81,7 @@ void MonitorWithHundredLockedWriters(benchmark::State& state) {
   const auto display = static_cast<pid_t>(syscall(SYS_gettid));
   Tally without, with;
   bench::runOnQt("lumo-bench-monitor", [&](rt::ui::Automation& ui) {
-    ui.chooseMenu(lumo::kMenuCriticalSections);
+    ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas"));
     const auto launcher = bench::windowCalled(ui, "Caption");
     for (int i = 0; i < kWriters; ++i) ui.press(launcher, kLockedWriterButton);
     bench::windowCalled(ui, "Modificando Global Queue", kWriters);

@@ -47,9 +47,8 @@ void MonitorRefreshWithHundredLockedWriters(benchmark::State& state) {
   // Ten seconds of history first, as when the monitor opens.
   std::int64_t at = 0;
   for (; at < 10'000 * kMs; at += kRefreshNs) tally.take(refreshFrom(at));
-  const lumo::LocksNow locks{
-      .locks = {{.lock = lumo::LessonLock::Queue, .holder = 1, .queued = 1, .waiters = {}}},
-      .deadlocks = {}};
+  const lumo::LocksNow locks{.locks = {{.name = "QueueLock", .holder = 1, .queued = 1}},
+                             .faults = {}};
   for (auto _ : state) {
     state.PauseTiming();
     const rt::capture::Snapshot news = refreshFrom(at);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "qt_program.h"
+#include "step_window/step_window.h"
 #include "windows/main_frame.h"
-#include "windows/step_race_window.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "frame_status/race_counters.h"
+#include "race/critical_section_launcher.h"
+#include "race/queue_writer_window.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_list_source.h"
 #include "shared_state/queue_writes.h"
 #include "ui/column_format.h"
 #include "ui/picture.h"
-#include "windows/critical_section_launcher.h"
-#include "windows/queue_writer_window.h"
 
 namespace {
 

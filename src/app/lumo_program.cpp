@@ -2,11 +2,16 @@
 
 #include "app/module.h"
 #include "app/program_main.h"
+#include "lesson/lessons.h"
 
 namespace lumo {
 
-rt::Program program() {
-  return {moduleInit, programMain, moduleTerm};
+rt::Program program(std::vector<Lesson> lessons) {
+  return {[lessons = std::move(lessons)] {
+            useLessons(lessons);
+            moduleInit();
+          },
+          programMain, moduleTerm};
 }
 
 }  // namespace lumo

@@ -1,7 +1,7 @@
 #include "app/module.h"
 
 #include "app/program_main.h"
-#include "deadlock/deadlock_watch.h"
+#include "lesson/lessons.h"
 #include "positions/position_store_instance.h"
 #include "runtime/capture/capture_history.h"
 #include "runtime/queue/random.h"
@@ -38,11 +38,11 @@ void moduleInit() {
   TextMatcher = rt::TextMatcher();
   createPositionStore();
   startCapture();
-  startDeadlockWatch();
+  startLessonWatches();
 }
 
 void moduleTerm() {
-  stopDeadlockWatch();
+  stopLessonWatches();
   rt::capture::stopCollector();
   finishRequestedTrace();
   destroyPositionStore();

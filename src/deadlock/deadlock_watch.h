@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "deadlock/wait_for_graph.h"
+#include "lesson/lesson.h"
 
 namespace lumo {
 
@@ -41,8 +41,6 @@ class CycleConfirmer {
  private:
   std::vector<Cycle> last_;
 };
-
-using ThreadNamer = std::function<std::string(std::uint32_t)>;
 
 // "espera TallyLock (lo tiene OrdenB 2)": what the thread of the cycle's
 // link waits for, and who has it; nameOf names a thread by its number.

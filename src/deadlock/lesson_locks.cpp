@@ -29,7 +29,9 @@ std::string lockName(LessonLock lock) {
 }
 
 std::string numberedLockName(std::uint32_t lock) {
-  return lockName(static_cast<LessonLock>(lock));
+  for (const LessonLock known : kLessonLocks)
+    if (static_cast<std::uint32_t>(known) == lock) return lockName(known);
+  return {};
 }
 
 LockWaiter::LockWaiter(std::uint32_t thread) : thread_(thread) {

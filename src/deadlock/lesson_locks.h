@@ -22,7 +22,8 @@ enum class LessonLock : std::uint32_t { Queue = 1, Tally = 2 };
 inline constexpr LessonLock kLessonLocks[] = {LessonLock::Queue, LessonLock::Tally};
 rt::CriticalSection& lockOf(LessonLock lock);
 std::string lockName(LessonLock lock);
-// A lesson lock by the number the wait-for graph and the trace give it.
+// A lesson lock by the number the wait-for graph and the trace give it;
+// empty for a number no lesson lock has.
 std::string numberedLockName(std::uint32_t lock);
 
 // A writer of the lesson, listed for the watcher while it exists. thread

@@ -1,6 +1,5 @@
 #include "frame_status/race_counters.h"
 
-#include "deadlock/deadlock_watch.h"
 #include "runtime/capture/trace_writer.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
@@ -8,20 +7,20 @@
 
 namespace lumo {
 
-RaceCounters::RaceCounters() : refill_(lastRefill()) {}
+RaceCounters::RaceCounters(std::function<FaultNotice()> faults)
+    : faults_(std::move(faults)), refill_(lastRefill()) {}
 
 std::uint64_t RaceCounters::changeCount() const {
   // Refills move the queue's count too; writers opening or closing may not.
   return GlobalQueue.changeCount() + writerChanges() + rt::capture::traceNotice().changes +
-         deadlockNews().changes + pauseChanges();
+         (faults_ ? faults_().changes : 0) + pauseChanges();
 }
 
 void RaceCounters::sample() {
   const auto now = std::chrono::steady_clock::now();
   const rt::capture::TraceNotice trace = rt::capture::traceNotice();
   traceNotice_ = {trace.text, trace.description};
-  const DeadlockNews news = deadlockNews();
-  deadlock_ = {news.headline, news.text};
+  fault_ = faults_ ? faults_().zone : rt::ui::ZoneText{};
   const std::optional<PauseNotice> pause = pauseNotice();
   pause_ = pause ? rt::ui::ZoneText{pause->text, pause->description} : rt::ui::ZoneText{};
   counts_.writers = openWriterCounts();

@@ -31,7 +31,7 @@ class ThreadMonitorBoard final : public rt::ui::LaneSource {
   std::vector<rt::ui::LaneKey> legend() const override { return monitorLegend(); }
 
   // A line per program lock (who holds it, how many wait, who they are),
-  // then one per deadlock.
+  // then one per fault a lesson confirmed.
   const rt::ui::ListSource& locks() const { return locks_; }
   // A line per thread.
   const rt::ui::ListSource& table() const { return table_; }

@@ -6,8 +6,6 @@
 #include <optional>
 
 #include "capture_readers/thread_states.h"
-#include "deadlock/deadlock_watch.h"
-#include "deadlock/lesson_locks.h"
 #include "runtime/capture/thread_capture.h"
 
 namespace lumo {
@@ -111,25 +109,19 @@ std::vector<rt::ui::LaneSegment> laneSegments(const std::vector<StateRun>& runs)
 }
 
 // The lock the thread said it waits for, if any.
-const LockState* lockWaitedBy(const LocksNow& locks, std::uint32_t thread) {
-  for (const LockState& lock : locks.locks)
+const ShownLock* lockWaitedBy(const LocksNow& locks, std::uint32_t thread) {
+  for (const ShownLock& lock : locks.locks)
     if (std::find(lock.waiters.begin(), lock.waiters.end(), thread) != lock.waiters.end())
       return &lock;
   return nullptr;
 }
 
-// How a wait for a lock the thread said it waits for is drawn.
-ThreadState waitStateOf(const LockState& lock) {
-  return lock.lock == LessonLock::Tally ? ThreadState::TallyWait : ThreadState::LockWait;
-}
-
-// "en interbloqueo: espera TallyLock (lo tiene OrdenB 2); " for a thread
-// in a deadlock, else nothing.
-std::string deadlockPrefix(const LocksNow& locks, std::uint32_t thread, const ThreadNamer& nameOf) {
-  for (const Cycle& cycle : locks.deadlocks)
-    for (std::size_t link = 0; link < cycle.size(); ++link)
-      if (cycle[link].thread == thread)
-        return "en interbloqueo: " + waitText(cycle, link, nameOf) + "; ";
+// What a fault that holds the thread says of it, and "; ", before its
+// lane's description; else nothing.
+std::string faultPrefix(const LocksNow& locks, std::uint32_t thread) {
+  for (const ShownFault& fault : locks.faults)
+    for (const auto& [held, words] : fault.threads)
+      if (held == thread) return words + "; ";
   return {};
 }
 
@@ -165,20 +157,19 @@ std::string MonitorTally::nameOf(std::uint32_t number) const {
 
 MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activities,
                                Detail detail) const {
-  const ThreadNamer namer = [this](std::uint32_t number) { return nameOf(number); };
   MonitorView view;
-  for (const LockState& lock : locks.locks) {
-    LockLine& line = view.locks.emplace_back(LockLine{
-        .lock = lockName(lock.lock), .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
+  for (const ShownLock& lock : locks.locks) {
+    LockLine& line = view.locks.emplace_back(
+        LockLine{.lock = lock.name, .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
     line.waiting = lock.queued;
     for (const std::uint32_t waiter : lock.waiters)
       line.waiters += (line.waiters.empty() ? "" : ", ") + nameOf(waiter);
   }
-  for (const Cycle& cycle : locks.deadlocks)
-    view.locks.push_back({.lock = kDeadlockLine,
+  for (const ShownFault& fault : locks.faults)
+    view.locks.push_back({.lock = fault.title,
                           .owner = {},
-                          .waiting = static_cast<int>(cycle.size()),
-                          .waiters = cycleText(cycle, namer)});
+                          .waiting = static_cast<int>(fault.threads.size()),
+                          .waiters = fault.text});
   for (const Thread& thread : threads_) {
     const rt::capture::ThreadHistory& about = thread.about;
     const auto found = std::find_if(activities.begin(), activities.end(),
@@ -190,16 +181,16 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
     // runs from the last recorded moment to now.
     // A wait still going on is recorded only once it ends; a thread that
     // says it waits is shown waiting meanwhile.
-    const LockState* waited = ended ? nullptr : lockWaitedBy(locks, about.number);
+    const ShownLock* waited = ended ? nullptr : lockWaitedBy(locks, about.number);
     std::optional<OpenState> open;
     if (const auto current = ended    ? std::nullopt
-                             : waited ? std::optional(waitStateOf(*waited))
+                             : waited ? std::optional(waited->waitState)
                                       : stateNow(about.counters, found->second))
       open = OpenState{std::max(thread.tally.lastRecorded(), begin), *current};
-    const std::string deadlocked = deadlockPrefix(locks, about.number, namer);
+    const std::string inFault = faultPrefix(locks, about.number);
     rt::ui::Lane& lane = view.lanes.emplace_back();
     lane.name = about.name;
-    lane.marked = !deadlocked.empty();
+    lane.marked = !inFault.empty();
     lane.segments = laneSegments(thread.tally.runs(open));
     if (detail == Detail::Drawing) continue;
     const auto times = thread.tally.stateTimes(open);
@@ -208,10 +199,10 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
       for (std::size_t s = 0; s < shares.size(); ++s)
         shares[s] = static_cast<double>(times[s]) / static_cast<double>(now - begin);
     const std::string shownNow = ended    ? std::string("terminado")
-                                 : waited ? "espera " + lockName(waited->lock)
+                                 : waited ? "espera " + waited->name
                                  : open   ? std::string(stateName(open->state))
                                           : std::string("en otra tarea");
-    lane.description = deadlocked + laneDescription(shownNow, shares);
+    lane.description = inFault + laneDescription(shownNow, shares);
     view.rows.push_back(tableRow(about, thread.tally, begin, now, shares));
   }
   return view;

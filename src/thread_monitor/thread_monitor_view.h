@@ -2,33 +2,32 @@
 // What the thread monitor shows, decided once from the capture: a lane
 // per thread over the last kMonitorSpan with its state now and the share of
 // each state, a line per program lock (who holds it, how many wait, who
-// they are) and one per deadlock, the lanes of deadlocked threads marked,
-// and a table row per thread (ticks and pairs per second, time waiting, mean
-// and 99th percentile wait, hand-overs received, tries given up, events
-// dropped). Decided here once: both window layers show the view it returns.
+// they are) and one per fault a lesson confirmed (a deadlock), the lanes of
+// the threads it holds marked, and a table row per thread (ticks and pairs
+// per second, time waiting, mean and 99th percentile wait, hand-overs
+// received, tries given up, events dropped). Decided here once: both window layers show the view it
+// returns.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "capture_readers/thread_tally.h"
-#include "deadlock/lesson_locks.h"
-#include "deadlock/wait_for_graph.h"
+#include "lesson/lesson.h"
 #include "runtime/capture/capture_history.h"
 #include "ui/lane_source.h"
 
 namespace lumo {
 
 // A line of the locks' list: a lock, who holds it ("nadie" when nobody
-// does), how many wait and the names of those known to; or a deadlock,
-// kDeadlockLine, how many threads it holds and what each waits for.
+// does), how many wait and the names of those known to; or a fault a
+// lesson confirmed, how many threads it holds and what it says of them.
 struct LockLine {
   std::string lock, owner;
   int waiting = 0;
   std::string waiters;
   bool operator==(const LockLine&) const = default;
 };
-inline constexpr const char* kDeadlockLine = "Interbloqueo";
 
 // One line of the table, each figure as shown.
 struct ThreadRow {
@@ -43,21 +42,11 @@ struct MonitorView {
   std::vector<ThreadRow> rows;
 };
 
-// What a program lock looked like when the snapshot was taken: its
-// holder, the threads in its line, and those of them that said they wait
-// for it (the deadlock lesson's writers do), by capture number.
-struct LockState {
-  LessonLock lock = LessonLock::Queue;
-  std::uint32_t holder = 0;  // 0: nobody
-  int queued = 0;
-  std::vector<std::uint32_t> waiters;
-};
-
-// What the monitor is told of the program's locks: each lock, and the
-// deadlocks the watcher has confirmed.
+// What the lessons tell the monitor of their locks and of the faults their
+// watchers confirmed.
 struct LocksNow {
-  std::vector<LockState> locks;
-  std::vector<Cycle> deadlocks;
+  std::vector<ShownLock> locks;
+  std::vector<ShownFault> faults;
 };
 
 // What a view holds: the lanes' drawing and the lock's line always; the
@@ -78,7 +67,7 @@ class MonitorTally {
 
   // The view at the last take; activities: each thread's activity now, by
   // number (a thread missing is taken as ended). A thread known to wait for
-  // a lock is shown waiting, and one in a deadlock has its lane marked.
+  // a lock is shown waiting, and one a fault holds has its lane marked.
   MonitorView view(const LocksNow& locks, const Activities& activities, Detail detail) const;
 
  private:

@@ -1,14 +1,14 @@
 #include "windows/main_frame.h"
 
-#include "deadlock/deadlock_launcher.h"
+#include <algorithm>
+
 #include "frame_status/race_counters.h"
+#include "lesson/lessons.h"
+#include "runtime/basics/contract.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/threads/start.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
-#include "windows/critical_section_launcher.h"
-#include "windows/queue_writer_window.h"
-#include "windows/semaphore_window.h"
 #include "windows/step_race_window.h"
 #include "windows/thread_monitor_window.h"
 
@@ -17,30 +17,74 @@ namespace {
 
 using rt::ui::StandardAction;
 
+// The lessons' entries in the menu's order: those before the tools, then
+// those after.
+std::vector<const LessonEntry*> menuLessons() {
+  std::vector<const LessonEntry*> entries = lessonEntries(MenuPlace::BeforeTools);
+  const std::vector<const LessonEntry*> after = lessonEntries(MenuPlace::AfterTools);
+  entries.insert(entries.end(), after.begin(), after.end());
+  return entries;
+}
+
+// The entry the command names, if it names a lesson's.
+const LessonEntry* lessonEntryOf(int command) {
+  const std::vector<const LessonEntry*> entries = menuLessons();
+  const int index = kMenuFirstLesson - command;
+  return index >= 0 && index < static_cast<int>(entries.size())
+             ? entries[static_cast<std::size_t>(index)]
+             : nullptr;
+}
+
+rt::ui::MenuEntry lessonItem(const LessonEntry& entry) {
+  return {entry.text, entry.label, lessonMenuCommand(entry.text), "", StandardAction::None};
+}
+
 class MainWindow final : public ProcedureWindow {
  public:
   explicit MainWindow(rt::Window& window) : ProcedureWindow("Main", window) {}
 
   Level takeAccepted() override {
-    switch (rt::acceptedControl()) {
-      case kMenuCriticalSections: rt::start(TestCriticalSection, kProcedureStack); break;
-      case kMenuSemaphores: rt::start(TestSemaforo, kProcedureStack); break;
+    switch (const int command = rt::acceptedControl()) {
       case kMenuStepRace: rt::start(CarreraPasoAPaso, kProcedureStack); break;
       case kMenuThreadMonitor: rt::start(MonitorDeHilos, kProcedureStack); break;
-      case kMenuDeadlock: rt::start(TestInterbloqueo, kProcedureStack); break;
-      default: break;
+      default:
+        if (const LessonEntry* entry = lessonEntryOf(command))
+          rt::start(entry->procedure, kProcedureStack);
+        break;
     }
     return ProcedureWindow::takeAccepted();
   }
 
   Level takeWindowEvent() override {
     const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventOpenWindow) rt::start(EsperaSemaforo, kProcedureStack);
+    if (rt::currentEvent() == rt::ui::kEventOpenWindow) startWithFrame(kProcedureStack);
     return level;
   }
 };
 
+// The "Test" menu: the first lessons' entries, the step window and the
+// monitor, then the later lessons' entries.
+std::vector<rt::ui::MenuEntry> testMenuEntries() {
+  std::vector<rt::ui::MenuEntry> menu;
+  for (const LessonEntry* entry : lessonEntries(MenuPlace::BeforeTools))
+    menu.push_back(lessonItem(*entry));
+  menu.push_back({"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None});
+  menu.push_back(
+      {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None});
+  for (const LessonEntry* entry : lessonEntries(MenuPlace::AfterTools))
+    menu.push_back(lessonItem(*entry));
+  return menu;
+}
+
 }  // namespace
+
+int lessonMenuCommand(std::string_view text) {
+  const std::vector<const LessonEntry*> entries = menuLessons();
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [text](const LessonEntry* entry) { return entry->text == text; });
+  rt::expects(found != entries.end(), "a lesson has the menu entry asked for");
+  return kMenuFirstLesson - static_cast<int>(found - entries.begin());
+}
 
 rt::ui::WindowDefinition mainDefinition() {
   rt::ui::WindowDefinition d;
@@ -64,16 +108,7 @@ rt::ui::WindowDefinition mainDefinition() {
          StandardAction::PrintSetup},
         {"", "", kNoMenuNumber, "", StandardAction::None},
         {"E&xit", "?EXIT", kMenuExit, "Exit this application", StandardAction::Close}}},
-      {"Test",
-       "?TEST2",
-       kMenuTest,
-       "",
-       StandardAction::None,
-       {{"Secciones Criticas", "?TEST", kMenuCriticalSections, "", StandardAction::None},
-        {"Semaforos", "?TESTSEMAFOROS", kMenuSemaphores, "", StandardAction::None},
-        {"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None},
-        {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None},
-        {"Interbloqueo", "?TESTINTERBLOQUEO", kMenuDeadlock, "", StandardAction::None}}},
+      {"Test", "?TEST2", kMenuTest, "", StandardAction::None, testMenuEntries()},
       {"&Edit",
        "?EDITMENU",
        kMenuEdit,
@@ -109,7 +144,7 @@ rt::ui::WindowDefinition mainDefinition() {
 
 void Main() {
   // The status bar counts writers and damaged rows while the frame is open.
-  RaceCounters counters;
+  RaceCounters counters(lessonNotice);
   runProcedure<MainWindow>(mainDefinition(),
                            [&counters](rt::Window& window) { window.bindStatus(&counters); });
 }

@@ -1,173 +1,17 @@
 #include "windows/step_race_window.h"
 
-#include <cstddef>
 #include <memory>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "deadlock/deadlock_scenario.h"
-#include "race_account/replay_scenario.h"
-#include "runtime/basics/contract.h"
-#include "step_race/race_scenario.h"
+#include "lesson/lessons.h"
 #include "step_race/step_race.h"
-#include "stepping/step_scenario.h"
-#include "window_skeleton/procedure_window.h"
-#include "window_skeleton/test_window_look.h"
+#include "step_window/step_window.h"
 
 namespace lumo {
-namespace {
-
-rt::ui::Control button(std::string label, std::string text, std::string key, int x, int y,
-                       int width) {
-  return testButton(std::move(label), std::move(text), {x, y, width, kSmallButtonHeight},
-                    std::move(key));
-}
-
-// Lists are sized for a header of about 10 dialog units and lines of about 8.
-rt::ui::Control list(std::string label, std::string text, std::string format, int x, int y,
-                     int width, int height) {
-  return testList(std::move(label), std::move(text), {x, y, width, height}, std::move(format));
-}
-
-// The replay's height below the race's own controls, in dialog units.
-constexpr int kReplayHeight = 56;
-constexpr int kScenarioRow = 228;
-constexpr int kRaceHeight = kScenarioRow + kSmallButtonHeight + 4;
-
-// What a control asks of the scenario shown; none for the lists.
-std::optional<StepKey> keyOf(int control) {
-  switch (control) {
-    case kStepAButton: return StepKey::StepA;
-    case kStepBButton: return StepKey::StepB;
-    case kRow1Button: return StepKey::Row1;
-    case kRow2Button: return StepKey::Row2;
-    case kRow3Button: return StepKey::Row3;
-    case kRow4Button: return StepKey::Row4;
-    case kUndoButton: return StepKey::Undo;
-    case kResetButton: return StepKey::Reset;
-    case kLockButton: return StepKey::Lock;
-    case kScenarioButton: return StepKey::Scenario;
-    case kSameOrderButton: return StepKey::SameOrder;
-    case kNextButton: return StepKey::Next;
-    default: return std::nullopt;
-  }
-}
-
-void bindBoards(rt::Window& window, StepBoards& boards, bool replays) {
-  window.bindList(kGoalList, &boards.goal);
-  window.bindList(kTableList, &boards.table);
-  window.bindList(kBufferList, &boards.buffer);
-  window.bindList(kProgramAList, &boards.programA);
-  window.bindList(kProgramBList, &boards.programB);
-  window.bindList(kHistoryList, &boards.history);
-  if (replays) window.bindList(kReplayList, &boards.replay);
-}
-
-using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
-
-// Shows one of its scenarios at a time, the first at the start, and hands
-// it the learner's keys; key E moves on to the next when the one shown lets
-// it go.
-class StepRaceWindow final : public ProcedureWindow {
- public:
-  StepRaceWindow(rt::Window& window, const char* name, Scenarios& scenarios, StepBoards& boards)
-      : ProcedureWindow(name, window), scenarios_(scenarios), boards_(boards) {
-    rt::expects(!scenarios_.empty(), "the step window shows at least one scenario");
-    shown().enter();
-    show();
-  }
-  ~StepRaceWindow() override { shown().leave(); }
-
-  Level takeAccepted() override {
-    const Level level = ProcedureWindow::takeAccepted();
-    if (const std::optional<StepKey> key = keyOf(rt::acceptedControl())) {
-      StepReply reply = shown().take(*key);
-      answer_ = std::move(reply.answer);
-      if (reply.nextScenario) {
-        shown().leave();
-        shownIndex_ = (shownIndex_ + 1) % scenarios_.size();
-        shown().enter();
-        answer_ = "Escenario: " + shown().name();
-      }
-    } else {
-      answer_.clear();
-    }
-    show();
-    return level;
-  }
-
- private:
-  StepScenario& shown() { return *scenarios_[shownIndex_]; }
-  void show() { shown().show(boards_, answer_); }
-
-  Scenarios& scenarios_;
-  StepBoards& boards_;
-  std::size_t shownIndex_ = 0;
-  std::string answer_;
-};
-
-// Opens the window on its own thread's stack, its scenarios and boards on
-// the heap (a program thread's stack is small); both outlive the window.
-void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards) {
-  runProcedure<StepRaceWindow>(
-      stepRaceDefinition(replays),
-      [&boards, replays](rt::Window& window) { bindBoards(window, boards, replays); }, name,
-      scenarios, boards);
-}
-
-}  // namespace
-
-rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
-  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372,
-                                              kRaceHeight + (replays ? kReplayHeight : 0));
-  // The lists but the table's show the race's own sentences, with no
-  // picture to cut them.
-  d.controls = {
-      button("?PASOA", "Paso &A", "A", 4, 4, 40),
-      button("?PASOB", "Paso &B", "B", 46, 4, 40),
-      button("?FILA1", "Fila &1", "1", 92, 4, 26),
-      button("?FILA2", "Fila &2", "2", 120, 4, 26),
-      button("?FILA3", "Fila &3", "3", 148, 4, 26),
-      button("?FILA4", "Fila &4", "4", 176, 4, 26),
-      button("?DESHACER", "&Deshacer ←", "Backspace", 208, 4, 42),
-      button("?REINICIAR", "&Reiniciar", "R", 252, 4, 42),
-      button("?QUEUELOCK", "Con Queue&Lock", "L", 300, 4, 68),
-      list("?META", "Meta", "360L(2)~Meta~", 4, 22, 364, 36),
-      list("?TABLA", "Tabla", "28R(2)|M~C 0~@n-5.0@56L(2)|M~C 1~@s20@56L(2)|M~C 2~@s200@", 4, 62,
-           150, 46),
-      list("?BUFFER", "Buffer", "146L(2)~Buffer~", 4, 112, 150, 62),
-      list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~", 158, 62, 105, 112),
-      list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~", 265, 62, 103, 112),
-      list("?HISTORIA", "Historia", "360L(2)~Historia~", 4, 178, 364, 46),
-      button("?ESCENARIO", "&Escenario: Carrera / Interbloqueo", "E", 4, kScenarioRow, 140),
-      button("?MISMOORDEN", "&Mismo orden", "M", 148, kScenarioRow, 56),
-  };
-  if (replays) {
-    d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
-    d.controls.push_back(list("?REPETICION", "Repetición", "306L(2)~Repetición~", 58, kRaceHeight,
-                              310, kReplayHeight - 4));
-  }
-  return d;
-}
 
 void CarreraPasoAPaso() {
   auto race = std::make_unique<StepRace>();
   auto boards = std::make_unique<StepBoards>(race->table());
-  Scenarios scenarios;
-  scenarios.push_back(std::make_unique<RaceScenario>(*race));
-  scenarios.push_back(std::make_unique<DeadlockScenario>());
-  runStepWindow("CarreraPasoAPaso", false, std::move(scenarios), *boards);
-}
-
-void RepeticionPasoAPaso(ReplayPlan plan, StandsFor standsFor) {
-  auto race = std::make_unique<StepRace>();
-  auto boards = std::make_unique<StepBoards>(race->table());
-  Scenarios scenarios;
-  scenarios.push_back(
-      std::make_unique<ReplayScenario>(*race, std::move(plan), std::move(standsFor)));
-  runStepWindow("RepeticionPasoAPaso", true, std::move(scenarios), *boards);
+  runStepWindow("CarreraPasoAPaso", false, lessonScenarios(*race), *boards);
 }
 
 }  // namespace lumo

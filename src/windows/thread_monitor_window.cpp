@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "deadlock/deadlock_watch.h"
-#include "deadlock/lesson_locks.h"
+#include "lesson/lessons.h"
 #include "runtime/basics/contract.h"
 #include "runtime/capture/capture_history.h"
+#include "runtime/capture/thread_capture.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/windowing/message.h"
 #include "runtime/windowing/window.h"
@@ -105,17 +105,9 @@ class MonitorWindow final : public ProcedureWindow {
     board_.put(tally_.view(locksNow(), activities, detail), detail);
   }
 
-  // Each of the program's locks and the deadlocks the watcher confirmed.
+  // Every lesson's locks and the faults its watcher confirmed.
   static LocksNow locksNow() {
-    const WaitForGraph waits = currentWaits();
-    LocksNow now{.locks = {}, .deadlocks = deadlockNews().cycles};
-    for (const LessonLock lock : kLessonLocks) {
-      LockState& state = now.locks.emplace_back(LockState{
-          .lock = lock, .holder = lockOf(lock).holder(), .queued = lockOf(lock).queued()});
-      for (const ThreadWait& wait : waits.waits)
-        if (wait.lock == static_cast<std::uint32_t>(lock)) state.waiters.push_back(wait.thread);
-    }
-    return now;
+    return {.locks = lessonLocks(), .faults = lessonFaults(rt::capture::captureName)};
   }
 
   void save() {

@@ -1,7 +1,7 @@
 #include "windows/trace_saving.h"
 
 #include "capture_readers/trace_json.h"
-#include "deadlock/lesson_locks.h"
+#include "lesson/lessons.h"
 #include "runtime/capture/trace_file.h"
 #include "runtime/capture/trace_request.h"
 #include "runtime/capture/trace_writer.h"
@@ -30,7 +30,7 @@ rt::ui::MessageBoxRequest traceSavedBox(const std::string& path) {
 }
 
 bool saveTrace(const std::string& path, const rt::capture::Snapshot& snapshot) {
-  if (rt::replaceFile(path, traceJson(snapshot, numberedLockName))) return true;
+  if (rt::replaceFile(path, traceJson(snapshot, lessonLockName))) return true;
   rt::messageBox(traceNotSavedBox(path));
   return false;
 }
@@ -39,7 +39,7 @@ void startRequestedTrace() {
   const std::optional<rt::TraceRequest> request = rt::requestedTrace();
   if (!request) return;
   rt::capture::startTraceWriter(request->path, request->limitMb * rt::capture::kBytesPerMb,
-                                runTrace(rt::capture::history(), numberedLockName));
+                                runTrace(rt::capture::history(), lessonLockName));
 }
 
 void finishRequestedTrace() {

@@ -115,7 +115,7 @@ Transcript programScript() {
   seen.push_back("highlight " + std::to_string(highlighted) + " status [" +
                  joined(ui.statusZones()) + "]");
 
-  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  EXPECT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   const WindowId launcher = session.waitForWindow("Caption");
   for (const ControlInfo& control : ui.controls(launcher))
     seen.push_back("control " + std::to_string(static_cast<int>(control.kind)) + " \"" +
@@ -230,7 +230,7 @@ Transcript arrangingScript() {
   const WindowId frame = session.startToFrame();
   std::vector<WindowId> launchers;
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+    EXPECT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
     launchers.push_back(session.waitForWindow("Caption", n));
   }
   EXPECT_TRUE(ui.setWindowState(launchers[1], {false, true}));
@@ -264,7 +264,7 @@ Transcript arrangingScript() {
   EXPECT_TRUE(waitUntil(ui, [&] { return ui.openDialogs().size() == 2; }));
   seen.push_back("dialogs [" + joined(ui.openDialogs()) + "]");
 
-  EXPECT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));
+  EXPECT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Semaforos")));
   constexpr int kGreenLightButton = 2;
   EXPECT_TRUE(ui.press(session.waitForWindow("Semaforo"), kGreenLightButton));
   const MessageBoxInfo question = session.nextBox();

@@ -14,10 +14,10 @@
 
 #include "frame_status/race_status.h"
 #include "qt_gui_support.h"
+#include "race/critical_section_launcher.h"
+#include "race/queue_writer_window.h"
 #include "runtime/qt/plain_text.h"
-#include "windows/critical_section_launcher.h"
-#include "windows/queue_writer_window.h"
-#include "windows/semaphore_window.h"
+#include "semaphore/semaphore_window.h"
 
 namespace {
 

@@ -54,8 +54,8 @@ TEST(QtFrame, MenuEntriesAreReportedOrCarriedOut) {
             (std::vector<std::string>{"&File", "Test", "&Edit", "&Window", "&Help"}));
   EXPECT_EQ(ui.menuEntries(0), (std::vector<std::string>{"P&rint Setup...", "", "E&xit"}));
 
-  ASSERT_TRUE(ui.chooseMenu(gui::kTestNumber));
-  EXPECT_TRUE(frame.events().waitFor(rt::ui::kEventAccepted, gui::kTestNumber));
+  ASSERT_TRUE(ui.chooseMenu(gui::testNumber()));
+  EXPECT_TRUE(frame.events().waitFor(rt::ui::kEventAccepted, gui::testNumber()));
   ASSERT_TRUE(ui.chooseMenu(gui::kHelpOnHelpNumber));
   EXPECT_EQ(ui.openDialogs(), (std::vector<std::string>{"help"}));
   ASSERT_TRUE(ui.chooseMenu(gui::kPrintSetupNumber));
@@ -98,7 +98,7 @@ TEST(QtFrame, StatusZonesInTheStatusFontsUnitsAndMenuMessages) {
   EXPECT_EQ(ui.statusZones(), (std::vector<std::string>{"", "", "", ""}));
   ASSERT_TRUE(ui.highlightMenu(gui::kExitNumber));
   EXPECT_EQ(ui.statusZones().at(0), "Exit this application");
-  ASSERT_TRUE(ui.highlightMenu(gui::kTestNumber));
+  ASSERT_TRUE(ui.highlightMenu(gui::testNumber()));
   EXPECT_EQ(ui.statusZones().at(0), "") << "an entry without a message clears it";
 
   gui::layer().onDisplay([&] {

@@ -16,12 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "lesson/lessons.h"
 #include "runtime/qt/qt_window_layer.h"
 #include "support/backend.h"
 #include "ui/events.h"
 #include "ui/list_source.h"
 #include "ui/window_definition.h"
 #include "window_skeleton/test_window_look.h"
+#include "windows/lesson_table.h"
 #include "windows/main_frame.h"
 
 namespace gui {
@@ -151,7 +153,6 @@ class OpenWindow {
 
 inline constexpr int kPrintSetupNumber = -2;
 inline constexpr int kExitNumber = -3;
-inline constexpr int kTestNumber = -5;
 inline constexpr int kCopyNumber = -9;
 inline constexpr int kTileNumber = -11;
 inline constexpr int kCascadeNumber = -12;
@@ -161,7 +162,12 @@ inline constexpr int kHelpOnHelpNumber = -16;
 // The program's own frame: menus with standard actions and entries reported
 // to the program, the window list, and a status bar of four zones.
 inline rt::ui::WindowDefinition frameDefinition() {
+  lumo::useLessons(lumo::programLessons());
   return lumo::mainDefinition();
+}
+// "Secciones Criticas", once frameDefinition() has set the lessons.
+inline int testNumber() {
+  return lumo::lessonMenuCommand("Secciones Criticas");
 }
 
 inline rt::ui::WindowDefinition windowDefinition(rt::ui::WindowKind kind, std::string caption,

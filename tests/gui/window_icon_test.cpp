@@ -24,7 +24,6 @@ using rt::ui::kOk;
 
 constexpr int kPictureSize = 32;
 constexpr int kViewerButton = 3, kUnlockedWriterButton = 2, kGreenButton = 2;
-constexpr int kSemaforoMenu = -6;
 
 // The padlock's face: a colour of lumo's icon that neither the toolkit's logo
 // nor the title bars use. Channels may differ this much after scaling.
@@ -110,14 +109,14 @@ TEST(QtWindowIcon, EveryWindowAndBoxShowsLumosIcon) {
   session.waitForWindow("Application");
 
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(gui::kTestNumber));
+  ASSERT_TRUE(ui.chooseMenu(gui::testNumber()));
   const auto launcher = session.waitForWindow("Caption");
   ASSERT_TRUE(ui.press(launcher, kViewerButton));
   session.waitForWindow("Global Queue");
   ASSERT_TRUE(ui.press(launcher, kUnlockedWriterButton));
   session.waitForWindow("Modificando Global Queue");
   ASSERT_TRUE(ui.chooseMenu(gui::kHelpOnHelpNumber));
-  ASSERT_TRUE(ui.chooseMenu(kSemaforoMenu));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Semaforos")));
   const auto semaforo = session.waitForWindow("Semaforo");
   ASSERT_TRUE(ui.press(semaforo, kGreenButton));
   const auto question = session.nextBox();

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "frame_status/writer_passes.h"
+#include "race/critical_section_launcher.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/queue_writes.h"
 #include "support/queue_rows.h"
 #include "support/session.h"
-#include "windows/critical_section_launcher.h"
 #include "windows/main_frame.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST(CriticalSection, WritersOfEveryKindAndARefillRunTogetherAndAllCloseOnExit) 
   session.waitForWindow(kWriterCaption, 4);
   session.waitForWindow("Global Queue");
   // A second launcher refills the queue while the writers run.
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   session.waitForWindow("Caption", 2);
   ASSERT_TRUE(waitForWrites(session, 20 * lumo::kPairsPerTick));
   EXPECT_EQ(lumo::GlobalQueue.count(), 100);

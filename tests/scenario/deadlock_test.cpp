@@ -37,7 +37,7 @@ class Deadlock : public testing::Test {
  protected:
   rt::ui::WindowId openDeadlockLauncher() {
     session_.startToFrame();
-    EXPECT_TRUE(session_.ui().chooseMenu(lumo::kMenuDeadlock));
+    EXPECT_TRUE(session_.ui().chooseMenu(lumo::lessonMenuCommand("Interbloqueo")));
     return session_.waitForWindow("Interbloqueo");
   }
 

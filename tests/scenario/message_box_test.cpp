@@ -94,7 +94,7 @@ TEST(WindowLayer, UnknownControlsAndMenuEntriesAreRefused) {
   constexpr int kNoSuchEntry = -99;
   EXPECT_FALSE(ui.chooseMenu(kNoSuchEntry));
   EXPECT_FALSE(ui.chooseMenu(lumo::kMenuTest)) << "a menu title is not an entry";
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   const auto launcher = session.waitForWindow("Caption");
   EXPECT_FALSE(ui.press(launcher, 0));
   EXPECT_FALSE(ui.press(launcher, 4));

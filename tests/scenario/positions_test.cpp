@@ -92,8 +92,8 @@ TEST(Positions, MovedAndResizedWindowsReopenWhereTheyWere) {
   Session session;
   auto frame = session.startToFrame();
   auto& ui = session.ui();
-  auto semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
-  auto launcher = reopen(session, lumo::kMenuCriticalSections, "Caption");
+  auto semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
+  auto launcher = reopen(session, lumo::lessonMenuCommand("Secciones Criticas"), "Caption");
   // The frame may stand partly off the screen; the child stands whole in it.
   const rt::ui::Geometry frameAt{-7, 11, 300, 240}, semaforoAt{20, 30, 190, 60};
   ASSERT_TRUE(ui.moveTo(frame, frameAt));
@@ -108,9 +108,9 @@ TEST(Positions, MovedAndResizedWindowsReopenWhereTheyWere) {
 
   frame = session.startToFrame();
   EXPECT_TRUE(placedAt(session, frame, frameAt));
-  semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   EXPECT_TRUE(placedAt(session, semaforo, semaforoAt));
-  launcher = reopen(session, lumo::kMenuCriticalSections, "Caption");
+  launcher = reopen(session, lumo::lessonMenuCommand("Secciones Criticas"), "Caption");
   EXPECT_TRUE(placedAt(session, launcher, {10, 44, launcherBefore.width, launcherBefore.height}));
   session.exitProgram();
 }
@@ -119,7 +119,7 @@ TEST(Positions, MaximisedAndMinimisedWindowsReopenSoAndForgetTheirPlace) {
   Session session;
   const auto frame = session.startToFrame();
   auto& ui = session.ui();
-  const auto semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  const auto semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   ASSERT_TRUE(ui.setWindowState(frame, {true, false}));
   ASSERT_TRUE(ui.setWindowState(semaforo, {false, true}));
   session.exitProgram();
@@ -134,7 +134,7 @@ TEST(Positions, MaximisedAndMinimisedWindowsReopenSoAndForgetTheirPlace) {
 
   const auto frameAgain = session.startToFrame();
   EXPECT_TRUE(inState(session, frameAgain, {true, false}));
-  const auto semaforoAgain = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  const auto semaforoAgain = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   EXPECT_TRUE(inState(session, semaforoAgain, {false, true}));
   session.exitProgram();
 }
@@ -145,10 +145,10 @@ TEST(Positions, AnUnusableMaximizeValueLeavesTheDefinedPlacement) {
   rt::writeProfileString("TestSemaforo", "Minimize", "Yes", "lumo.INI");
   rt::writeProfileString("TestSemaforo", "XPos", "77", "lumo.INI");
   session.startToFrame();
-  const auto semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  const auto semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   const auto defined = *session.ui().windowGeometry(semaforo);
   // The launcher opens after the semaphore window has been placed.
-  reopen(session, lumo::kMenuCriticalSections, "Caption");
+  reopen(session, lumo::lessonMenuCommand("Secciones Criticas"), "Caption");
   EXPECT_EQ(*session.ui().windowGeometry(semaforo), defined);
   EXPECT_NE(defined.x, 77);
   EXPECT_FALSE(session.ui().windowState(semaforo)->minimized);
@@ -172,7 +172,7 @@ TEST(Positions, ASavedPlaceThatWouldCutAChildWindowMovesItIntoTheFrame) {
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  auto semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  auto semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   const rt::ui::Geometry area = clientArea(session, semaforo);
   constexpr int kWidth = 190, kHeight = 60;
   // Dragged by the user until little of it shows, past the bottom right.
@@ -182,7 +182,7 @@ TEST(Positions, ASavedPlaceThatWouldCutAChildWindowMovesItIntoTheFrame) {
   EXPECT_EQ(rt::readProfileString("TestSemaforo", "Width", "", "lumo.INI"), std::to_string(kWidth));
 
   session.startToFrame();
-  semaforo = reopen(session, lumo::kMenuSemaphores, "Semaforo");
+  semaforo = reopen(session, lumo::lessonMenuCommand("Semaforos"), "Semaforo");
   EXPECT_TRUE(seenWhole(session, semaforo, area));
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
     const auto at = ui.windowGeometry(semaforo);

@@ -179,7 +179,7 @@ TEST(ProgramMain, ExitClosesEveryOwnedWindowInOpeningOrderThenTheFrame) {
   auto& ui = session.ui();
   ASSERT_TRUE(ui.press(launcher, 2));  // an unlocked writer: busy on every tick
   session.waitForWindow("Modificando Global Queue");
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuSemaphores));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Semaforos")));
   session.waitForWindow("Semaforo");
   ASSERT_TRUE(ui.press(launcher, 1));
   session.waitForWindow("Modificando Global Queue", 2);
@@ -212,8 +212,8 @@ TEST(ProgramMain, ExitRightAfterStartingATestStillEnds) {
   for (int round = 0; round < 10; ++round) {
     Session session;
     session.startToFrame();
-    ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuCriticalSections));
-    ASSERT_TRUE(session.ui().chooseMenu(lumo::kMenuSemaphores));
+    ASSERT_TRUE(session.ui().chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
+    ASSERT_TRUE(session.ui().chooseMenu(lumo::lessonMenuCommand("Semaforos")));
     session.exitProgram();
     EXPECT_TRUE(session.ui().windows().empty());
   }

@@ -19,9 +19,9 @@
 #include "shared_state/first_damage.h"
 #include "shared_state/global_queue.h"
 #include "shared_state/row_state.h"
+#include "step_window/step_window.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
-#include "windows/step_race_window.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(QueueViewer, ListsEveryRowAndFollowsARefill) {
   }
   ASSERT_TRUE(session.waitForNoWindow("Modificando Global Queue"));
   const int redraws = ui.listRedraws(viewer, 1);
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   session.waitForWindow("Caption", 2);
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
     return ui.listRedraws(viewer, 1) > redraws && showsTheRefilledRows(ui.listLines(viewer, 1));

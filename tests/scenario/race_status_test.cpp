@@ -70,7 +70,7 @@ TEST(RaceStatusBeforeAnyRefill, CounterZonesStayBlankUntilTheLauncherFillsTheQue
   for (std::size_t zone : {kWritersZone, kDamagedZone, kTornZone})
     EXPECT_FALSE(described[zone].empty()) << "zone " << zone;
 
-  ASSERT_TRUE(ui.chooseMenu(lumo::kMenuCriticalSections));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   EXPECT_TRUE(rt::ui::waitUntil(ui, [&] {
     return ui.statusZones() ==
            std::vector<std::string>{"", "Seg. 0  Inseg. 0", "Alteradas 0/100", "Rotas 0"};

@@ -41,7 +41,7 @@ class WorkingDirectory {
 
 rt::ui::WindowId openSemaforo(Session& session) {
   session.startToFrame();
-  EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuSemaphores));
+  EXPECT_TRUE(session.ui().chooseMenu(lumo::lessonMenuCommand("Semaforos")));
   return session.waitForWindow("Semaforo");
 }
 

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "step_window/step_window.h"
 #include "support/session.h"
 #include "windows/main_frame.h"
-#include "windows/step_race_window.h"
 
 namespace {
 

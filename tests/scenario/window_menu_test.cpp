@@ -6,18 +6,19 @@
 #include <cstdlib>
 
 #include "support/session.h"
+#include "windows/main_frame.h"
 
 namespace {
 
-constexpr int kCriticalSections = -5, kSemaphores = -6, kTile = -11;
+constexpr int kTile = -11;
 
 TEST(WindowMenu, TilePutsTheChildWindowsSideBySideInOneRow) {
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  ASSERT_TRUE(ui.chooseMenu(kCriticalSections));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   const auto launcher = session.waitForWindow("Caption");
-  ASSERT_TRUE(ui.chooseMenu(kSemaphores));
+  ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Semaforos")));
   const auto semaphore = session.waitForWindow("Semaforo");
   // Both windows count in the units of the same font, so their places compare.
   ASSERT_TRUE(ui.moveTo(semaphore, {0, 0, 186, 50}));

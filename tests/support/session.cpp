@@ -90,7 +90,7 @@ rt::ui::WindowId Session::startToFrame() {
 
 rt::ui::WindowId Session::openLauncher() {
   startToFrame();
-  EXPECT_TRUE(ui().chooseMenu(lumo::kMenuCriticalSections));
+  EXPECT_TRUE(ui().chooseMenu(lumo::lessonMenuCommand("Secciones Criticas")));
   return waitForWindow("Caption");
 }
 

@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "race/row_account_window.h"
+#include "step_window/step_window.h"
 #include "ui/column_format.h"
 #include "ui/picture.h"
 #include "ui/window_definition.h"
-#include "windows/row_account_window.h"
-#include "windows/step_race_window.h"
 #include "windows/thread_monitor_window.h"
 
 namespace {

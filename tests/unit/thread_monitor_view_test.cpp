@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deadlock/deadlock_lesson.h"
 #include "thread_monitor/thread_monitor_board.h"
 
 namespace {
@@ -20,10 +21,9 @@ constexpr std::int64_t kMs = 1'000'000;
 
 // QueueLock held by holder with queued in its line, and TallyLock free.
 lumo::LocksNow queueLockHeldBy(std::uint32_t holder, int queued) {
-  return {.locks =
-              {{.lock = lumo::LessonLock::Queue, .holder = holder, .queued = queued, .waiters = {}},
-               {.lock = lumo::LessonLock::Tally, .holder = 0, .queued = 0, .waiters = {}}},
-          .deadlocks = {}};
+  return {.locks = {{.name = "QueueLock", .holder = holder, .queued = queued},
+                    {.name = "TallyLock", .waitState = lumo::ThreadState::TallyWait}},
+          .faults = {}};
 }
 
 // A locked writer that waited once inside its first pass, now asleep; a
@@ -180,10 +180,15 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
                        .counters = {.passes = 1, .triesGivenUp = 7}});
   lumo::MonitorTally tally;
   tally.take(s);
+  const lumo::ThreadNamer namer = [](std::uint32_t n) { return n == 4 ? "OrdenA 1" : "OrdenB 2"; };
   const lumo::LocksNow locks{
-      .locks = {{.lock = lumo::LessonLock::Queue, .holder = 4, .queued = 1, .waiters = {5}},
-                {.lock = lumo::LessonLock::Tally, .holder = 5, .queued = 2, .waiters = {4}}},
-      .deadlocks = {{{4, 2}, {5, 1}}}};
+      .locks = {{.name = "QueueLock", .holder = 4, .queued = 1, .waiters = {5}},
+                {.name = "TallyLock",
+                 .holder = 5,
+                 .queued = 2,
+                 .waiters = {4},
+                 .waitState = lumo::ThreadState::TallyWait}},
+      .faults = lumo::shownDeadlocks({{{4, 2}, {5, 1}}}, namer)};
   const lumo::Activities activities = {
       {4, Activity::Passing}, {5, Activity::Passing}, {6, Activity::Sleeping}};
   const lumo::MonitorView view = tally.view(locks, activities, lumo::Detail::Figures);
@@ -215,7 +220,7 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
 
   // Once the cycle is gone, nothing is marked and no line names it.
   lumo::LocksNow after = locks;
-  after.deadlocks.clear();
+  after.faults.clear();
   const lumo::MonitorView freed = tally.view(after, activities, lumo::Detail::Drawing);
   EXPECT_EQ(freed.locks.size(), 2u);
   EXPECT_FALSE(freed.lanes[0].marked);

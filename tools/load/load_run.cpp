@@ -39,7 +39,6 @@ constexpr auto kProbeGap = 20ms;
 // The loaded round trips whose median is reported: all of a run of some
 // minutes (a probe every kProbeGap and more); a uniform sample of a longer one.
 constexpr std::size_t kRoundTripsKept = 16384;
-constexpr int kMenuTest = -5;  // "&Test" opens the launcher
 constexpr int kMenuExit = -3;  // "E&xit"
 constexpr int kLockedButton = 1, kUnlockedButton = 2, kViewerButton = 3;
 constexpr int kViewerList = 1;
@@ -109,7 +108,7 @@ class Driver {
       ui_.answer(shown->buttons.front());
     }
     if (!wait([&] { return !windowsCalled(ui_, kFrameCaption).empty(); })) return fail("no frame");
-    ui_.chooseMenu(kMenuTest);
+    ui_.chooseMenu(lumo::lessonMenuCommand("Secciones Criticas"));
     if (!wait([&] { return !(launcher_ = windowsCalled(ui_, kLauncherCaption)).empty(); }))
       return fail("no launcher");
     return true;

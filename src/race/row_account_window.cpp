@@ -1,4 +1,4 @@
-#include "windows/row_account_window.h"
+#include "race/row_account_window.h"
 
 #include <map>
 #include <memory>
@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "race/replay_window.h"
 #include "race_account/account_text.h"
 #include "race_account/replay_plan.h"
 #include "race_account/replay_text.h"
@@ -18,7 +19,6 @@
 #include "stepping/lines_board.h"
 #include "window_skeleton/procedure_window.h"
 #include "window_skeleton/test_window_look.h"
-#include "windows/step_race_window.h"
 
 namespace lumo {
 namespace {

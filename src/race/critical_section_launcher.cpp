@@ -1,8 +1,8 @@
-#include "windows/critical_section_launcher.h"
+#include "race/critical_section_launcher.h"
 
+#include "race/queue_viewer.h"
+#include "race/queue_writer_window.h"
 #include "window_skeleton/test_launcher.h"
-#include "windows/queue_viewer.h"
-#include "windows/queue_writer_window.h"
 
 namespace lumo {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/semaphore_window.h"
+#include "semaphore/semaphore_window.h"
 
 #include <atomic>
 #include <string>

@@ -1,10 +1,11 @@
-#include "windows/queue_viewer.h"
+#include "race/queue_viewer.h"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "race/row_account_window.h"
 #include "runtime/queue/record_queue.h"
 #include "runtime/threads/event_loop.h"
 #include "runtime/threads/start.h"
@@ -14,7 +15,6 @@
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
 #include "window_skeleton/test_window_look.h"
-#include "windows/row_account_window.h"
 
 namespace lumo {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/queue_writer_window.h"
+#include "race/queue_writer_window.h"
 
 #include <chrono>
 #include <optional>

@@ -1,0 +1,82 @@
+#include "lesson/lessons.h"
+
+namespace lumo {
+namespace {
+
+std::vector<Lesson> table;
+
+}  // namespace
+
+void useLessons(std::vector<Lesson> lessons) {
+  table = std::move(lessons);
+}
+
+const std::vector<Lesson>& lessons() {
+  return table;
+}
+
+std::vector<const LessonEntry*> lessonEntries(MenuPlace place) {
+  std::vector<const LessonEntry*> entries;
+  for (const Lesson& lesson : table)
+    if (lesson.place == place)
+      for (const LessonEntry& entry : lesson.entries) entries.push_back(&entry);
+  return entries;
+}
+
+void startWithFrame(std::size_t stackBytes) {
+  for (const Lesson& lesson : table)
+    if (lesson.withFrame) rt::start(lesson.withFrame, stackBytes);
+}
+
+void startLessonWatches() {
+  for (const Lesson& lesson : table)
+    if (lesson.startWatch) lesson.startWatch();
+}
+
+void stopLessonWatches() {
+  for (auto lesson = table.rbegin(); lesson != table.rend(); ++lesson)
+    if (lesson->stopWatch) lesson->stopWatch();
+}
+
+std::vector<ShownLock> lessonLocks() {
+  std::vector<ShownLock> locks;
+  for (const Lesson& lesson : table)
+    if (lesson.locks)
+      for (ShownLock& lock : lesson.locks()) locks.push_back(std::move(lock));
+  return locks;
+}
+
+std::vector<ShownFault> lessonFaults(const ThreadNamer& nameOf) {
+  std::vector<ShownFault> faults;
+  for (const Lesson& lesson : table)
+    if (lesson.faults)
+      for (ShownFault& fault : lesson.faults(nameOf)) faults.push_back(std::move(fault));
+  return faults;
+}
+
+FaultNotice lessonNotice() {
+  FaultNotice all;
+  for (const Lesson& lesson : table) {
+    if (!lesson.notice) continue;
+    const FaultNotice notice = lesson.notice();
+    all.changes += notice.changes;
+    if (all.zone.text.empty()) all.zone = notice.zone;
+  }
+  return all;
+}
+
+std::string lessonLockName(std::uint32_t lock) {
+  for (const Lesson& lesson : table)
+    if (lesson.lockName)
+      if (std::string name = lesson.lockName(lock); !name.empty()) return name;
+  return "cerrojo " + std::to_string(lock);
+}
+
+std::vector<std::unique_ptr<StepScenario>> lessonScenarios(StepRace& race) {
+  std::vector<std::unique_ptr<StepScenario>> scenarios;
+  for (const Lesson& lesson : table)
+    if (lesson.scenario) scenarios.push_back(lesson.scenario(race));
+  return scenarios;
+}
+
+}  // namespace lumo

@@ -1,0 +1,49 @@
+#pragma once
+// The step window: a child window of the frame, on a thread of its own,
+// where the learner moves real threads one step at a time through the
+// scenarios it is given (stepping/step_scenario.h), and sees their
+// programs, what they share and every step taken; key E moves on to the
+// next scenario. When it replays a damaged row's account, "Siguiente" takes
+// the replay's next step.
+
+#include <memory>
+#include <vector>
+
+#include "stepping/step_scenario.h"
+#include "ui/window_definition.h"
+
+namespace lumo {
+
+// The window's controls, numbered in the order of their definitions.
+enum StepRaceControl : int {
+  kStepAButton = 1,
+  kStepBButton,
+  kRow1Button,
+  kRow2Button,
+  kRow3Button,
+  kRow4Button,
+  kUndoButton,
+  kResetButton,
+  kLockButton,
+  kGoalList,
+  kTableList,
+  kBufferList,
+  kProgramAList,
+  kProgramBList,
+  kHistoryList,
+  kScenarioButton,
+  kSameOrderButton,
+  kNextButton,  // these two only when the window replays an account
+  kReplayList,
+};
+
+rt::ui::WindowDefinition stepRaceDefinition(bool replays = false);
+
+using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
+// Runs the step window procedure name (its section in the position file) on
+// the calling thread, the first of scenarios shown first. The scenarios and
+// boards are on the heap (a program thread's stack is small), and outlive
+// the window.
+void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards);
+
+}  // namespace lumo
