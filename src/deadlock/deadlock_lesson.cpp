@@ -6,17 +6,27 @@
 #include "deadlock/lesson_locks.h"
 
 namespace lumo {
+namespace {
+
+// A writer's wait for TallyLock, as its lane shows it.
+constexpr ThreadStateKind kTallyWait{
+    .name = "espera TallyLock",
+    .style = {{0x6d, 0x4c, 0x41}, rt::ui::LanePattern::Vertical, "a rayas verticales"},
+    .waits = true};
+
+}  // namespace
 
 std::vector<ShownLock> shownLessonLocks() {
   const WaitForGraph waits = currentWaits();
   std::vector<ShownLock> shown;
   for (const LessonLock lock : kLessonLocks) {
-    ShownLock& line = shown.emplace_back(ShownLock{
-        .name = lockName(lock),
-        .holder = lockOf(lock).holder(),
-        .queued = lockOf(lock).queued(),
-        .waiters = {},
-        .waitState = lock == LessonLock::Tally ? ThreadState::TallyWait : ThreadState::LockWait});
+    ShownLock& line = shown.emplace_back(ShownLock{.name = lockName(lock),
+                                                   .holder = lockOf(lock).holder(),
+                                                   .queued = lockOf(lock).queued(),
+                                                   .waiters = {},
+                                                   .waitState = lock == LessonLock::Tally
+                                                                    ? lessonState(kTallyWait.name)
+                                                                    : ThreadState::LockWait});
     for (const ThreadWait& wait : waits.waits)
       if (wait.lock == static_cast<std::uint32_t>(lock)) line.waiters.push_back(wait.thread);
   }
@@ -42,6 +52,7 @@ Lesson deadlockLesson() {
       .place = MenuPlace::AfterTools,
       .startWatch = startDeadlockWatch,
       .stopWatch = stopDeadlockWatch,
+      .laneStates = {kTallyWait},
       .locks = shownLessonLocks,
       .faults =
           [](const ThreadNamer& nameOf) { return shownDeadlocks(deadlockNews().cycles, nameOf); },

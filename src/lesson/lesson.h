@@ -74,6 +74,9 @@ struct Lesson {
   // Run by the module on the program main thread, after the capture starts
   // and before the frame opens; and after every window is gone.
   std::function<void()> startWatch, stopWatch;
+  // The states its threads can be in beside every thread's, for the
+  // monitor's lanes (capture_readers/thread_states.h).
+  std::vector<ThreadStateKind> laneStates;
   std::function<std::vector<ShownLock>()> locks;
   std::function<std::vector<ShownFault>(const ThreadNamer&)> faults;
   std::function<FaultNotice()> notice;

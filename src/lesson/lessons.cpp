@@ -9,6 +9,10 @@ std::vector<Lesson> table;
 
 void useLessons(std::vector<Lesson> lessons) {
   table = std::move(lessons);
+  std::vector<ThreadStateKind> states;
+  for (const Lesson& lesson : table)
+    states.insert(states.end(), lesson.laneStates.begin(), lesson.laneStates.end());
+  useLessonStates(states);
 }
 
 const std::vector<Lesson>& lessons() {

@@ -53,7 +53,7 @@ std::optional<ThreadState> stateNow(const rt::capture::Counters& counters, Activ
 std::string laneDescription(const std::string& now,
                             const std::array<double, kThreadStates>& shares) {
   std::string text = "ahora: " + now + ";";
-  for (int s = 0; s < kThreadStates; ++s) {
+  for (int s = 0; s < stateCount(); ++s) {
     text += s == 0 ? " " : ", ";
     text += std::string(stateName(static_cast<ThreadState>(s))) + " " +
             std::to_string(
@@ -84,10 +84,10 @@ ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& t
       c.contendedEntries > 0
           ? static_cast<double>(c.waitNs) / static_cast<double>(c.contendedEntries) / kNsPerMs
           : 0;
-  const double waiting = (shares[static_cast<std::size_t>(ThreadState::LockWait)] +
-                          shares[static_cast<std::size_t>(ThreadState::TallyWait)] +
-                          shares[static_cast<std::size_t>(ThreadState::GreenWait)]) *
-                         kPercent;
+  double waiting = 0;
+  for (int s = 0; s < stateCount(); ++s)
+    if (stateKind(static_cast<ThreadState>(s)).waits)
+      waiting += shares[static_cast<std::size_t>(s)] * kPercent;
   return {about.name,
           decimal(ticks),
           decimal(ticks * pairsPerPass),
@@ -210,8 +210,10 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
 
 std::vector<rt::ui::LaneKey> monitorLegend() {
   std::vector<rt::ui::LaneKey> legend;
-  for (const ThreadStateKind& kind : kThreadStateKinds)
+  for (int s = 0; s < stateCount(); ++s) {
+    const ThreadStateKind& kind = stateKind(static_cast<ThreadState>(s));
     legend.push_back({std::string(kind.name), kind.style});
+  }
   return legend;
 }
 

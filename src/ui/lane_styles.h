@@ -10,12 +10,26 @@
 
 namespace rt::ui {
 
-enum class LanePattern { Solid, Dense, Diagonal, Cross, Horizontal, Vertical, Grid };
+enum class LanePattern {
+  Solid,
+  Dense,
+  Diagonal,
+  Cross,
+  Horizontal,
+  Vertical,
+  Grid,
+  ReverseDiagonal,
+  Sparse,
+  Heavy,
+  Count
+};
+inline constexpr int kLanePatterns = static_cast<int>(LanePattern::Count);
 
 struct LaneStyle {
   Rgb colour;
   LanePattern pattern = LanePattern::Solid;
   std::string_view patternName;  // as a screen reader says it
+  bool operator==(const LaneStyle&) const = default;
 };
 
 }  // namespace rt::ui

@@ -116,12 +116,12 @@ TEST_F(ThreadMonitor, OneLockedWriterAloneNeverWaitsAndIsInsideTheLockWhenItRuns
   EXPECT_EQ(row[kDropped], "0");
 
   const rt::ui::Lane writer = lane(monitor, row[kName], [](const auto& share) {
-    return share.size() == std::size_t{lumo::kThreadStates} &&
+    return share.size() == static_cast<std::size_t>(lumo::stateCount()) &&
            share.at("duerme") + share.at("dentro de QueueLock") > 80;
   });
   EXPECT_THAT(writer.description, testing::MatchesRegex("ahora: (duerme|dentro de QueueLock);.*"));
   const auto share = shares(writer.description);
-  EXPECT_EQ(share.size(), std::size_t{lumo::kThreadStates}) << writer.description;
+  EXPECT_EQ(share.size(), static_cast<std::size_t>(lumo::stateCount())) << writer.description;
   EXPECT_EQ(share.at("espera QueueLock"), 0);
   EXPECT_EQ(share.at("pasada"), 0) << "a locked writer's pass is inside the lock";
   EXPECT_EQ(share.at("espera GreenLight"), 0);
@@ -142,10 +142,11 @@ TEST_F(ThreadMonitor, TwoLockedWritersTakeTurnsAndNoMoreThanTheyWait) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[0][kName], rows[1][kName]);
   for (const auto& row : rows) {
-    const auto share = shares(lane(monitor, row[kName], [](const auto& shown) {
-                                return shown.size() == std::size_t{lumo::kThreadStates} &&
-                                       shown.at("dentro de QueueLock") > 0;
-                              }).description);
+    const auto share =
+        shares(lane(monitor, row[kName], [](const auto& shown) {
+                 return shown.size() == static_cast<std::size_t>(lumo::stateCount()) &&
+                        shown.at("dentro de QueueLock") > 0;
+               }).description);
     EXPECT_EQ(share.at("pasada"), 0);
     EXPECT_GT(share.at("dentro de QueueLock"), 0);
     EXPECT_LE(figure(row[kWaiting]), 100.0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "deadlock/deadlock_lesson.h"
+#include "lesson/lessons.h"
 #include "thread_monitor/thread_monitor_board.h"
 
 namespace {
@@ -19,10 +20,17 @@ using Activity = rt::capture::ThreadCapture::Activity;
 
 constexpr std::int64_t kMs = 1'000'000;
 
+// The deadlock lesson's wait for TallyLock, with the lesson's states set as
+// the program sets them.
+lumo::ThreadState tallyWait() {
+  lumo::useLessons({lumo::deadlockLesson()});
+  return lumo::lessonState("espera TallyLock");
+}
+
 // QueueLock held by holder with queued in its line, and TallyLock free.
 lumo::LocksNow queueLockHeldBy(std::uint32_t holder, int queued) {
   return {.locks = {{.name = "QueueLock", .holder = holder, .queued = queued},
-                    {.name = "TallyLock", .waitState = lumo::ThreadState::TallyWait}},
+                    {.name = "TallyLock", .waitState = tallyWait()}},
           .faults = {}};
 }
 
@@ -72,10 +80,10 @@ TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
   EXPECT_EQ(
       view.lanes[0].description,
       "ahora: duerme; pasada 0 %, espera QueueLock 3 %, dentro de QueueLock 23 %, duerme 75 %, "
-      "espera GreenLight 0 %, espera TallyLock 0 %, en pausa 0 %");
+      "espera GreenLight 0 %, en pausa 0 %, espera TallyLock 0 %");
   EXPECT_EQ(view.lanes[1].description,
             "ahora: espera GreenLight; pasada 0 %, espera QueueLock 0 %, dentro de QueueLock 0 %, "
-            "duerme 0 %, espera GreenLight 100 %, espera TallyLock 0 %, en pausa 0 %");
+            "duerme 0 %, espera GreenLight 100 %, en pausa 0 %, espera TallyLock 0 %");
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: terminado;"));
 
   // Ten seconds in a thousand buckets: the stretch's newest bucket holds
@@ -187,7 +195,7 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
                  .holder = 5,
                  .queued = 2,
                  .waiters = {4},
-                 .waitState = lumo::ThreadState::TallyWait}},
+                 .waitState = tallyWait()}},
       .faults = lumo::shownDeadlocks({{{4, 2}, {5, 1}}}, namer)};
   const lumo::Activities activities = {
       {4, Activity::Passing}, {5, Activity::Passing}, {6, Activity::Sleeping}};
@@ -210,7 +218,7 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
   EXPECT_TRUE(view.lanes[1].description.starts_with(
       "en interbloqueo: espera QueueLock (lo tiene OrdenA 1); ahora: espera QueueLock;"))
       << view.lanes[1].description;
-  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(lumo::ThreadState::TallyWait))
+  EXPECT_EQ(view.lanes[0].segments.back().style, static_cast<int>(tallyWait()))
       << "a wait not yet recorded is drawn up to now, as a wait for its own lock";
   EXPECT_EQ(view.lanes[1].segments.back().style, static_cast<int>(lumo::ThreadState::LockWait));
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: duerme;"));

@@ -67,3 +67,43 @@ TEST(ThreadStates, APauseSplitsItsPassAsAWaitDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+using lumo::ThreadStateKind;
+using rt::ui::LanePattern;
+
+constexpr ThreadStateKind kMine{.name = "espera MiCerrojo",
+                                .style = {{0x00, 0x80, 0x80}, LanePattern::Sparse, "disperso"},
+                                .waits = true};
+
+// A lesson's states follow every thread's, numbered in the order given,
+// and are read by name; a state drawn like another, named like another,
+// or one too many is refused when set, not drawn wrong later.
+TEST(LessonStates, FollowTheBaseStatesAndMustBeDrawnApart) {
+  lumo::useLessonStates({kMine});
+  EXPECT_EQ(lumo::stateCount(), lumo::kBaseThreadStates + 1);
+  EXPECT_EQ(lumo::lessonState("espera MiCerrojo"), ThreadState::FirstLessonState);
+  EXPECT_EQ(lumo::stateName(ThreadState::FirstLessonState), "espera MiCerrojo");
+  EXPECT_TRUE(lumo::stateKind(ThreadState::FirstLessonState).waits);
+  EXPECT_EQ(lumo::stateName(ThreadState::Paused), "en pausa") << "the base states stay";
+
+  ThreadStateKind sameColour = kMine;
+  sameColour.name = "otra";
+  sameColour.style.pattern = LanePattern::Heavy;
+  ThreadStateKind samePattern = kMine;
+  samePattern.name = "otra";
+  samePattern.style.colour = {0x10, 0x10, 0x10};
+  samePattern.style.pattern = LanePattern::Solid;
+  ThreadStateKind sameName = kMine;
+  sameName.name = "duerme";
+  sameName.style.colour = {0x10, 0x10, 0x10};
+  const std::vector<ThreadStateKind> tooMany(lumo::kLessonStateRoom + 1, kMine);
+  EXPECT_DEATH(lumo::useLessonStates({kMine, sameColour}), "drawn apart");
+  EXPECT_DEATH(lumo::useLessonStates({samePattern}), "drawn apart");
+  EXPECT_DEATH(lumo::useLessonStates({sameName}), "drawn apart");
+  EXPECT_DEATH(lumo::useLessonStates(tooMany), "fit in the room");
+  EXPECT_DEATH(lumo::lessonState("espera OtroCerrojo"), "by a name it has");
+}
+
+}  // namespace

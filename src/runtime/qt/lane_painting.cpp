@@ -15,6 +15,10 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
     case ui::LanePattern::Horizontal: return Qt::HorPattern;
     case ui::LanePattern::Vertical: return Qt::VerPattern;
     case ui::LanePattern::Grid: return Qt::CrossPattern;
+    case ui::LanePattern::ReverseDiagonal: return Qt::FDiagPattern;
+    case ui::LanePattern::Sparse: return Qt::Dense6Pattern;
+    case ui::LanePattern::Heavy: return Qt::Dense2Pattern;
+    case ui::LanePattern::Count: break;
   }
   return Qt::SolidPattern;
 }
