@@ -30,6 +30,7 @@ StepReply DeadlockScenario::take(StepKey key) {
       const ThreadLetter writer = key == StepKey::StepA ? ThreadLetter::A : ThreadLetter::B;
       return {deadlockAnswerText(steps, writer, steps.step(writer))};
     }
+    case StepKey::StepC: return {kNoThreadC};
     case StepKey::Undo: return {undoLast(steps)};
     case StepKey::Reset: steps.reset(); return {"Cerrojos libres de nuevo"};
     case StepKey::SameOrder: {

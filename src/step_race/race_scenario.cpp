@@ -10,6 +10,7 @@ StepReply RaceScenario::take(StepKey key) {
   switch (key) {
     case StepKey::StepA: return {answerText(ThreadLetter::A, race_.step(ThreadLetter::A))};
     case StepKey::StepB: return {answerText(ThreadLetter::B, race_.step(ThreadLetter::B))};
+    case StepKey::StepC: return {kNoThreadC};
     case StepKey::Row1:
     case StepKey::Row2:
     case StepKey::Row3:

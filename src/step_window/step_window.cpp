@@ -36,6 +36,7 @@ std::optional<StepKey> keyOf(int control) {
   switch (control) {
     case kStepAButton: return StepKey::StepA;
     case kStepBButton: return StepKey::StepB;
+    case kStepCButton: return StepKey::StepC;
     case kRow1Button: return StepKey::Row1;
     case kRow2Button: return StepKey::Row2;
     case kRow3Button: return StepKey::Row3;
@@ -101,9 +102,17 @@ class StepRaceWindow final : public ProcedureWindow {
   std::string answer_;
 };
 
+// "&Escenario: Carrera / Interbloqueo": what key E goes through.
+std::string scenarioButtonText(const std::vector<std::string>& names) {
+  std::string text = "&Escenario";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? ": " : " / ") + names[i];
+  return text;
+}
+
 }  // namespace
 
-rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
+rt::ui::WindowDefinition stepRaceDefinition(bool replays,
+                                            const std::vector<std::string>& scenarioNames) {
   rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372,
                                               kRaceHeight + (replays ? kReplayHeight : 0));
   // The lists but the table's show the race's own sentences, with no
@@ -125,8 +134,9 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
       list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~", 158, 62, 105, 112),
       list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~", 265, 62, 103, 112),
       list("?HISTORIA", "Historia", "360L(2)~Historia~", 4, 178, 364, 46),
-      button("?ESCENARIO", "&Escenario: Carrera / Interbloqueo", "E", 4, kScenarioRow, 140),
+      button("?ESCENARIO", scenarioButtonText(scenarioNames), "E", 4, kScenarioRow, 140),
       button("?MISMOORDEN", "&Mismo orden", "M", 148, kScenarioRow, 56),
+      button("?PASOC", "Paso &C", "C", 208, kScenarioRow, 40),
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
@@ -137,8 +147,10 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays) {
 }
 
 void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards) {
+  std::vector<std::string> names;
+  for (const auto& scenario : scenarios) names.push_back(scenario->name());
   runProcedure<StepRaceWindow>(
-      stepRaceDefinition(replays),
+      stepRaceDefinition(replays, names),
       [&boards, replays](rt::Window& window) { bindBoards(window, boards, replays); }, name,
       scenarios, boards);
 }

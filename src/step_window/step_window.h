@@ -7,6 +7,7 @@
 // the replay's next step.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "stepping/step_scenario.h"
@@ -33,11 +34,14 @@ enum StepRaceControl : int {
   kHistoryList,
   kScenarioButton,
   kSameOrderButton,
+  kStepCButton,
   kNextButton,  // these two only when the window replays an account
   kReplayList,
 };
 
-rt::ui::WindowDefinition stepRaceDefinition(bool replays = false);
+// scenarioNames: the scenarios' names, in the order key E shows them.
+rt::ui::WindowDefinition stepRaceDefinition(bool replays = false,
+                                            const std::vector<std::string>& scenarioNames = {});
 
 using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
 // Runs the step window procedure name (its section in the position file) on

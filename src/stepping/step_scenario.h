@@ -18,6 +18,7 @@ namespace lumo {
 enum class StepKey {
   StepA,
   StepB,
+  StepC,  // a scenario of three threads
   Row1,
   Row2,
   Row3,
@@ -51,6 +52,9 @@ struct StepBoards {
   RaceTableSource table;
   LinesBoard goal, buffer, programA, programB, history, replay;
 };
+
+// What a scenario of two threads answers to key C.
+inline constexpr const char* kNoThreadC = "Este escenario tiene solo los hilos A y B";
 
 // What a key did: the window's answer, and whether it moves on to the next
 // scenario.

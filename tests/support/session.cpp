@@ -15,7 +15,7 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 }  // namespace
 
-Session::Session() {
+Session::Session(std::vector<lumo::Lesson> lessons) : lessons_(std::move(lessons)) {
   std::string pattern = (std::filesystem::temp_directory_path() / "lumo-session-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create " << pattern;
   root_ = pattern;
@@ -55,7 +55,7 @@ Session::~Session() {
 }
 
 void Session::start() {
-  run_ = std::make_unique<rt::ProgramRun>(testLayer(), lumo::program());
+  run_ = std::make_unique<rt::ProgramRun>(testLayer(), lumo::program(lessons_));
 }
 
 rt::ui::Automation& Session::ui() {

@@ -8,13 +8,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "lesson/lesson.h"
 #include "runtime/entry/program_run.h"
 #include "ui/automation.h"
+#include "windows/lesson_table.h"
 
 class Session {
  public:
-  Session();
+  // The program teaches lessons: its own table, unless a test gives one.
+  explicit Session(std::vector<lumo::Lesson> lessons = lumo::programLessons());
   ~Session();  // ends a program still running, as a user would
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -45,6 +49,7 @@ class Session {
 
  private:
   std::filesystem::path root_, config_, runtime_;
+  std::vector<lumo::Lesson> lessons_;
   std::unique_ptr<rt::ProgramRun> run_;
   rt::ui::BoxId lastBox_ = 0;
 };
