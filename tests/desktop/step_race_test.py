@@ -3,7 +3,8 @@ window opens from the Test menu, eight keys tear a row, and a screen reader
 reads the torn row, the buffer and the history; the program then ends from
 the keyboard while both writers are held at a step point. Its scenario
 "Interbloqueo" reaches its goal in the fewest steps, four keys, and a
-screen reader reads the cycle; "Mismo orden" makes the goal impossible."""
+screen reader reads the cycle; key C, which steps a third thread, is told
+there is none; "Mismo orden" makes the goal impossible."""
 
 import time
 import unittest
@@ -82,6 +83,11 @@ class StepRace(DesktopTest):
         goal = lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
         keys("e")
         wait_for("the deadlock's goal", lambda: goal()[:1] == ["Meta: Consigue un interbloqueo"])
+        buttons = [a.name for a in walk(window, limit=4) if a.getRoleName() == "push button"]
+        self.assertIn("Escenario: Carrera / Interbloqueo", buttons)
+        self.assertIn("Paso C", buttons)
+        keys("c")
+        wait_for("key C answered", lambda: "Este escenario tiene solo los hilos A y B" in goal())
         keys(*FEWEST_TO_DEADLOCK)
         wait_for("the goal reached", lambda: goal() and goal()[0].startswith("Meta conseguida"))
         self.assertEqual(goal()[0], "Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B "
