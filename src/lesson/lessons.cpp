@@ -1,5 +1,7 @@
 #include "lesson/lessons.h"
 
+#include <algorithm>
+
 namespace lumo {
 namespace {
 
@@ -44,9 +46,20 @@ void stopLessonWatches() {
 
 std::vector<ShownLock> lessonLocks() {
   std::vector<ShownLock> locks;
-  for (const Lesson& lesson : table)
-    if (lesson.locks)
-      for (ShownLock& lock : lesson.locks()) locks.push_back(std::move(lock));
+  for (const Lesson& lesson : table) {
+    if (!lesson.locks) continue;
+    for (ShownLock& lock : lesson.locks()) {
+      const auto known = std::find_if(locks.begin(), locks.end(),
+                                      [&lock](const ShownLock& k) { return k.name == lock.name; });
+      if (known == locks.end()) {
+        locks.push_back(std::move(lock));
+        continue;
+      }
+      for (const std::uint32_t waiter : lock.waiters)
+        if (std::find(known->waiters.begin(), known->waiters.end(), waiter) == known->waiters.end())
+          known->waiters.push_back(waiter);
+    }
+  }
   return locks;
 }
 

@@ -25,6 +25,9 @@ std::vector<const LessonEntry*> lessonEntries(MenuPlace place);
 void startWithFrame(std::size_t stackBytes);
 void startLessonWatches();
 void stopLessonWatches();
+// Every lesson's locks, in the table's order; a lock two lessons show (the
+// deadlock lesson's writers wait for the race's QueueLock) is one line, as
+// the first shows it, with the waiters both name.
 std::vector<ShownLock> lessonLocks();
 std::vector<ShownFault> lessonFaults(const ThreadNamer& nameOf);
 // The first notice of a fault, and a count that grows with any of them.

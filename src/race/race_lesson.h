@@ -1,6 +1,7 @@
 #pragma once
 // The race lesson as the table of lessons lists it: its "Secciones
-// Criticas" entry, before the tools, and its step scenario "Carrera".
+// Criticas" entry, before the tools, QueueLock in the monitor, and its step
+// scenario "Carrera".
 
 #include "lesson/lesson.h"
 
