@@ -1,0 +1,84 @@
+#include "runtime/sync/condition_variable.h"
+
+#include <algorithm>
+
+namespace rt {
+
+ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::uint32_t holder,
+                                                 const GiveUp* giveUp) {
+  Sleeper me{.thread = holder};
+  {
+    std::lock_guard lock(mutex_);
+    asleep_.push_back(&me);
+  }
+  section.leave();
+  Woken woken;
+  if (!sleep(me, giveUp)) {
+    woken.gaveUp = true;
+    return woken;
+  }
+  woken.notify = me.notify;
+  woken.notifier = me.notifier;
+  woken.entry = section.enter(holder, giveUp);
+  woken.gaveUp = woken.entry.gaveUp;
+  return woken;
+}
+
+bool ConditionVariable::sleep(Sleeper& me, const GiveUp* giveUp) {
+  std::unique_lock lock(mutex_);
+  const auto notified = [&me] { return me.notify != 0; };
+  if (giveUp == nullptr) {
+    woken_.wait(lock, notified);
+    return true;
+  }
+  while (!woken_.wait_for(lock, CriticalSection::kGiveUpLook, notified)) {
+    // The caller's give-up is asked outside the lock, as it may take its
+    // own locks.
+    lock.unlock();
+    const bool givingUp = (*giveUp)();
+    lock.lock();
+    if (givingUp && !notified()) {
+      asleep_.erase(std::find(asleep_.begin(), asleep_.end(), &me));
+      return false;
+    }
+  }
+  return true;
+}
+
+ConditionVariable::Notified ConditionVariable::wakeOldest(std::uint32_t notifier) {
+  Sleeper* oldest = asleep_.front();
+  asleep_.pop_front();
+  oldest->notify = ++notifies_;
+  oldest->notifier = notifier;
+  return {oldest->thread, oldest->notify};
+}
+
+ConditionVariable::Notified ConditionVariable::notifyOne(std::uint32_t notifier) {
+  Notified notified;
+  {
+    std::lock_guard lock(mutex_);
+    if (asleep_.empty()) return notified;
+    notified = wakeOldest(notifier);
+  }
+  woken_.notify_all();
+  return notified;
+}
+
+std::vector<ConditionVariable::Notified> ConditionVariable::notifyAll(std::uint32_t notifier) {
+  std::vector<Notified> all;
+  {
+    std::lock_guard lock(mutex_);
+    while (!asleep_.empty()) all.push_back(wakeOldest(notifier));
+  }
+  if (!all.empty()) woken_.notify_all();
+  return all;
+}
+
+std::vector<std::uint32_t> ConditionVariable::sleepers() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::uint32_t> threads;
+  for (const Sleeper* sleeper : asleep_) threads.push_back(sleeper->thread);
+  return threads;
+}
+
+}  // namespace rt

@@ -1,0 +1,86 @@
+#pragma once
+// A condition variable for the lessons' threads, used with the runtime's
+// critical section. wait() queues the thread as a sleeper, lets the section
+// go, sleeps until a notify wakes it, and enters the section again: a
+// notify made after the sleeper let the section go always finds it, so a
+// wake-up is lost only when the program checks its condition outside the
+// section. Sleepers wake in the order they slept. Notifies are numbered,
+// and a sleeper is told which woke it, so that who woke whom can be shown.
+// A wait may be given up (its window closes, the program ends): the thread
+// leaves without the section.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "runtime/sync/critical_section.h"
+
+namespace rt {
+
+class ConditionVariable {
+ public:
+  using GiveUp = CriticalSection::GiveUp;
+
+  ConditionVariable() = default;
+  ConditionVariable(const ConditionVariable&) = delete;
+  ConditionVariable& operator=(const ConditionVariable&) = delete;
+
+  // How a wait ended.
+  struct Woken {
+    bool gaveUp = false;       // given up: the section is not held
+    std::uint64_t notify = 0;  // the notify that woke it (numbered from 1); 0 when given up asleep
+    std::uint32_t notifier = 0;    // who made it, as named to notifyOne() or notifyAll()
+    CriticalSection::Entry entry;  // how the section was entered again
+  };
+
+  // Called inside section by holder (as named to its enter()): lets the
+  // section go, sleeps until notified, and enters the section again. With
+  // giveUp, asked every CriticalSection::kGiveUpLook at most, the wait ends
+  // once it says so, asleep or in the section's line.
+  Woken wait(CriticalSection& section, std::uint32_t holder, const GiveUp* giveUp = nullptr);
+  // Waits until ready() holds, checked inside section before each sleep.
+  // False when the wait was given up (the section is not held then).
+  template <typename Ready>
+  bool waitUntil(CriticalSection& section, std::uint32_t holder, Ready ready,
+                 const GiveUp* giveUp = nullptr) {
+    while (!ready())
+      if (wait(section, holder, giveUp).gaveUp) return false;
+    return true;
+  }
+
+  // A notified sleeper, by the number it gave wait(), and the notify's
+  // number.
+  struct Notified {
+    std::uint32_t sleeper = 0;
+    std::uint64_t notify = 0;
+    bool operator==(const Notified&) const = default;
+  };
+  // Wakes the oldest sleeper, if any; notifier names the notifying thread
+  // to it. Nobody asleep: nothing is numbered, and {} comes back.
+  Notified notifyOne(std::uint32_t notifier = 0);
+  // Wakes every sleeper, oldest first, each with a notify of its own.
+  std::vector<Notified> notifyAll(std::uint32_t notifier = 0);
+
+  // The threads asleep on it now, oldest first, by the numbers they gave
+  // wait(); woken ones that have not left yet are not counted. A snapshot.
+  std::vector<std::uint32_t> sleepers() const;
+
+ private:
+  struct Sleeper {
+    std::uint32_t thread = 0;
+    std::uint64_t notify = 0;  // 0 while asleep
+    std::uint32_t notifier = 0;
+  };
+  Notified wakeOldest(std::uint32_t notifier);  // under mutex_
+  // Sleeps until woken or given up; true when woken.
+  bool sleep(Sleeper& me, const GiveUp* giveUp);
+
+  mutable std::mutex mutex_;
+  std::condition_variable woken_;
+  std::deque<Sleeper*> asleep_;  // oldest first
+  std::uint64_t notifies_ = 0;
+};
+
+}  // namespace rt
