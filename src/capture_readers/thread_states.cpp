@@ -62,6 +62,7 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
   switch (event.kind) {
     case Kind::Sleep: add(out, event.begin, event.end, ThreadState::Sleep); break;
     case Kind::SemaphoreWait: add(out, event.begin, event.end, ThreadState::GreenWait); break;
+    case Kind::ConditionWait: add(out, event.begin, event.end, ThreadState::ConditionWait); break;
     case Kind::LockWait:
     case Kind::Paused: waits_.push_back(event); break;
     case Kind::Pass: {
@@ -80,7 +81,8 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
     case Kind::HandOver:
     case Kind::SemaphoreRelease:
     case Kind::RowDamaged:
-    case Kind::DeadlockWait: break;
+    case Kind::DeadlockWait:
+    case Kind::Notify: break;
   }
 }
 

@@ -3,8 +3,8 @@
 // thread monitor's lanes and the trace show: running a pass, waiting for
 // QueueLock, inside QueueLock (a locked writer's pass outside its waits),
 // sleeping until its next tick, waiting for GreenLight, held by a learner's
-// pause; and the states the lessons add (a wait for a lock of their own),
-// shown while they last.
+// pause, asleep on a condition variable; and the states the lessons add (a wait for a lock of their
+// own), shown while they last.
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,16 @@ namespace lumo {
 // kThreadStateKinds, then room for the lessons' own. A new state goes before
 // FirstLessonState, with its entry in the table: without one the build
 // stops (everyStateHasItsKind below).
-enum class ThreadState { Pass, LockWait, InsideLock, Sleep, GreenWait, Paused, FirstLessonState };
+enum class ThreadState {
+  Pass,
+  LockWait,
+  InsideLock,
+  Sleep,
+  GreenWait,
+  Paused,
+  ConditionWait,
+  FirstLessonState
+};
 inline constexpr int kBaseThreadStates = static_cast<int>(ThreadState::FirstLessonState);
 // As many states in all as there are lane patterns, so that no two states
 // are drawn alike.
@@ -56,6 +65,10 @@ inline constexpr std::array<ThreadStateKind, kBaseThreadStates> kThreadStateKind
      {{0xef, 0x6c, 0x00}, rt::ui::LanePattern::Horizontal, "a franjas"},
      true},
     {ThreadState::Paused, "en pausa", {{0x6a, 0x1b, 0x9a}, rt::ui::LanePattern::Grid, "a cuadros"}},
+    {ThreadState::ConditionWait,
+     "espera condición",
+     {{0x00, 0x83, 0x8f}, rt::ui::LanePattern::ReverseDiagonal, "rayado inverso"},
+     true},
 }};
 
 // Two states are drawn apart when neither their colours nor their patterns

@@ -6,9 +6,9 @@ namespace {
 using rt::capture::Event;
 using rt::capture::Kind;
 
-// The three kinds of arrow carried by events never share an id within
-// their categories: hand-overs even, releases odd, deadlock waits with the
-// top bit.
+// The kinds of arrow carried by events never share an id within their
+// categories: hand-overs even, releases odd, deadlock waits with the top
+// bit; notifies, numbered across the process, have a category of their own.
 constexpr std::uint64_t kDeadlockArrows = std::uint64_t{1} << 63;
 constexpr int kLinkBits = 8;
 std::uint64_t handOverFlow(std::uint64_t handOver) {
@@ -36,6 +36,7 @@ ArrowEnd arrowStarted(const Event& event) {
       return {handOverFlow(event.link), event.begin, kLockCategory, kHandOverName};
     case Kind::SemaphoreRelease:
       return {releaseFlow(event.link), event.begin, kLockCategory, kReleaseName};
+    case Kind::Notify: return {event.link, event.begin, kConditionCategory, kNotifyName};
     case Kind::DeadlockWait: {
       const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
       return {deadlockFlow(link.cycle, link.index), insideDeadlockWait(event), kDeadlockCategory,
@@ -53,6 +54,9 @@ ArrowEnd arrowEnded(const Event& event) {
     case Kind::SemaphoreWait:
       if (event.link == 0) return {};
       return {releaseFlow(event.link), event.end, kLockCategory, kReleaseName};
+    case Kind::ConditionWait:
+      if (event.link == 0) return {};
+      return {event.link, event.end, kConditionCategory, kNotifyName};
     case Kind::DeadlockWait: {
       const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
       const auto before = static_cast<std::uint8_t>((link.index + link.links - 1) % link.links);

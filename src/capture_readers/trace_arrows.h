@@ -27,6 +27,9 @@ inline constexpr const char* kHandOverName = "entrega QueueLock";
 inline constexpr const char* kReleaseName = "suelta GreenLight";
 inline constexpr const char* kFirstDamageName = "primer daño";
 inline constexpr const char* kDeadlockName = "interbloqueo";
+// From a notify to the sleeper it woke.
+inline constexpr std::string_view kConditionCategory = "lumo.condicion";
+inline constexpr const char* kNotifyName = "avisa";
 
 // An end of an arrow: its id (0: the event has none), where it is drawn,
 // and what it is.

@@ -254,6 +254,10 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
       case Kind::SemaphoreWait:
         records.slice(stateName(ThreadState::GreenWait), event.begin, event.end);
         break;
+      case Kind::ConditionWait:
+        records.slice(stateName(ThreadState::ConditionWait), event.begin, event.end);
+        break;
+      case Kind::Notify: records.instant(kNotifyName, event.begin); break;
       case Kind::LockWait:
         records.slice(stateName(ThreadState::LockWait), event.begin, event.end);
         waits.push_back(&event);

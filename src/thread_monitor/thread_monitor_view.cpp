@@ -41,6 +41,7 @@ std::optional<ThreadState> stateNow(const rt::capture::Counters& counters, Activ
   switch (activity) {
     case Activity::Sleeping: return ThreadState::Sleep;
     case Activity::WaitingSemaphore: return ThreadState::GreenWait;
+    case Activity::WaitingCondition: return ThreadState::ConditionWait;
     case Activity::Paused: return ThreadState::Paused;
     case Activity::Passing:
       return counters.lockEntries > 0 ? ThreadState::InsideLock : ThreadState::Pass;

@@ -21,6 +21,7 @@ enum class LanePattern {
   ReverseDiagonal,
   Sparse,
   Heavy,
+  Faint,
   Count
 };
 inline constexpr int kLanePatterns = static_cast<int>(LanePattern::Count);

@@ -66,7 +66,9 @@ TEST(ConditionVariable, SleepersWakeInTheOrderTheySleptToldWhichNotifyWokeThem) 
   EXPECT_FALSE(first.done());
 
   section.enter(9);
-  EXPECT_EQ(condition.notifyOne(9), (ConditionVariable::Notified{1, 1}));
+  const ConditionVariable::Notified notified = condition.notifyOne(9);
+  EXPECT_EQ(notified.sleeper, 1u);
+  EXPECT_GT(notified.notify, 0u);
   EXPECT_EQ(condition.sleepers(), std::vector<std::uint32_t>{2});
   // Woken, the first waits in the section's line while the notifier holds
   // it: it cannot be done.
@@ -74,15 +76,20 @@ TEST(ConditionVariable, SleepersWakeInTheOrderTheySleptToldWhichNotifyWokeThem) 
   section.leave();
   ASSERT_TRUE(eventually([&] { return first.done(); }));
   EXPECT_FALSE(first.woken().gaveUp);
-  EXPECT_EQ(first.woken().notify, 1u);
+  EXPECT_EQ(first.woken().notify, notified.notify);
+  EXPECT_LE(first.woken().sleptAt, first.woken().wokenAt);
+  EXPECT_EQ(first.woken().wokenAt, notified.at) << "the sleep ends at its notify";
   EXPECT_EQ(first.woken().notifier, 9u);
   EXPECT_EQ(section.holder(), 1u) << "the woken sleeper is back in the section";
   first.letGo();
 
   ASSERT_TRUE(eventually([&] { return section.holder() == 0; }));
-  EXPECT_EQ(condition.notifyAll(8), (std::vector<ConditionVariable::Notified>{{2, 2}}));
+  const auto all = condition.notifyAll(8);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].sleeper, 2u);
+  EXPECT_EQ(all[0].notify, notified.notify + 1) << "notifies are numbered one after another";
   ASSERT_TRUE(eventually([&] { return second.done(); }));
-  EXPECT_EQ(second.woken().notify, 2u);
+  EXPECT_EQ(second.woken().notify, notified.notify + 1);
   EXPECT_EQ(second.woken().notifier, 8u);
 }
 
@@ -95,8 +102,8 @@ TEST(ConditionVariable, NotifyAllWakesEverySleeperEachWithANotifyOfItsOwn) {
   ASSERT_TRUE(eventually([&] { return condition.sleepers().size() == 3; }));
   const auto notified = condition.notifyAll(7);
   ASSERT_EQ(notified.size(), 3u);
-  EXPECT_EQ(notified[0].notify, 1u);
-  EXPECT_EQ(notified[2].notify, 3u);
+  EXPECT_EQ(notified[1].notify, notified[0].notify + 1);
+  EXPECT_EQ(notified[2].notify, notified[0].notify + 2);
   EXPECT_EQ(notified.back().sleeper, 3u) << "the last to sleep is woken last";
   // Each leaves the section as soon as it is back in it.
   for (Sleeper* s : {&a, &b, &c}) s->letGo();

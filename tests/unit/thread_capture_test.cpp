@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "eventually.h"
 #include "runtime/capture/capture_history.h"
+#include "runtime/capture/captured_condition.h"
 #include "runtime/sync/critical_section.h"
 #include "runtime/threads/thread_number.h"
 
@@ -287,3 +290,46 @@ TEST(CaptureHistory, NewSinceGivesEachEventOnceAndForgetsForgottenThreads) {
 }
 
 }  // namespace
+
+// A sleep on a condition variable and the notify that woke it, each on its
+// thread's capture: the sleep carries the notify's number, the notify is an
+// instant with the same number, and the sleeper is shown asleep meanwhile.
+TEST(CapturedCondition, TheSleepAndTheNotifyThatWokeItCarryOneNumber) {
+  const auto captureOf = [](std::uint32_t number) {
+    for (const auto& capture : rt::capture::allCaptures())
+      if (capture->number() == number) return capture;
+    return std::shared_ptr<ThreadCapture>();
+  };
+  rt::CriticalSection section;
+  rt::ConditionVariable condition;
+  std::atomic<std::uint32_t> sleeperNumber{0}, notifierNumber{0};
+  std::thread sleeper([&] {
+    sleeperNumber = rt::capture::thisThread().number();
+    section.enter(sleeperNumber);
+    rt::capture::capturedWait(condition, section);
+    section.leave();
+  });
+  ASSERT_TRUE(eventually([&] { return condition.sleepers().size() == 1; }));
+  const std::shared_ptr<ThreadCapture> slept = captureOf(sleeperNumber);
+  ASSERT_TRUE(slept);
+  EXPECT_TRUE(
+      eventually([&] { return slept->activity() == ThreadCapture::Activity::WaitingCondition; }));
+  std::thread notifier([&] {
+    notifierNumber = rt::capture::thisThread().number();
+    rt::capture::capturedNotifyOne(condition);
+  });
+  notifier.join();
+  sleeper.join();
+  const std::shared_ptr<ThreadCapture> notified = captureOf(notifierNumber);
+  ASSERT_TRUE(notified);
+  const std::vector<Event> sleeps = taken(slept->ring());
+  const std::vector<Event> notifies = taken(notified->ring());
+  ASSERT_EQ(sleeps.size(), 1u);
+  ASSERT_EQ(notifies.size(), 1u);
+  EXPECT_EQ(sleeps[0].kind, Kind::ConditionWait);
+  EXPECT_EQ(notifies[0].kind, Kind::Notify);
+  EXPECT_NE(sleeps[0].link, 0u);
+  EXPECT_EQ(sleeps[0].link, notifies[0].link);
+  EXPECT_LE(sleeps[0].begin, notifies[0].begin);
+  EXPECT_GE(sleeps[0].end, notifies[0].begin) << "woken after the notify";
+}

@@ -53,6 +53,15 @@ const std::vector<Event> kCopierLater = {
     {.begin = 500, .end = 900, .kind = Kind::Pass, .detail = rt::capture::packed({20, 30})},
 };
 
+// Thread 6 notifies, waking thread 5, asleep on the condition since 100.
+constexpr std::uint64_t kNotify = 41;
+const std::vector<Event> kNotifier = {
+    {.begin = 250, .end = 250, .link = kNotify, .kind = Kind::Notify},
+};
+const std::vector<Event> kSleeper = {
+    {.begin = 100, .end = 260, .link = kNotify, .kind = Kind::ConditionWait},
+};
+
 Snapshot news(std::vector<std::pair<std::uint32_t, std::vector<Event>>> threads) {
   Snapshot s;
   for (auto& [number, events] : threads)
@@ -131,8 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{4, kCopier}}, {{3, kDamager}, {4, kCopierLater}}},
                   {kMore, kLast},
                   0},
-        ArrowCase{"DamageWhoseCopysPassNeverCame", {{{3, kDamager}}}, {kLast}, 0}),
+        ArrowCase{"DamageWhoseCopysPassNeverCame", {{{3, kDamager}}}, {kLast}, 0},
+        ArrowCase{"NotifyAndTheSleepItWoke", {{{6, kNotifier}, {5, kSleeper}}}, {kMore}, 2},
+        ArrowCase{"SleepWokenByANotifyThatNeverCame", {{{5, kSleeper}}}, {kLast}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A sleep on a condition is a slice; the notify that woke it is an instant
+// with an arrow of its own category to the sleep's end.
+TEST(TraceStream, ANotifyHasAnArrowToTheSleepItWoke) {
+  lumo::TraceStream stream(0, true);
+  const std::string text = stream.add(news({{6, kNotifier}, {5, kSleeper}}), kMore);
+  EXPECT_EQ(count(text, R"("name":"espera condición")"), 1u) << text;
+  EXPECT_EQ(count(text, R"("name":"avisa")"), 3u) << "the instant and both ends of its arrow";
+  EXPECT_EQ(count(text, R"("cat":"lumo.condicion")"), 2u) << text;
+  EXPECT_EQ(count(text, R"("id":41)"), 2u) << text;
+}
 
 // The instant names the row, its damage and the other thread; the arrow
 // starts in the other writer's pass, at its pair's share of it, and ends

@@ -27,6 +27,9 @@ enum class Kind : std::uint8_t {
   RowDamaged,    // a row first found damaged after the thread wrote it back (an instant); RowDamage
   DeadlockWait,  // a wait in a deadlock, from its start to when it was confirmed; DeadlockLink
   Paused,        // held at a pause point in a pass, from the stop to the release
+  ConditionWait,  // asleep on a condition variable, from letting its lock go to its notify;
+                  // link: the notify that woke it, 0 when given up
+  Notify,         // a notify that woke a sleeper (an instant); link: its number
 };
 
 // Times are nanoseconds since the capture's epoch; an instant ends where it

@@ -114,6 +114,24 @@ void ThreadCapture::semaphoreReleased(Clock::time_point at, std::uint64_t releas
   ring_.push({.begin = instant, .end = instant, .link = release, .kind = Kind::SemaphoreRelease});
 }
 
+void ThreadCapture::conditionWaitBegan() {
+  activity_.store(Activity::WaitingCondition, std::memory_order_relaxed);
+}
+
+void ThreadCapture::conditionWaited(Clock::time_point began, Clock::time_point ended,
+                                    std::uint64_t notify) {
+  activity_.store(Activity::Other, std::memory_order_relaxed);
+  ring_.push({.begin = sinceEpoch(began),
+              .end = sinceEpoch(ended),
+              .link = notify,
+              .kind = Kind::ConditionWait});
+}
+
+void ThreadCapture::notified(Clock::time_point at, std::uint64_t notify) {
+  const std::int64_t instant = sinceEpoch(at);
+  ring_.push({.begin = instant, .end = instant, .link = notify, .kind = Kind::Notify});
+}
+
 void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {
   add(counted_.firstDamages, std::uint64_t{1});
   ring_.push(damageEvent(sinceEpoch(at), damage));

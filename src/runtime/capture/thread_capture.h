@@ -51,6 +51,12 @@ class ThreadCapture {
   void semaphoreWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t release);
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
+  // Asleep on a condition variable from began until notify woke it at
+  // ended (0: the sleep was given up); a notify of this thread's woke a
+  // sleeper at at.
+  void conditionWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t notify);
+  void notified(Clock::time_point at, std::uint64_t notify);
+
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
   // The owning thread: held at a pause point from now on, inside a pass; then
   // held from began to ended, and its pass goes on.
@@ -67,6 +73,7 @@ class ThreadCapture {
 
   // The owning thread, before it waits for a semaphore.
   void semaphoreWaitBegan();
+  void conditionWaitBegan();
 
   // What the thread is doing now, as far as its records tell.
   enum class Activity : std::uint8_t {
@@ -74,6 +81,7 @@ class ThreadCapture {
     Passing,
     Sleeping,
     WaitingSemaphore,
+    WaitingCondition,
     Paused,
     Other
   };

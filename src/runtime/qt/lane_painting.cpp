@@ -18,6 +18,7 @@ Qt::BrushStyle brushStyle(ui::LanePattern pattern) {
     case ui::LanePattern::ReverseDiagonal: return Qt::FDiagPattern;
     case ui::LanePattern::Sparse: return Qt::Dense6Pattern;
     case ui::LanePattern::Heavy: return Qt::Dense2Pattern;
+    case ui::LanePattern::Faint: return Qt::Dense7Pattern;
     case ui::LanePattern::Count: break;
   }
   return Qt::SolidPattern;

@@ -1,8 +1,15 @@
 #include "runtime/sync/condition_variable.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace rt {
+namespace {
+
+// The notifies made so far, by every condition variable.
+std::atomic<std::uint64_t> notifies{0};
+
+}  // namespace
 
 ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::uint32_t holder,
                                                  const GiveUp* giveUp) {
@@ -12,11 +19,13 @@ ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::
     asleep_.push_back(&me);
   }
   section.leave();
-  Woken woken;
+  Woken woken{.sleptAt = std::chrono::steady_clock::now()};
   if (!sleep(me, giveUp)) {
+    woken.wokenAt = std::chrono::steady_clock::now();
     woken.gaveUp = true;
     return woken;
   }
+  woken.wokenAt = me.wokenAt;
   woken.notify = me.notify;
   woken.notifier = me.notifier;
   woken.entry = section.enter(holder, giveUp);
@@ -48,9 +57,10 @@ bool ConditionVariable::sleep(Sleeper& me, const GiveUp* giveUp) {
 ConditionVariable::Notified ConditionVariable::wakeOldest(std::uint32_t notifier) {
   Sleeper* oldest = asleep_.front();
   asleep_.pop_front();
-  oldest->notify = ++notifies_;
+  oldest->notify = notifies.fetch_add(1) + 1;
   oldest->notifier = notifier;
-  return {oldest->thread, oldest->notify};
+  oldest->wokenAt = std::chrono::steady_clock::now();
+  return {oldest->thread, oldest->notify, oldest->wokenAt};
 }
 
 ConditionVariable::Notified ConditionVariable::notifyOne(std::uint32_t notifier) {

@@ -4,11 +4,13 @@
 // go, sleeps until a notify wakes it, and enters the section again: a
 // notify made after the sleeper let the section go always finds it, so a
 // wake-up is lost only when the program checks its condition outside the
-// section. Sleepers wake in the order they slept. Notifies are numbered,
-// and a sleeper is told which woke it, so that who woke whom can be shown.
+// section. Sleepers wake in the order they slept. Notifies are numbered
+// across every condition variable of the process, and a sleeper is told
+// which woke it, so that who woke whom can be shown.
 // A wait may be given up (its window closes, the program ends): the thread
 // leaves without the section.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,7 +31,9 @@ class ConditionVariable {
 
   // How a wait ended.
   struct Woken {
-    bool gaveUp = false;       // given up: the section is not held
+    bool gaveUp = false;  // given up: the section is not held
+    // From when it let the section go to its notify (or to when it gave up).
+    std::chrono::steady_clock::time_point sleptAt, wokenAt;
     std::uint64_t notify = 0;  // the notify that woke it (numbered from 1); 0 when given up asleep
     std::uint32_t notifier = 0;    // who made it, as named to notifyOne() or notifyAll()
     CriticalSection::Entry entry;  // how the section was entered again
@@ -55,6 +59,7 @@ class ConditionVariable {
   struct Notified {
     std::uint32_t sleeper = 0;
     std::uint64_t notify = 0;
+    std::chrono::steady_clock::time_point at;  // the sleep's end
     bool operator==(const Notified&) const = default;
   };
   // Wakes the oldest sleeper, if any; notifier names the notifying thread
@@ -72,6 +77,7 @@ class ConditionVariable {
     std::uint32_t thread = 0;
     std::uint64_t notify = 0;  // 0 while asleep
     std::uint32_t notifier = 0;
+    std::chrono::steady_clock::time_point wokenAt;
   };
   Notified wakeOldest(std::uint32_t notifier);  // under mutex_
   // Sleeps until woken or given up; true when woken.
@@ -80,7 +86,6 @@ class ConditionVariable {
   mutable std::mutex mutex_;
   std::condition_variable woken_;
   std::deque<Sleeper*> asleep_;  // oldest first
-  std::uint64_t notifies_ = 0;
 };
 
 }  // namespace rt
