@@ -82,8 +82,9 @@ void startDeadlockWatch() {
   {
     std::lock_guard lock(watch.mutex);
     watch.stopping = false;
-    watch.news.text.clear();
-    watch.news.cycles.clear();
+    // A run before this one in the process may have left its deadlock's
+    // words: the count of changes goes on, the words start empty.
+    watch.news = DeadlockNews{.changes = watch.news.changes + 1};
   }
   watch.thread = std::thread(run);
 }

@@ -81,6 +81,7 @@ constexpr ThreadStateKind kMine{.name = "espera MiCerrojo",
 // and are read by name; a state drawn like another, named like another,
 // or one too many is refused when set, not drawn wrong later.
 TEST(LessonStates, FollowTheBaseStatesAndMustBeDrawnApart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   lumo::useLessonStates({kMine});
   EXPECT_EQ(lumo::stateCount(), lumo::kBaseThreadStates + 1);
   EXPECT_EQ(lumo::lessonState("espera MiCerrojo"), ThreadState::FirstLessonState);
