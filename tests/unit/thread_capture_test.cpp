@@ -152,6 +152,13 @@ TEST(CriticalSectionHandOver, TheThreadLetInKnowsWhichHandOverItWas) {
   EXPECT_EQ(section.holder(), 0u);
 }
 
+// The listed capture numbered number, if any.
+std::shared_ptr<ThreadCapture> captureNumbered(std::uint32_t number) {
+  for (const auto& capture : rt::capture::allCaptures())
+    if (capture->number() == number) return capture;
+  return nullptr;
+}
+
 TEST(ThisThread, IsNamedOnceListedAndMarkedEndedWhenTheThreadEnds) {
   std::uint32_t namedNumber = 0, unnamedNumber = 0;
   std::thread([&] {
@@ -164,13 +171,8 @@ TEST(ThisThread, IsNamedOnceListedAndMarkedEndedWhenTheThreadEnds) {
     unnamedNumber = rt::threadNumber();
   }).join();
   // One numbering: a capture is numbered as its thread is.
-  const auto numbered = [](std::uint32_t number) {
-    for (const auto& capture : rt::capture::allCaptures())
-      if (capture->number() == number) return capture;
-    return std::shared_ptr<ThreadCapture>();
-  };
-  const std::shared_ptr<ThreadCapture> named = numbered(namedNumber);
-  const std::shared_ptr<ThreadCapture> unnamed = numbered(unnamedNumber);
+  const std::shared_ptr<ThreadCapture> named = captureNumbered(namedNumber);
+  const std::shared_ptr<ThreadCapture> unnamed = captureNumbered(unnamedNumber);
   ASSERT_TRUE(named && unnamed);
   EXPECT_EQ(named->name(), "EsperaSemaforo");
   EXPECT_EQ(unnamed->name(), "hilo " + std::to_string(unnamedNumber));
@@ -295,11 +297,6 @@ TEST(CaptureHistory, NewSinceGivesEachEventOnceAndForgetsForgottenThreads) {
 // thread's capture: the sleep carries the notify's number, the notify is an
 // instant with the same number, and the sleeper is shown asleep meanwhile.
 TEST(CapturedCondition, TheSleepAndTheNotifyThatWokeItCarryOneNumber) {
-  const auto captureOf = [](std::uint32_t number) {
-    for (const auto& capture : rt::capture::allCaptures())
-      if (capture->number() == number) return capture;
-    return std::shared_ptr<ThreadCapture>();
-  };
   rt::CriticalSection section;
   rt::ConditionVariable condition;
   std::atomic<std::uint32_t> sleeperNumber{0}, notifierNumber{0};
@@ -310,7 +307,7 @@ TEST(CapturedCondition, TheSleepAndTheNotifyThatWokeItCarryOneNumber) {
     section.leave();
   });
   ASSERT_TRUE(eventually([&] { return condition.sleepers().size() == 1; }));
-  const std::shared_ptr<ThreadCapture> slept = captureOf(sleeperNumber);
+  const std::shared_ptr<ThreadCapture> slept = captureNumbered(sleeperNumber);
   ASSERT_TRUE(slept);
   EXPECT_TRUE(
       eventually([&] { return slept->activity() == ThreadCapture::Activity::WaitingCondition; }));
@@ -320,7 +317,7 @@ TEST(CapturedCondition, TheSleepAndTheNotifyThatWokeItCarryOneNumber) {
   });
   notifier.join();
   sleeper.join();
-  const std::shared_ptr<ThreadCapture> notified = captureOf(notifierNumber);
+  const std::shared_ptr<ThreadCapture> notified = captureNumbered(notifierNumber);
   ASSERT_TRUE(notified);
   const std::vector<Event> sleeps = taken(slept->ring());
   const std::vector<Event> notifies = taken(notified->ring());

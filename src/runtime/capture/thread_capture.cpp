@@ -98,20 +98,26 @@ void ThreadCapture::semaphoreWaitBegan() {
   activity_.store(Activity::WaitingSemaphore, std::memory_order_relaxed);
 }
 
+void ThreadCapture::waitEnded(Kind kind, Clock::time_point began, Clock::time_point ended,
+                              std::uint64_t link) {
+  activity_.store(Activity::Other, std::memory_order_relaxed);
+  ring_.push({.begin = sinceEpoch(began), .end = sinceEpoch(ended), .link = link, .kind = kind});
+}
+
+void ThreadCapture::instant(Kind kind, Clock::time_point at, std::uint64_t link) {
+  const std::int64_t when = sinceEpoch(at);
+  ring_.push({.begin = when, .end = when, .link = link, .kind = kind});
+}
+
 void ThreadCapture::semaphoreWaited(Clock::time_point began, Clock::time_point ended,
                                     std::uint64_t release) {
   add(counted_.semaphoreWaits, std::uint64_t{1});
-  activity_.store(Activity::Other, std::memory_order_relaxed);
-  ring_.push({.begin = sinceEpoch(began),
-              .end = sinceEpoch(ended),
-              .link = release,
-              .kind = Kind::SemaphoreWait});
+  waitEnded(Kind::SemaphoreWait, began, ended, release);
 }
 
 void ThreadCapture::semaphoreReleased(Clock::time_point at, std::uint64_t release) {
   add(counted_.semaphoreReleases, std::uint64_t{1});
-  const std::int64_t instant = sinceEpoch(at);
-  ring_.push({.begin = instant, .end = instant, .link = release, .kind = Kind::SemaphoreRelease});
+  instant(Kind::SemaphoreRelease, at, release);
 }
 
 void ThreadCapture::conditionWaitBegan() {
@@ -120,16 +126,11 @@ void ThreadCapture::conditionWaitBegan() {
 
 void ThreadCapture::conditionWaited(Clock::time_point began, Clock::time_point ended,
                                     std::uint64_t notify) {
-  activity_.store(Activity::Other, std::memory_order_relaxed);
-  ring_.push({.begin = sinceEpoch(began),
-              .end = sinceEpoch(ended),
-              .link = notify,
-              .kind = Kind::ConditionWait});
+  waitEnded(Kind::ConditionWait, began, ended, notify);
 }
 
 void ThreadCapture::notified(Clock::time_point at, std::uint64_t notify) {
-  const std::int64_t instant = sinceEpoch(at);
-  ring_.push({.begin = instant, .end = instant, .link = notify, .kind = Kind::Notify});
+  instant(Kind::Notify, at, notify);
 }
 
 void ThreadCapture::rowDamaged(Clock::time_point at, const RowDamage& damage) {

@@ -100,6 +100,11 @@ class ThreadCapture {
   static void add(std::atomic<T>& counter, T amount) {
     counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
   }
+  // A wait of kind from began to ended, which link ended; the thread is no
+  // longer waiting.
+  void waitEnded(Kind kind, Clock::time_point began, Clock::time_point ended, std::uint64_t link);
+  // An instant of kind at at, numbered link.
+  void instant(Kind kind, Clock::time_point at, std::uint64_t link);
 
   const std::uint32_t number_;
   const std::string name_;
