@@ -3,8 +3,8 @@
 // thread monitor's lanes and the trace show: running a pass, waiting for
 // QueueLock, inside QueueLock (a locked writer's pass outside its waits),
 // sleeping until its next tick, waiting for GreenLight, held by a learner's
-// pause, asleep on a condition variable; and the states the lessons add (a wait for a lock of their
-// own), shown while they last.
+// pause, asleep on a condition variable; and the states the lessons add
+// (a wait for a lock of their own), shown while they last.
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,11 @@
 #pragma once
 // A lesson, described once: the entries it adds to the "Test" menu and the
-// procedures they start, what it starts with the frame, the watcher it runs while the program does,
-// the locks "Monitor de Hilos" lists for it, the faults it names there and in the frame's status
-// bar, the names its trace marks give its locks, and the scenario it brings to the step window.
-// What shows lessons reads the table of them (windows/lesson_table.h) and names none of them.
+// procedures they start, what it starts with the frame, the watcher it
+// runs while the program does, the locks "Monitor de Hilos" lists for it,
+// the faults it names there and in the frame's status bar, the names its
+// trace marks give its locks, and the scenario it brings to the step
+// window. What shows lessons reads the table of them
+// (windows/lesson_table.h) and names none of them.
 
 #include <cstdint>
 #include <functional>

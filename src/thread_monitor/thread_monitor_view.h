@@ -5,8 +5,8 @@
 // they are) and one per fault a lesson confirmed (a deadlock), the lanes of
 // the threads it holds marked, and a table row per thread (ticks and pairs
 // per second, time waiting, mean and 99th percentile wait, hand-overs
-// received, tries given up, events dropped). Decided here once: both window layers show the view it
-// returns.
+// received, tries given up, events dropped). Decided here once: both
+// window layers show the view it returns.
 
 #include <cstdint>
 #include <string>
