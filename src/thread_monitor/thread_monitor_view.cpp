@@ -153,7 +153,8 @@ void MonitorTally::take(const rt::capture::Snapshot& news) {
 std::string MonitorTally::nameOf(std::uint32_t number) const {
   for (const Thread& thread : threads_)
     if (thread.about.number == number) return thread.about.name;
-  return rt::capture::unnamedThread(number);
+  // A thread with nothing in the monitor's span yet: asleep all along.
+  return rt::capture::captureName(number);
 }
 
 MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activities,

@@ -31,6 +31,7 @@ struct ControlInfo {
   std::string text;         // what the user reads; also the accessible name
   Geometry geometry;        // dialog units
   bool hasPicture = false;  // image: a picture was found and is shown
+  bool checked = false;     // check button: checked now
 };
 
 struct MessageBoxInfo {

@@ -36,7 +36,9 @@ struct Attributes {
   int timer = 0;  // TimerInterval units between timer events; 0 = none
 };
 
-enum class ControlKind { Button, Image, List, Lanes };
+// Check: a check button, whose every click sends the window an accepted
+// event; the window keeps what it means.
+enum class ControlKind { Button, Image, List, Lanes, Check };
 
 struct Control {
   ControlKind kind = ControlKind::Button;
@@ -49,6 +51,7 @@ struct Control {
   // or this entry of its context menu ("Explicar fila"), sends the window
   // an accepted event for the list with the line. "" for lists without.
   std::string chooseEntry;
+  bool checked = false;  // a check button's state when it opens
 };
 
 // Standard actions carried out by the window layer itself.

@@ -35,6 +35,7 @@ std::vector<ui::ControlInfo> HeadlessLayer::controls(ui::WindowId window) {
     info.geometry = {control.x, control.y, control.width, control.height};
     if (control.kind == ui::ControlKind::Image)
       info.hasPicture = ui::resourceIcon(control.text).has_value();
+    info.checked = control.checked;
     infos.push_back(info);
   }
   return infos;
@@ -44,9 +45,12 @@ bool HeadlessLayer::press(ui::WindowId window, int control) {
   std::lock_guard lock(mutex_);
   Record* record = find(window);
   if (record == nullptr || control < 1 ||
-      control > static_cast<int>(record->definition.controls.size()) ||
-      record->definition.controls[static_cast<std::size_t>(control - 1)].kind !=
-          ui::ControlKind::Button)
+      control > static_cast<int>(record->definition.controls.size()))
+    return false;
+  ui::Control& pressed = record->definition.controls[static_cast<std::size_t>(control - 1)];
+  if (pressed.kind == ui::ControlKind::Check)
+    pressed.checked = !pressed.checked;
+  else if (pressed.kind != ui::ControlKind::Button)
     return false;
   record->focus = ui::focusAfterClick(record->definition.controls, control, record->focus);
   record->focusChosen = true;

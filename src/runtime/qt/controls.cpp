@@ -1,6 +1,7 @@
 #include "runtime/qt/controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -43,6 +44,7 @@ Controls::Controls(QWidget& client, const std::vector<ui::Control>& definitions,
     Entry entry{definition};
     switch (definition.kind) {
       case ui::ControlKind::Button: entry.widget = makeButton(definition, number); break;
+      case ui::ControlKind::Check: entry.widget = makeCheck(definition, number); break;
       case ui::ControlKind::Image: entry.widget = makeImage(definition, entry.hasPicture); break;
       case ui::ControlKind::List: {
         entry.list = makeList(definition, (binding++)->source, number);
@@ -69,6 +71,14 @@ QWidget* Controls::makeButton(const ui::Control& definition, int number) {
   button->setAutoDefault(false);
   connect(button, &QPushButton::clicked, this, [this, number] { accepted_(number); });
   return button;
+}
+
+QWidget* Controls::makeCheck(const ui::Control& definition, int number) {
+  auto* check = new QCheckBox(qtText(definition.text), &client_);
+  check->setAccessibleName(withoutMnemonics(qtText(definition.text)));
+  check->setChecked(definition.checked);
+  connect(check, &QCheckBox::clicked, this, [this, number] { accepted_(number); });
+  return check;
 }
 
 QWidget* Controls::makeImage(const ui::Control& definition, bool& hasPicture) {
@@ -145,6 +155,8 @@ std::vector<ui::ControlInfo> Controls::info() const {
     control.text = entry.definition.text;
     control.geometry = units_.toUnits(entry.widget->geometry());
     control.hasPicture = entry.hasPicture;
+    if (entry.definition.kind == ui::ControlKind::Check)
+      control.checked = static_cast<const QCheckBox*>(entry.widget)->isChecked();
     result.push_back(control);
   }
   return result;
@@ -165,14 +177,14 @@ void Controls::clickFocus(QWidget& widget) {
 }
 
 bool Controls::press(int number) {
-  if (!isButton(number)) return false;
+  if (!isPressable(number)) return false;
   const int focus = ui::focusAfterClick(definitions_, number, 0);
   if (QWidget* taking = widget(focus)) clickFocus(*taking);
   return click(*entry(number));
 }
 
 bool Controls::click(const Entry& button) {
-  static_cast<QPushButton*>(button.widget)->click();
+  static_cast<QAbstractButton*>(button.widget)->click();
   return true;
 }
 
@@ -201,6 +213,12 @@ bool Controls::pressedByKey(QEvent* event) {
 bool Controls::isButton(int number) const {
   const Entry* found = entry(number);
   return found != nullptr && found->definition.kind == ui::ControlKind::Button;
+}
+
+bool Controls::isPressable(int number) const {
+  const Entry* found = entry(number);
+  return found != nullptr && (found->definition.kind == ui::ControlKind::Button ||
+                              found->definition.kind == ui::ControlKind::Check);
 }
 
 QWidget* Controls::widget(int number) const {

@@ -34,12 +34,13 @@ class Controls final : public QObject {
 
   std::vector<ui::ControlInfo> info() const;
   // Clicks push button number, which takes the focus (ui/keyboard_focus.h);
-  // false: no such push button.
+  // false: no such push button. A check button is clicked alike.
   bool press(int number);
   // Sends key to the control holding the focus (else the first one), as
   // the keyboard does; false when no button has that key.
   bool typeKey(const std::string& key);
   bool isButton(int number) const;
+  bool isPressable(int number) const;  // a push or check button
   // A push button's new text and accessible name.
   void setText(int number, const std::string& text);
   QWidget* widget(int number) const;
@@ -68,6 +69,7 @@ class Controls final : public QObject {
   };
 
   QWidget* makeButton(const ui::Control& definition, int number);
+  QWidget* makeCheck(const ui::Control& definition, int number);
   QWidget* makeImage(const ui::Control& definition, bool& hasPicture);
   ListControl* makeList(const ui::Control& definition, const ui::ListSource* source, int number);
   void layout();

@@ -218,7 +218,7 @@ void LayerWindow::select(int control) {
 }
 
 bool LayerWindow::press(int control) {
-  if (controls_ == nullptr || !controls_->isButton(control)) return false;
+  if (controls_ == nullptr || !controls_->isPressable(control)) return false;
   activate();
   return controls_->press(control);
 }

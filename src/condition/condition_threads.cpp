@@ -1,0 +1,160 @@
+#include "condition/condition_threads.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "runtime/windowing/current_layer.h"
+#include "ui/window_layer.h"
+
+namespace lumo {
+namespace {
+
+struct Threads {
+  std::mutex mutex;
+  std::vector<BufferThread> list;  // in order of joining
+  BufferNews news;
+};
+Threads threads;
+
+BufferThread* find(std::uint32_t number) {
+  const auto found = std::find_if(threads.list.begin(), threads.list.end(),
+                                  [&](const BufferThread& t) { return t.number == number; });
+  return found == threads.list.end() ? nullptr : &*found;
+}
+
+// Under threads.mutex: a fault named; it is the news unless an earlier one
+// since the threads changed is. The refresh that shows it is asked for once
+// the mutex is let go, as sleeping threads bring no refresh. True when the
+// news changed.
+bool tell(BufferFault fault) {
+  if (!threads.news.last.text.empty()) return false;
+  threads.news.last = std::move(fault);
+  ++threads.news.changes;
+  return true;
+}
+
+// Under threads.mutex: the threads changed.
+void forget() {
+  if (threads.news.last.text.empty()) return;
+  threads.news.last = {};
+  ++threads.news.changes;
+}
+
+// Under threads.mutex, with sleeping the lesson's sleepers: every thread
+// but the one about to sleep (0: none) sleeps already, a producer and a
+// consumer among them.
+bool allAsleep(std::uint32_t sleeper, int sleeping) {
+  const int others = static_cast<int>(threads.list.size()) - (find(sleeper) != nullptr ? 1 : 0);
+  const auto producers = std::count_if(threads.list.begin(), threads.list.end(),
+                                       [](const BufferThread& t) { return t.producer; });
+  return producers > 0 && producers < static_cast<long>(threads.list.size()) && sleeping == others;
+}
+
+// Under threads.mutex: every thread sleeps.
+bool nameAllAsleep() {
+  BufferFault fault;
+  std::vector<std::string> names;
+  for (BufferThread& thread : threads.list) {
+    names.push_back(thread.name);
+    fault.threads.push_back(thread.number);
+  }
+  fault.text = allAsleepText(names);
+  for (BufferThread& thread : threads.list) thread.fault = fault.text;
+  return tell(std::move(fault));
+}
+
+}  // namespace
+
+std::string emptyTakeText(const std::string& consumer) {
+  return consumer + " tomó de un buffer vacío";
+}
+
+std::string allAsleepText(const std::vector<std::string>& names) {
+  std::string text = "Todos duermen: nadie puede despertarlos (";
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
+  return text + ")";
+}
+
+std::string lostWakeUpText(int items, const std::string& consumer) {
+  return "Aviso perdido: hay " + std::to_string(items) + (items == 1 ? " elemento" : " elementos") +
+         " y " + consumer + " duerme";
+}
+
+std::string stateText(BufferThreadState state, bool oneCondition) {
+  switch (state) {
+    case BufferThreadState::Working: return "trabaja";
+    case BufferThreadState::Locking: return "espera el cerrojo";
+    case BufferThreadState::Inside: return "tiene el cerrojo";
+    case BufferThreadState::AsleepForRoom:
+      return "duerme en " + conditionName(BufferWait::Room, oneCondition);
+    case BufferThreadState::AsleepForItems:
+      return "duerme en " + conditionName(BufferWait::Items, oneCondition);
+    case BufferThreadState::Woken: return "despertado, espera el cerrojo";
+  }
+  return {};
+}
+
+void joinBufferThreads(std::uint32_t number, std::string name, bool producer) {
+  {
+    std::lock_guard lock(threads.mutex);
+    threads.list.push_back({.number = number, .name = std::move(name), .producer = producer});
+    forget();
+  }
+  rt::windowLayer().requestRefresh();
+}
+
+void leaveBufferThreads(std::uint32_t number) {
+  const int sleeping = conditionBuffer().sleeping();
+  {
+    std::lock_guard lock(threads.mutex);
+    std::erase_if(threads.list, [&](const BufferThread& t) { return t.number == number; });
+    forget();
+    if (allAsleep(0, sleeping)) nameAllAsleep();
+  }
+  rt::windowLayer().requestRefresh();
+}
+
+void setBufferThreadState(std::uint32_t number, BufferThreadState state) {
+  std::lock_guard lock(threads.mutex);
+  if (BufferThread* thread = find(number)) thread->state = state;
+}
+
+void countMovedItem(std::uint32_t number) {
+  std::lock_guard lock(threads.mutex);
+  if (BufferThread* thread = find(number)) ++thread->moved;
+}
+
+std::vector<BufferThread> bufferThreads() {
+  std::lock_guard lock(threads.mutex);
+  return threads.list;
+}
+
+void nameBufferFault(std::uint32_t number, std::string text) {
+  {
+    std::lock_guard lock(threads.mutex);
+    if (BufferThread* thread = find(number)) thread->fault = text;
+    if (!tell({.text = std::move(text), .threads = {number}})) return;
+  }
+  rt::windowLayer().requestRefresh();
+}
+
+void checkAllAsleep(std::uint32_t sleeper) {
+  const int sleeping = conditionBuffer().sleeping();
+  {
+    std::lock_guard lock(threads.mutex);
+    if (!allAsleep(sleeper, sleeping) || !nameAllAsleep()) return;
+  }
+  rt::windowLayer().requestRefresh();
+}
+
+BufferNews bufferNews() {
+  std::lock_guard lock(threads.mutex);
+  return threads.news;
+}
+
+void forgetBufferNews() {
+  std::lock_guard lock(threads.mutex);
+  forget();
+}
+
+}  // namespace lumo
