@@ -91,6 +91,8 @@ class BufferThreadWindow final : public ProcedureWindow {
     return rt::capture::thisThread();
   }
 
+  BufferThread self() const { return {.number = me_, .name = caption_}; }
+
   bool enter() {
     setBufferThreadState(me_, BufferThreadState::Locking);
     if (buffer_.lock().enter(me_, &giveUp_).gaveUp) return false;
@@ -146,8 +148,7 @@ class BufferThreadWindow final : public ProcedureWindow {
     if (lookedEmpty) std::this_thread::sleep_for(kUncheckedGap);
     if (!enter()) return;
     if (lookedEmpty) {
-      if (!buffer_.empty())
-        nameBufferFault(me_, lostWakeUpText(buffer_.countWithoutLock(), caption_));
+      if (!buffer_.empty()) nameBufferFault(lostWakeUpFault(buffer_.countWithoutLock(), self()));
       if (!sleepFor(BufferWait::Items)) return;
     }
     const bool awake = role_ == Role::IfConsumer ? !buffer_.empty() || sleepFor(BufferWait::Items)
@@ -157,7 +158,7 @@ class BufferThreadWindow final : public ProcedureWindow {
       buffer_.notify(BufferWait::Room);
       countMovedItem(me_);
     } else {
-      nameBufferFault(me_, emptyTakeText(caption_));
+      nameBufferFault(emptyTakeFault(self()));
     }
     leave();
   }

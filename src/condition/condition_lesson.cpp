@@ -10,7 +10,9 @@ namespace {
 // The monitor's lock list calls the lesson's faults this.
 constexpr const char* kFaultLine = "Productor-Consumidor";
 
+// Listed while the lesson's threads run.
 std::vector<ShownLock> shownLocks() {
+  if (bufferThreads().empty()) return {};
   ConditionBuffer& buffer = conditionBuffer();
   std::vector<ShownLock> shown{{.name = kBufferLockName,
                                 .holder = buffer.lock().holder(),
@@ -49,7 +51,8 @@ Lesson conditionLesson() {
       .notice =
           [] {
             const BufferNews news = bufferNews();
-            return FaultNotice{.changes = news.changes, .zone = {news.last.text, news.last.text}};
+            return FaultNotice{.changes = news.changes,
+                               .zone = {news.last.headline, news.last.text}};
           },
   };
 }

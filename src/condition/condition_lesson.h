@@ -1,7 +1,7 @@
 #pragma once
 // The producer-consumer lesson as the program's table of lessons lists it:
 // its "Test" menu entry, the lock and conditions the monitor shows with
-// who sleeps on them, and the faults its threads commit, named in the
+// who sleeps on them while its threads run, and the faults its threads commit, named in the
 // monitor and the frame's status bar.
 
 #include "lesson/lesson.h"

@@ -52,32 +52,36 @@ bool allAsleep(std::uint32_t sleeper, int sleeping) {
 
 // Under threads.mutex: every thread sleeps.
 bool nameAllAsleep() {
-  BufferFault fault;
-  std::vector<std::string> names;
-  for (BufferThread& thread : threads.list) {
-    names.push_back(thread.name);
-    fault.threads.push_back(thread.number);
-  }
-  fault.text = allAsleepText(names);
+  BufferFault fault = allAsleepFault(threads.list);
   for (BufferThread& thread : threads.list) thread.fault = fault.text;
   return tell(std::move(fault));
 }
 
 }  // namespace
 
-std::string emptyTakeText(const std::string& consumer) {
-  return consumer + " tomó de un buffer vacío";
+BufferFault emptyTakeFault(const BufferThread& consumer) {
+  return {.headline = "Tomó de un buffer vacío",
+          .text = consumer.name + " tomó de un buffer vacío",
+          .threads = {consumer.number}};
 }
 
-std::string allAsleepText(const std::vector<std::string>& names) {
-  std::string text = "Todos duermen: nadie puede despertarlos (";
-  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
-  return text + ")";
+BufferFault allAsleepFault(const std::vector<BufferThread>& all) {
+  BufferFault fault{.headline = "Todos duermen",
+                    .text = "Todos duermen: nadie puede despertarlos (",
+                    .threads = {}};
+  for (const BufferThread& thread : all) {
+    fault.text += (fault.threads.empty() ? "" : ", ") + thread.name;
+    fault.threads.push_back(thread.number);
+  }
+  fault.text += ")";
+  return fault;
 }
 
-std::string lostWakeUpText(int items, const std::string& consumer) {
-  return "Aviso perdido: hay " + std::to_string(items) + (items == 1 ? " elemento" : " elementos") +
-         " y " + consumer + " duerme";
+BufferFault lostWakeUpFault(int items, const BufferThread& consumer) {
+  return {.headline = "Aviso perdido",
+          .text = "Aviso perdido: hay " + std::to_string(items) +
+                  (items == 1 ? " elemento" : " elementos") + " y " + consumer.name + " duerme",
+          .threads = {consumer.number}};
 }
 
 std::string stateText(BufferThreadState state, bool oneCondition) {
@@ -129,11 +133,11 @@ std::vector<BufferThread> bufferThreads() {
   return threads.list;
 }
 
-void nameBufferFault(std::uint32_t number, std::string text) {
+void nameBufferFault(BufferFault fault) {
   {
     std::lock_guard lock(threads.mutex);
-    if (BufferThread* thread = find(number)) thread->fault = text;
-    if (!tell({.text = std::move(text), .threads = {number}})) return;
+    if (BufferThread* thread = find(fault.threads.at(0))) thread->fault = fault.text;
+    if (!tell(std::move(fault))) return;
   }
   rt::windowLayer().requestRefresh();
 }

@@ -25,8 +25,10 @@ struct BufferThread {
   int moved = 0;      // items put or taken
 };
 
-// A named fault: its sentence, and the threads it names.
+// A named fault: its sentence, in short for the status bar's first zone
+// (whole at the frame's first size), and the threads it names.
 struct BufferFault {
+  std::string headline;
   std::string text;
   std::vector<std::uint32_t> threads;
   bool operator==(const BufferFault&) const = default;
@@ -40,10 +42,10 @@ struct BufferNews {
   BufferFault last;
 };
 
-// The threads' sentences.
-std::string emptyTakeText(const std::string& consumer);
-std::string allAsleepText(const std::vector<std::string>& threads);
-std::string lostWakeUpText(int items, const std::string& consumer);
+// The faults, and what a thread's line says it does.
+BufferFault emptyTakeFault(const BufferThread& consumer);
+BufferFault allAsleepFault(const std::vector<BufferThread>& threads);
+BufferFault lostWakeUpFault(int items, const BufferThread& consumer);
 std::string stateText(BufferThreadState state, bool oneCondition);
 
 // Every call is thread-safe. Joining and leaving forget the news; leaving
@@ -55,8 +57,8 @@ void setBufferThreadState(std::uint32_t number, BufferThreadState state);
 void countMovedItem(std::uint32_t number);
 std::vector<BufferThread> bufferThreads();
 
-// A fault one thread committed, named at once.
-void nameBufferFault(std::uint32_t number, std::string text);
+// A fault its first thread committed, named at once.
+void nameBufferFault(BufferFault fault);
 // Called inside the buffer's lock by a thread about to sleep: when every
 // other thread of the lesson sleeps already, and a producer and a consumer
 // are among them, nobody is left to wake them, and that is named.

@@ -188,9 +188,9 @@ TEST(LessonTable, ATestsOwnLessonShowsInTheMenuTheMonitorAndTheStepWindow) {
   auto& ui = session.ui();
 
   const std::vector<std::string> menu = ui.menuEntries(kTestMenu);
-  EXPECT_EQ(menu,
-            (std::vector<std::string>{"Secciones Criticas", "Semaforos", "Carrera Paso a Paso",
-                                      "Monitor de Hilos", "Interbloqueo", "Turno"}));
+  EXPECT_EQ(menu, (std::vector<std::string>{"Secciones Criticas", "Semaforos",
+                                            "Carrera Paso a Paso", "Monitor de Hilos",
+                                            "Interbloqueo", "Productor-Consumidor", "Turno"}));
 
   ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Turno")));
   session.waitForWindow("Turno");

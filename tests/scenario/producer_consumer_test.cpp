@@ -27,11 +27,22 @@ constexpr std::size_t kNoticeZone = 0;
 // beat brings many times over.
 constexpr int kCorrectItems = 300;
 
-const std::regex kEmptyTake("Consumidor con if [0-9]+ tomó de un buffer vacío");
-const std::regex kAllAsleep(
-    "Todos duermen: nadie puede despertarlos \\(((Productor|Consumidor) [0-9]+(, )?){3}\\)");
-const std::regex kLostWakeUp(
-    "Aviso perdido: hay [1-4] elementos? y Consumidor sin cerrojo [0-9]+ duerme");
+// Each fault: its sentence, told in the status bar's first zone's
+// description, which a screen reader reads too, and its headline, whole in
+// the zone.
+struct Fault {
+  const char* headline;
+  std::regex sentence;
+};
+const Fault kEmptyTake{"Tomó de un buffer vacío",
+                       std::regex("Consumidor con if [0-9]+ tomó de un buffer vacío")};
+const Fault kAllAsleep{
+    "Todos duermen",
+    std::regex(
+        "Todos duermen: nadie puede despertarlos \\(((Productor|Consumidor) [0-9]+(, )?){3}\\)")};
+const Fault kLostWakeUp{
+    "Aviso perdido",
+    std::regex("Aviso perdido: hay [1-4] elementos? y Consumidor sin cerrojo [0-9]+ duerme")};
 
 class ProducerConsumer : public testing::Test {
  protected:
@@ -53,9 +64,9 @@ class ProducerConsumer : public testing::Test {
   }
 
   std::string notice() { return session_.ui().statusZones().at(kNoticeZone); }
-  bool named(const std::regex& fault) {
-    return std::regex_match(notice(), fault) &&
-           session_.ui().statusDescriptions().at(kNoticeZone) == notice();
+  bool named(const Fault& fault) {
+    return notice() == fault.headline &&
+           std::regex_match(session_.ui().statusDescriptions().at(kNoticeZone), fault.sentence);
   }
   std::vector<std::string> lines() {
     std::vector<std::string> texts;

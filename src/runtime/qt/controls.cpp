@@ -77,7 +77,9 @@ QWidget* Controls::makeCheck(const ui::Control& definition, int number) {
   auto* check = new QCheckBox(qtText(definition.text), &client_);
   check->setAccessibleName(withoutMnemonics(qtText(definition.text)));
   check->setChecked(definition.checked);
-  connect(check, &QCheckBox::clicked, this, [this, number] { accepted_(number); });
+  // Every change by the user, whether a click, the space bar or a screen
+  // reader's toggle (which does not click).
+  connect(check, &QCheckBox::toggled, this, [this, number] { accepted_(number); });
   return check;
 }
 
