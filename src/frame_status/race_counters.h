@@ -3,8 +3,9 @@
 // or the writers changed, counts the writers by kind and the damaged rows of
 // GlobalQueue, and remembers how long after the last refill the first damage
 // was seen; its notice names a fault a lesson's watcher found (a
-// deadlock), else the row the writers are paused on, else it is the trace
-// writer's word on a trace that stopped.
+// deadlock), else the row the writers are paused on, else the trace
+// writer's word on a trace that stopped, else where to begin while no
+// window is open beside the frame.
 // It reads the queue as a viewer does, word by word into memory of
 // its own, never taking QueueLock and never writing, so it cannot hide or
 // cause a race.
@@ -33,10 +34,12 @@ class RaceCounters final : public rt::ui::StatusSource {
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
   // A fault in short, said at length in the description; else the
-  // writers' pause; else the trace's notice.
+  // writers' pause; else the trace's notice; else, while no window is open
+  // beside the frame, where to begin.
   rt::ui::ZoneText notice() const override {
     if (!fault_.text.empty()) return fault_;
-    return pause_.text.empty() ? traceNotice_ : pause_;
+    if (!pause_.text.empty()) return pause_;
+    return traceNotice_.text.empty() ? hint_ : traceNotice_;
   }
 
  private:
@@ -46,6 +49,7 @@ class RaceCounters final : public rt::ui::StatusSource {
   rt::ui::ZoneText traceNotice_;
   rt::ui::ZoneText fault_;
   rt::ui::ZoneText pause_;
+  rt::ui::ZoneText hint_;
 };
 
 }  // namespace lumo

@@ -35,6 +35,7 @@ TEXTS = {
     "positions unknown told": "Las ventanas se abren donde las pone el escritorio (Wayland)",
     "positions unknown line": "lumo: on Wayland, windows open where the desktop puts them; "
                               "their saved positions are kept",
+    "where to begin": "Test > Secciones Criticas para empezar; Test > Retos para jugar",
 }
 
 

@@ -67,7 +67,8 @@ class Wayland(DesktopTest):
     def test_with_xwayland_it_runs_on_x11_and_placements_round_trip(self):
         errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [])
-        self.assertEqual(first_zone, ("", ""))
+        # Nothing to tell but, the frame alone, where to begin.
+        self.assertEqual(first_zone, (TEXTS["where to begin"], TEXTS["where to begin"]))
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")

@@ -38,7 +38,10 @@ class Deadlock : public testing::Test {
   rt::ui::WindowId openDeadlockLauncher() {
     session_.startToFrame();
     EXPECT_TRUE(session_.ui().chooseMenu(lumo::lessonMenuCommand("Interbloqueo")));
-    return session_.waitForWindow("Interbloqueo");
+    const auto launcher = session_.waitForWindow("Interbloqueo");
+    // The frame alone said where to begin; that goes once a window opens.
+    EXPECT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return notice().empty(); })) << notice();
+    return launcher;
   }
 
   // Starts a writer with the launcher's button, waiting for its window.

@@ -50,6 +50,8 @@ class ProducerConsumer : public testing::Test {
     session_.startToFrame();
     ASSERT_TRUE(session_.ui().chooseMenu(lumo::lessonMenuCommand("Productor-Consumidor")));
     launcher_ = session_.waitForWindow("Productor-Consumidor");
+    // The frame alone said where to begin; that goes once a window opens.
+    ASSERT_TRUE(rt::ui::waitUntil(session_.ui(), [&] { return notice().empty(); })) << notice();
   }
 
   // Starts the lesson's threads with the launcher's buttons, waiting for

@@ -64,7 +64,10 @@ TEST(RaceStatusBeforeAnyRefill, CounterZonesStayBlankUntilTheLauncherFillsTheQue
   Session session;
   session.startToFrame();
   auto& ui = session.ui();
-  EXPECT_THAT(ui.statusZones(), testing::ElementsAre("", "", "", ""));
+  // The counters' zones are blank; the first one says where to begin.
+  EXPECT_THAT(ui.statusZones(),
+              testing::ElementsAre(
+                  "Test > Secciones Criticas para empezar; Test > Retos para jugar", "", "", ""));
   const auto described = ui.statusDescriptions();
   ASSERT_EQ(described.size(), 4u);
   for (std::size_t zone : {kWritersZone, kDamagedZone, kTornZone})

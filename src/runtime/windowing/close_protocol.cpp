@@ -26,6 +26,7 @@ struct State {
   bool closingOwned = false;  // asking the owned windows to close
   std::uint64_t asked = 0;    // serial of the window asked last
   std::uint64_t serials = 0;
+  std::uint64_t leaves = 0;
 };
 
 State& state() {
@@ -90,7 +91,7 @@ void opened(EventTarget& window, ui::WindowId id) {
 void leave(EventTarget& window) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  std::erase_if(s.windows, [&](const Member& m) { return m.window == &window; });
+  s.leaves += std::erase_if(s.windows, [&](const Member& m) { return m.window == &window; });
   if (s.frame == &window) {
     s.frame = nullptr;
     s.frameLoop = nullptr;
@@ -135,6 +136,13 @@ bool frameClosing() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   return s.frame != nullptr && s.closingOwned;
+}
+
+FrameWindows frameWindows() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  const int frames = s.frame != nullptr ? 1 : 0;
+  return {.open = static_cast<int>(s.windows.size()) - frames, .changes = s.serials + s.leaves};
 }
 
 }  // namespace rt::close_protocol

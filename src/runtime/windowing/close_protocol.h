@@ -62,4 +62,12 @@ bool frameClosing();
 // The newest window of loop's thread, else the frame, else 0.
 ui::WindowId newestOn(const EventLoop& loop);
 
+// The windows open beside the frame (joined, not yet gone), and a count
+// that grows whenever one joins or leaves.
+struct FrameWindows {
+  int open = 0;
+  std::uint64_t changes = 0;
+};
+FrameWindows frameWindows();
+
 }  // namespace rt::close_protocol

@@ -17,6 +17,8 @@ Window::~Window() {
   loop_->forget(this);
   windowLayer().destroy(id_);
   close_protocol::leave(*this);
+  // What counts the open windows (the frame's status bar) looks again.
+  windowLayer().requestRefresh();
 }
 
 void Window::bindList(int control, const ui::ListSource* source) {
