@@ -20,7 +20,7 @@ std::string slotsText(const BufferPicture& buffer) {
 }
 
 std::string conditionsText(bool oneCondition) {
-  if (oneCondition) return "Una sola condición para las dos esperas; cada aviso despierta a uno";
+  if (oneCondition) return "Una condición para las dos esperas";
   return "Dos condiciones: " + conditionName(BufferWait::Room, false) + " y " +
          conditionName(BufferWait::Items, false);
 }
@@ -43,7 +43,7 @@ std::vector<ShownLine> bufferLines(const BufferPicture& buffer,
   for (const BufferThread& thread : threads) {
     lines.push_back({thread.name + ": " +
                          stateText(shownState(thread, asleep), buffer.oneCondition) + "; " +
-                         std::to_string(thread.moved) + " elementos",
+                         itemsText(thread.moved),
                      thread.fault.empty() ? rt::ui::LineMark{} : kFaultLine});
   }
   if (!news.last.text.empty()) lines.push_back({"Último fallo: " + news.last.text, kFaultLine});

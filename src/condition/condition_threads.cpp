@@ -77,10 +77,13 @@ BufferFault allAsleepFault(const std::vector<BufferThread>& all) {
   return fault;
 }
 
+std::string itemsText(int items) {
+  return std::to_string(items) + (items == 1 ? " elemento" : " elementos");
+}
+
 BufferFault lostWakeUpFault(int items, const BufferThread& consumer) {
   return {.headline = "Aviso perdido",
-          .text = "Aviso perdido: hay " + std::to_string(items) +
-                  (items == 1 ? " elemento" : " elementos") + " y " + consumer.name + " duerme",
+          .text = "Aviso perdido: hay " + itemsText(items) + " y " + consumer.name + " duerme",
           .threads = {consumer.number}};
 }
 

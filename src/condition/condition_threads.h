@@ -47,6 +47,7 @@ BufferFault emptyTakeFault(const BufferThread& consumer);
 BufferFault allAsleepFault(const std::vector<BufferThread>& threads);
 BufferFault lostWakeUpFault(int items, const BufferThread& consumer);
 std::string stateText(BufferThreadState state, bool oneCondition);
+std::string itemsText(int items);  // "1 elemento", "3 elementos"
 
 // Every call is thread-safe. Joining and leaving forget the news; leaving
 // can leave every other thread asleep, and that is named then.

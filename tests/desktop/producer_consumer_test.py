@@ -5,7 +5,9 @@ the program promptly though its threads sleep. With two consumers with
 "if", one takes from an empty buffer; with the check button "Una sola
 condición" checked (as a screen reader sees it), a producer and two
 consumers all end asleep; a consumer that looks without the lock sleeps
-beside an item. The lesson's list shows the buffer and each thread.
+beside an item. The lesson's list shows the buffer and each thread. The
+frame alone says where to begin, until a window opens beside it and again
+once Ctrl+F4 closed it.
 LUMO_FAULT_TRIALS sets the program starts per fault; each prints the time
 from the last button to the fault's name, and from "Exit" to the end."""
 
@@ -14,8 +16,8 @@ import re
 import sys
 import time
 
-from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          _state, list_rows, status_zones, tearDownModule, wait_for, walk)
+from lumo_desktop import (TEXTS, DesktopTest, Lumo, desktop_from_arguments,  # noqa: F401
+                          setUpModule, _state, list_rows, status_zones, tearDownModule, wait_for)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 TRIALS = int(os.environ.get("LUMO_FAULT_TRIALS", "2"))
@@ -49,6 +51,22 @@ def check_box(lumo, window):
 
 
 class ProducerConsumer(DesktopTest):
+    def test_the_frame_alone_says_where_to_begin_until_a_window_opens(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        try:
+            frame = lumo.start_normally()
+            told = lambda: (status_zones(frame) or [("", "")])[0]
+            wait_for("where to begin", lambda: told()[1] == TEXTS["where to begin"])
+            print("where to begin, as shown: %r" % told()[0], file=sys.stderr)
+            self.assertTrue(TEXTS["where to begin"].startswith(told()[0].rstrip("…")), told())
+            lumo.choose("Test", LESSON)
+            lumo.child_window(LESSON)
+            wait_for("the words gone", lambda: told() == ("", ""))
+            DESKTOP.x("xdotool", "key", "ctrl+F4")
+            wait_for("the words back", lambda: told()[1] == TEXTS["where to begin"])
+        finally:
+            lumo.end()
+
     def test_each_fault_is_named_on_every_start_and_exit_ends_the_sleepers(self):
         for fault, (buttons, one_condition, headline, sentence) in FAULTS.items():
             for trial in range(TRIALS):

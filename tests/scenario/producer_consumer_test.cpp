@@ -78,7 +78,7 @@ class ProducerConsumer : public testing::Test {
   }
   // The items the launcher's list says a thread whose line starts so moved.
   int movedBy(const std::string& thread) {
-    static const std::regex kMoved("; ([0-9]+) elementos$");
+    static const std::regex kMoved("; ([0-9]+) elementos?$");
     for (const std::string& line : lines()) {
       std::smatch moved;
       if (line.starts_with(thread) && std::regex_search(line, moved, kMoved))
@@ -152,6 +152,8 @@ TEST_F(ProducerConsumer, TheMonitorListsTheLockAndWhoSleepsOnEachCondition) {
     locks = session_.ui().listLines(monitor, lumo::kMonitorLock);
     return line("hay elementos") != locks.end() && (*line("hay elementos"))[2] == "2";
   })) << testing::PrintToString(locks);
+  // Consumers with no producer sleep, as they should: no fault.
+  EXPECT_EQ(line("Productor-Consumidor"), locks.end());
   EXPECT_NE(line("BufferLock"), locks.end());
   ASSERT_NE(line("hay sitio"), locks.end());
   EXPECT_EQ((*line("hay sitio"))[2], "0");
