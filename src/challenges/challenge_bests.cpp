@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -174,8 +177,13 @@ std::string challengeBestsPath() {
 }
 
 ChallengeBests& challengeBests() {
-  static ChallengeBests instance(challengeBestsPath());
-  return instance;
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<ChallengeBests>> byPath;
+  const std::string path = challengeBestsPath();
+  std::lock_guard lock(mutex);
+  std::unique_ptr<ChallengeBests>& bests = byPath[path];
+  if (!bests) bests = std::make_unique<ChallengeBests>(path);
+  return *bests;
 }
 
 }  // namespace lumo

@@ -64,8 +64,9 @@ class ChallengeBests {
 // Empty when neither variable gives one.
 std::string challengeBestsPath();
 
-// The one ChallengeBests of the process, loaded from challengeBestsPath() on
-// the first call.
+// The ChallengeBests of challengeBestsPath() now, loaded on the first call
+// that names that path (a program run each, when a process runs several);
+// each is kept as long as the process, so a reference to it stays good.
 ChallengeBests& challengeBests();
 
 }  // namespace lumo

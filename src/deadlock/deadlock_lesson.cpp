@@ -65,6 +65,7 @@ Lesson deadlockLesson() {
       .scenario = [](StepRace&) -> std::unique_ptr<StepScenario> {
         return std::make_unique<DeadlockScenario>();
       },
+      .goals = deadlockGoals,
   };
 }
 

@@ -2,10 +2,24 @@
 
 #include <vector>
 
+#include "deadlock/lock_order_model.h"
 #include "deadlock/step_deadlock_view.h"
 #include "runtime/basics/contract.h"
 
 namespace lumo {
+namespace {
+
+constexpr const char* kDeadlockGoal = "interbloqueo.ciclo";
+
+}  // namespace
+
+std::vector<StepGoal> deadlockGoals() {
+  const auto fewest = fewestStepsToDeadlock(LockScenario::OppositeOrders);
+  rt::expects(fewest.has_value(), "writers in opposite orders can deadlock");
+  return {{.id = kDeadlockGoal,
+           .sentence = "Consigue un interbloqueo: que ni A ni B puedan dar otro paso",
+           .fewest = static_cast<int>(fewest->size())}};
+}
 
 void DeadlockScenario::enter() {
   steps_ = std::make_unique<StepDeadlock>();
@@ -28,7 +42,11 @@ StepReply DeadlockScenario::take(StepKey key) {
     case StepKey::StepA:
     case StepKey::StepB: {
       const ThreadLetter writer = key == StepKey::StepA ? ThreadLetter::A : ThreadLetter::B;
-      return {deadlockAnswerText(steps, writer, steps.step(writer))};
+      const bool before = steps.deadlocked();
+      StepReply reply{deadlockAnswerText(steps, writer, steps.step(writer))};
+      if (!before && steps.deadlocked())
+        reached_ = GoalReached{kDeadlockGoal, static_cast<int>(steps.taken().size())};
+      return reply;
     }
     case StepKey::StepC: return {kNoThreadC};
     case StepKey::Undo: return {undoLast(steps)};

@@ -5,12 +5,18 @@
 // it is left, so that it always begins with both locks free.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "deadlock/step_deadlock.h"
 #include "stepping/step_scenario.h"
 
 namespace lumo {
+
+// Its one goal, a deadlock of the writers in opposite orders.
+std::vector<StepGoal> deadlockGoals();
 
 class DeadlockScenario final : public StepScenario {
  public:
@@ -19,11 +25,14 @@ class DeadlockScenario final : public StepScenario {
   void leave() override;
   StepReply take(StepKey key) override;
   void show(StepBoards& boards, const std::string& answer) override;
+  std::vector<StepGoal> goals() const override { return deadlockGoals(); }
+  std::optional<GoalReached> reached() override { return std::exchange(reached_, {}); }
 
  private:
   StepDeadlock& steps();
 
   std::unique_ptr<StepDeadlock> steps_;  // while it is the one shown
+  std::optional<GoalReached> reached_;
 };
 
 }  // namespace lumo

@@ -4,7 +4,7 @@
 // runs while the program does, the locks "Monitor de Hilos" lists for it,
 // the faults it names there and in the frame's status bar, the names its
 // trace marks give its locks, and the scenario it brings to the step
-// window. What shows lessons reads the table of them
+// window with its goals. What shows lessons reads the table of them
 // (windows/lesson_table.h) and names none of them.
 
 #include <cstdint>
@@ -87,6 +87,9 @@ struct Lesson {
   // Its scenario for the step window, which shows the race's table: race
   // outlives the scenario.
   std::function<std::unique_ptr<StepScenario>(StepRace& race)> scenario;
+  // Its scenario's goals as challenges ("Retos"), as the scenario's
+  // goals() gives them, without starting its threads.
+  std::function<std::vector<StepGoal>()> goals;
 };
 
 }  // namespace lumo

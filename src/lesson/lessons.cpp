@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/basics/contract.h"
+
 namespace lumo {
 namespace {
 
@@ -94,6 +96,20 @@ std::vector<std::unique_ptr<StepScenario>> lessonScenarios(StepRace& race) {
   for (const Lesson& lesson : table)
     if (lesson.scenario) scenarios.push_back(lesson.scenario(race));
   return scenarios;
+}
+
+std::vector<LessonChallenges> lessonChallenges() {
+  std::vector<LessonChallenges> challenges;
+  std::size_t scenario = 0;
+  for (const Lesson& lesson : table) {
+    if (!lesson.scenario) continue;
+    rt::expects(!lesson.entries.empty(), "a lesson has a menu entry");
+    if (lesson.goals)
+      challenges.push_back(
+          {.lesson = lesson.entries.front().text, .scenario = scenario, .goals = lesson.goals()});
+    ++scenario;
+  }
+  return challenges;
 }
 
 }  // namespace lumo

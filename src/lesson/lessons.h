@@ -36,4 +36,14 @@ FaultNotice lessonNotice();
 std::string lessonLockName(std::uint32_t lock);
 std::vector<std::unique_ptr<StepScenario>> lessonScenarios(StepRace& race);
 
+// A lesson's challenges: the lesson's first entry names it; scenario is its
+// scenario's place among lessonScenarios().
+struct LessonChallenges {
+  std::string lesson;
+  std::size_t scenario = 0;
+  std::vector<StepGoal> goals;
+};
+// Every lesson's with goals, in the table's order.
+std::vector<LessonChallenges> lessonChallenges();
+
 }  // namespace lumo

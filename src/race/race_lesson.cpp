@@ -3,6 +3,7 @@
 #include "race/critical_section_launcher.h"
 #include "shared_state/queue_lock.h"
 #include "step_race/race_scenario.h"
+#include "step_race/step_race_goal.h"
 
 namespace lumo {
 
@@ -18,6 +19,7 @@ Lesson raceLesson() {
       .scenario = [](StepRace& race) -> std::unique_ptr<StepScenario> {
         return std::make_unique<RaceScenario>(race);
       },
+      .goals = [] { return raceGoals(); },
   };
 }
 

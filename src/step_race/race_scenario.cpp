@@ -8,8 +8,8 @@ namespace lumo {
 
 StepReply RaceScenario::take(StepKey key) {
   switch (key) {
-    case StepKey::StepA: return {answerText(ThreadLetter::A, race_.step(ThreadLetter::A))};
-    case StepKey::StepB: return {answerText(ThreadLetter::B, race_.step(ThreadLetter::B))};
+    case StepKey::StepA: return step(ThreadLetter::A);
+    case StepKey::StepB: return step(ThreadLetter::B);
     case StepKey::StepC: return {kNoThreadC};
     case StepKey::Row1:
     case StepKey::Row2:
@@ -30,6 +30,13 @@ StepReply RaceScenario::take(StepKey key) {
     case StepKey::Next: return {};
   }
   return {};
+}
+
+StepReply RaceScenario::step(ThreadLetter writer) {
+  const QueueDamage before = race_.damageMade();
+  StepReply reply{answerText(writer, race_.step(writer))};
+  reached_ = raceGoalReached(before, race_.damageMade(), static_cast<int>(race_.taken().size()));
+  return reply;
 }
 
 void RaceScenario::show(StepBoards& boards, const std::string& answer) {

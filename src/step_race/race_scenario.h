@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "step_race/step_race.h"
 #include "step_race/step_race_goal.h"
@@ -20,6 +22,8 @@ class RaceScenario : public StepScenario {
   std::string name() const override { return "Carrera"; }
   StepReply take(StepKey key) override;
   void show(StepBoards& boards, const std::string& answer) override;
+  std::vector<StepGoal> goals() const override { return raceGoals(); }
+  std::optional<GoalReached> reached() override { return std::exchange(reached_, {}); }
 
  protected:
   StepRace& race() { return race_; }
@@ -28,8 +32,12 @@ class RaceScenario : public StepScenario {
   virtual std::optional<ThreadLetter> markedTurn() const { return std::nullopt; }
 
  private:
+  // A writer's step, and the goal it reached.
+  StepReply step(ThreadLetter writer);
+
   StepRace& race_;
   RaceGoal goal_;
+  std::optional<GoalReached> reached_;
 };
 
 }  // namespace lumo

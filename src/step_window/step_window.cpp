@@ -1,5 +1,6 @@
 #include "step_window/step_window.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "challenges/challenge_bests.h"
+#include "challenges/challenge_texts.h"
 #include "runtime/basics/contract.h"
 #include "window_skeleton/procedure_window.h"
 #include "window_skeleton/test_window_look.h"
@@ -66,9 +69,14 @@ void bindBoards(rt::Window& window, StepBoards& boards, bool replays) {
 // it go.
 class StepRaceWindow final : public ProcedureWindow {
  public:
-  StepRaceWindow(rt::Window& window, const char* name, Scenarios& scenarios, StepBoards& boards)
-      : ProcedureWindow(name, window), scenarios_(scenarios), boards_(boards) {
-    rt::expects(!scenarios_.empty(), "the step window shows at least one scenario");
+  StepRaceWindow(rt::Window& window, const char* name, Scenarios& scenarios, StepBoards& boards,
+                 bool replays, std::size_t first)
+      : ProcedureWindow(name, window),
+        scenarios_(scenarios),
+        boards_(boards),
+        replays_(replays),
+        shownIndex_(first) {
+    rt::expects(first < scenarios_.size(), "the step window shows one of its scenarios first");
     shown().enter();
     show();
   }
@@ -79,6 +87,8 @@ class StepRaceWindow final : public ProcedureWindow {
     if (const std::optional<StepKey> key = keyOf(rt::acceptedControl())) {
       StepReply reply = shown().take(*key);
       answer_ = std::move(reply.answer);
+      if (const std::optional<GoalReached> reached = shown().reached(); reached && !replays_)
+        answer_ = greeting(*reached);
       if (reply.nextScenario) {
         shown().leave();
         shownIndex_ = (shownIndex_ + 1) % scenarios_.size();
@@ -96,9 +106,20 @@ class StepRaceWindow final : public ProcedureWindow {
   StepScenario& shown() { return *scenarios_[shownIndex_]; }
   void show() { shown().show(boards_, answer_); }
 
+  // Keeps the steps as the learner's best if they are, and says so.
+  std::string greeting(const GoalReached& reached) {
+    const std::vector<StepGoal> goals = shown().goals();
+    const auto goal = std::find_if(goals.begin(), goals.end(),
+                                   [&](const StepGoal& g) { return g.id == reached.id; });
+    rt::expects(goal != goals.end(), "a scenario reaches only goals of its own");
+    return reachedText(reached.steps, goal->fewest,
+                       challengeBests().record(reached.id, reached.steps));
+  }
+
   Scenarios& scenarios_;
   StepBoards& boards_;
-  std::size_t shownIndex_ = 0;
+  const bool replays_;
+  std::size_t shownIndex_;
   std::string answer_;
 };
 
@@ -146,13 +167,14 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays,
   return d;
 }
 
-void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards) {
+void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards,
+                   std::size_t first) {
   std::vector<std::string> names;
   for (const auto& scenario : scenarios) names.push_back(scenario->name());
   runProcedure<StepRaceWindow>(
       stepRaceDefinition(replays, names),
       [&boards, replays](rt::Window& window) { bindBoards(window, boards, replays); }, name,
-      scenarios, boards);
+      scenarios, boards, replays, first);
 }
 
 }  // namespace lumo

@@ -45,9 +45,12 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays = false,
 
 using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
 // Runs the step window procedure name (its section in the position file) on
-// the calling thread, the first of scenarios shown first. The scenarios and
-// boards are on the heap (a program thread's stack is small), and outlive
-// the window.
-void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards);
+// the calling thread, scenario first shown first. The scenarios and boards
+// are on the heap (a program thread's stack is small), and outlive the
+// window. A goal the learner reaches is greeted with its steps, against
+// the fewest and the learner's best, which it may become; a replay's are
+// not.
+void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoards& boards,
+                   std::size_t first = 0);
 
 }  // namespace lumo

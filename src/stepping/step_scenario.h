@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shared_state/queue_list_source.h"
 #include "stepping/lines_board.h"
+#include "stepping/step_goal.h"
 
 namespace lumo {
 
@@ -76,6 +79,10 @@ class StepScenario {
   // Puts the scenario on the boards, the answer to the last key among the
   // goal's lines.
   virtual void show(StepBoards& boards, const std::string& answer) = 0;
+  // Its goals as challenges; and the goal the last key's step reached, once
+  // (reached again after an undo or a reset, it is told again).
+  virtual std::vector<StepGoal> goals() const { return {}; }
+  virtual std::optional<GoalReached> reached() { return std::nullopt; }
 };
 
 // Undoes the last step of a scenario's steps, and says which.

@@ -9,6 +9,7 @@
 #include "runtime/threads/start.h"
 #include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
+#include "windows/challenges_window.h"
 #include "windows/step_race_window.h"
 #include "windows/thread_monitor_window.h"
 
@@ -47,6 +48,7 @@ class MainWindow final : public ProcedureWindow {
     switch (const int command = rt::acceptedControl()) {
       case kMenuStepRace: rt::start(CarreraPasoAPaso, kProcedureStack); break;
       case kMenuThreadMonitor: rt::start(MonitorDeHilos, kProcedureStack); break;
+      case kMenuRetos: rt::start(Retos, kProcedureStack); break;
       default:
         if (const LessonEntry* entry = lessonEntryOf(command))
           rt::start(entry->procedure, kProcedureStack);
@@ -62,8 +64,8 @@ class MainWindow final : public ProcedureWindow {
   }
 };
 
-// The "Test" menu: the first lessons' entries, the step window and the
-// monitor, then the later lessons' entries.
+// The "Test" menu: the first lessons' entries, the step window, the
+// monitor and the challenges, then the later lessons' entries.
 std::vector<rt::ui::MenuEntry> testMenuEntries() {
   std::vector<rt::ui::MenuEntry> menu;
   for (const LessonEntry* entry : lessonEntries(MenuPlace::BeforeTools))
@@ -71,6 +73,7 @@ std::vector<rt::ui::MenuEntry> testMenuEntries() {
   menu.push_back({"Carrera Paso a Paso", "?TESTCARRERA", kMenuStepRace, "", StandardAction::None});
   menu.push_back(
       {"Monitor de Hilos", "?MONITORDEHILOS", kMenuThreadMonitor, "", StandardAction::None});
+  menu.push_back({"Retos", "?RETOS", kMenuRetos, "", StandardAction::None});
   for (const LessonEntry* entry : lessonEntries(MenuPlace::AfterTools))
     menu.push_back(lessonItem(*entry));
   return menu;

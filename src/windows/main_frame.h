@@ -29,6 +29,7 @@ enum MenuCommand : int {
   kMenuHelpOnHelp = -16,
   kMenuStepRace = -17,
   kMenuThreadMonitor = -18,
+  kMenuRetos = -19,
   // The lessons' entries of the "Test" menu are numbered from here down, in
   // the menu's order.
   kMenuFirstLesson = -20,

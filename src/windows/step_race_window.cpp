@@ -9,9 +9,13 @@
 namespace lumo {
 
 void CarreraPasoAPaso() {
+  CarreraPasoAPasoEn(0);
+}
+
+void CarreraPasoAPasoEn(std::size_t scenario) {
   auto race = std::make_unique<StepRace>();
   auto boards = std::make_unique<StepBoards>(race->table());
-  runStepWindow("CarreraPasoAPaso", false, lessonScenarios(*race), *boards);
+  runStepWindow("CarreraPasoAPaso", false, lessonScenarios(*race), *boards, scenario);
 }
 
 }  // namespace lumo

@@ -189,7 +189,7 @@ TEST(LessonTable, ATestsOwnLessonShowsInTheMenuTheMonitorAndTheStepWindow) {
 
   const std::vector<std::string> menu = ui.menuEntries(kTestMenu);
   EXPECT_EQ(menu, (std::vector<std::string>{"Secciones Criticas", "Semaforos",
-                                            "Carrera Paso a Paso", "Monitor de Hilos",
+                                            "Carrera Paso a Paso", "Monitor de Hilos", "Retos",
                                             "Interbloqueo", "Productor-Consumidor", "Turno"}));
 
   ASSERT_TRUE(ui.chooseMenu(lumo::lessonMenuCommand("Turno")));

@@ -67,7 +67,7 @@ TEST(ProgramMain, FirstStartShowsBothBoxesInOrderThenTheFrame) {
   EXPECT_THAT(session.ui().menuEntries(0), ElementsAre("P&rint Setup...", "", "E&xit"));
   EXPECT_THAT(session.ui().menuEntries(1),
               ElementsAre("Secciones Criticas", "Semaforos", "Carrera Paso a Paso",
-                          "Monitor de Hilos", "Interbloqueo", "Productor-Consumidor"));
+                          "Monitor de Hilos", "Retos", "Interbloqueo", "Productor-Consumidor"));
   EXPECT_THAT(session.ui().statusZones().size(), 4u);
   EXPECT_TRUE(session.ui().highlightMenu(lumo::kMenuExit));
   EXPECT_EQ(session.ui().statusZones().at(0), "Exit this application");

@@ -26,6 +26,7 @@ Session::Session(std::vector<lumo::Lesson> lessons) : lessons_(std::move(lessons
   std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
   setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
 }
 
 Session::~Session() {

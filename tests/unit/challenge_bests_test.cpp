@@ -296,15 +296,24 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"Neither", nullptr, nullptr, ""}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
-// The process-wide store is made at its first use, in this process this
-// test's, at the path the environment gives then.
-TEST(ChallengeBests, TheProcessWideStoreIsOneAndLivesAtThePathOfItsFirstUse) {
-  file_tree::Sandbox sandbox;
-  file_tree::ScopedEnvironment stateHome("XDG_STATE_HOME", sandbox.root().c_str());
-  const std::string expected = (sandbox.root() / "lumo" / "retos").string();
-  ChallengeBests& first = challengeBests();
-  EXPECT_EQ(&first, &challengeBests());
-  EXPECT_EQ(first.path(), expected);
+// The program's store is the one of the state directory the environment
+// names: one for each, so that every program run of a process (a test's)
+// finds its own, and a store already handed out stays good.
+TEST(ChallengeBests, TheProgramsStoreIsOnePerStateDirectoryAndEachStaysGood) {
+  file_tree::Sandbox first, second;
+  std::optional<file_tree::ScopedEnvironment> stateHome;
+  stateHome.emplace("XDG_STATE_HOME", first.root().c_str());
+  ChallengeBests& one = challengeBests();
+  EXPECT_EQ(&one, &challengeBests());
+  EXPECT_EQ(one.path(), (first.root() / "lumo" / "retos").string());
+  one.record("interbloqueo.ciclo", 5);
+  stateHome.reset();
+  stateHome.emplace("XDG_STATE_HOME", second.root().c_str());
+  ChallengeBests& other = challengeBests();
+  EXPECT_NE(&one, &other);
+  EXPECT_EQ(other.path(), (second.root() / "lumo" / "retos").string());
+  EXPECT_EQ(other.best("interbloqueo.ciclo"), std::nullopt);
+  EXPECT_EQ(one.best("interbloqueo.ciclo"), 5);
 }
 
 }  // namespace

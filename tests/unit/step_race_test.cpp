@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "shared_state/row_state.h"
-#include "step_race_model.h"
+#include "step_race/race_model.h"
 
 namespace {
 
 using lumo::kThreadLetters;
+using lumo::RaceModel;
 using lumo::slotOf;
 using lumo::StepLine;
 using lumo::StepRace;
