@@ -232,7 +232,8 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   ASSERT_TRUE(historyHas(session, window, 4));
   const std::vector<std::string> goal = {
       "Meta conseguida en 4 pasos (el mínimo es 4): ni A ni B pueden dar otro paso",
-      "B espera QueueLock (lo tiene A)",
+      // The goal as a challenge: in its fewest steps, the learner's first best.
+      "¡Conseguido en 4 pasos! (el mínimo es 4) ¡Es tu mejor marca!",
       "Interbloqueo: A espera TallyLock (lo tiene B), B espera QueueLock (lo tiene A)",
       "Orden de B: 2-1 (Mismo orden: no)"};
   EXPECT_EQ(textsWhen(session, window, kGoalList, goal), goal);
