@@ -9,11 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <random>
-#include <set>
 #include <vector>
 
 #include "shared_state/row_state.h"
@@ -214,61 +211,6 @@ TEST(StepRace, AStepThatDoesNotEndInTimeIsReportedAndRecordedWhenItEnds) {
   EXPECT_EQ(race.taken()[2].line, StepLine::CopyC0);
 }
 
-// The fewest steps from the filled table to a row in a given state, found
-// on the model, then played on the real race.
-std::vector<std::pair<std::size_t, int>> fewestStepsTo(lumo::RowState wanted) {
-  struct Node {
-    RaceModel model;
-    std::vector<std::pair<std::size_t, int>> steps;
-  };
-  std::deque<Node> frontier{{RaceModel(false), {}}};
-  std::set<std::vector<unsigned char>> seen;
-  while (!frontier.empty()) {
-    Node node = std::move(frontier.front());
-    frontier.pop_front();
-    for (int row = 1; row <= RaceModel::kRows; ++row)
-      if (lumo::rowState(row, node.model.rows[static_cast<std::size_t>(row - 1)]) == wanted)
-        return node.steps;
-    for (std::size_t w = 0; w < 2; ++w) {
-      const bool draws = node.model.next(w) == StepLine::Draw;
-      for (int row = 1; row <= (draws ? RaceModel::kRows : 1); ++row) {
-        Node child = node;
-        child.model.step(w, row);
-        child.steps.emplace_back(w, draws ? row : 0);
-        std::vector<unsigned char> key;
-        for (const auto& r : child.model.rows) key.insert(key.end(), r.begin(), r.end());
-        key.insert(key.end(), child.model.buffer.begin(), child.model.buffer.end());
-        key.push_back(static_cast<unsigned char>(child.model.current));
-        for (const auto& wr : child.model.writers) {
-          key.push_back(static_cast<unsigned char>(wr.pc));
-          key.push_back(static_cast<unsigned char>(wr.row));
-          key.push_back(static_cast<unsigned char>(wr.target));
-        }
-        if (seen.insert(key).second) frontier.push_back(std::move(child));
-      }
-    }
-  }
-  return {};
-}
-
-TEST(StepRace, FewestStepsToATornAndToAnOverwrittenRowDamageTheRealTable) {
-  const std::map<lumo::RowState, std::size_t> fewest{{lumo::RowState::Torn, 8},
-                                                     {lumo::RowState::Overwritten, 12}};
-  for (const auto& [state, count] : fewest) {
-    const auto steps = fewestStepsTo(state);
-    EXPECT_EQ(steps.size(), count);
-    StepRace race;
-    for (const auto& [w, row] : steps) {
-      if (row != 0) race.choose(row);
-      ASSERT_EQ(race.step(kThreadLetters[w]), Answer::Moved);
-    }
-    bool reached = false;
-    for (int row = 1; row <= StepRace::kRows; ++row)
-      reached = reached || lumo::rowStateAt(race.table(), row) == state;
-    EXPECT_TRUE(reached);
-  }
-}
-
 // A replay starts the race from a row damaged already: the row stays so
 // through undo, reset and the lock's switch, and only damage the steps
 // make counts towards the race's goal.
@@ -282,9 +224,11 @@ TEST(StepRace, AStartWithADamagedRowKeepsItAndCountsOnlyTheStepsDamage) {
   EXPECT_EQ(lumo::countDamage(race.table()).torn, 1);
   EXPECT_EQ(race.damageMade().damaged(), 0);
 
-  for (const auto& [w, row] : fewestStepsTo(lumo::RowState::Torn)) {
-    if (row != 0) race.choose(row);
-    ASSERT_EQ(race.step(kThreadLetters[w]), Answer::Moved);
+  const auto tearing = lumo::fewestStepsTo(lumo::RaceDamageGoal::Torn, false);
+  ASSERT_TRUE(tearing.has_value());
+  for (const lumo::RaceStep& step : *tearing) {
+    if (step.row != lumo::RaceStep::kNoRow) race.choose(step.row);
+    ASSERT_EQ(race.step(step.writer), Answer::Moved);
   }
   EXPECT_GT(race.damageMade().damaged(), 0);
   while (race.undo()) {
