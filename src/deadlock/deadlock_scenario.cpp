@@ -17,7 +17,8 @@ std::vector<StepGoal> deadlockGoals() {
   const auto fewest = fewestStepsToDeadlock(LockScenario::OppositeOrders);
   rt::expects(fewest.has_value(), "writers in opposite orders can deadlock");
   return {{.id = kDeadlockGoal,
-           .sentence = "Consigue un interbloqueo: que ni A ni B puedan dar otro paso",
+           .goal = "Consigue un interbloqueo",
+           .wins = "que ni A ni B puedan dar otro paso",
            .fewest = static_cast<int>(fewest->size())}};
 }
 

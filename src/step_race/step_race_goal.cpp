@@ -20,10 +20,12 @@ int fewestSteps(RaceDamageGoal goal) {
 const std::vector<StepGoal>& raceGoals() {
   static const std::vector<StepGoal> goals{
       {.id = kOverwrittenGoal,
-       .sentence = "Consigue una fila alterada: una fila con el registro entero de otra",
+       .goal = "Consigue una fila alterada",
+       .wins = "una fila con el registro entero de otra",
        .fewest = fewestSteps(RaceDamageGoal::Overwritten)},
       {.id = kTornGoal,
-       .sentence = "Consigue una fila rota: una fila con campos de registros distintos",
+       .goal = "Consigue una fila rota",
+       .wins = "una fila con campos de registros distintos",
        .fewest = fewestSteps(RaceDamageGoal::Torn)},
   };
   return goals;

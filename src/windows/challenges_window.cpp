@@ -30,15 +30,17 @@ struct ChallengeLine {
   std::optional<std::size_t> scenario;  // a challenge's
 };
 
-// "Secciones Criticas", then a line a challenge: "Consigue una fila
-// alterada: ... (mínimo 8; tu mejor: 9)".
+// "Secciones Criticas", then a line a challenge, its figures before what
+// wins so that a narrow window still shows them: "Consigue una fila
+// alterada (mínimo 12; tu mejor: 13): una fila con el registro entero de
+// otra".
 std::vector<ChallengeLine> challengeLines() {
   std::vector<ChallengeLine> lines;
   for (const LessonChallenges& lesson : lessonChallenges()) {
     lines.push_back({{lesson.lesson, {}}, std::nullopt});
     for (const StepGoal& goal : lesson.goals)
-      lines.push_back({{"    " + goal.sentence + " (" + fewestText(goal.fewest) + "; " +
-                            bestText(challengeBests().best(goal.id)) + ")",
+      lines.push_back({{"    " + goal.goal + " (" + fewestText(goal.fewest) + "; " +
+                            bestText(challengeBests().best(goal.id)) + "): " + goal.wins,
                         {}},
                        lesson.scenario});
   }

@@ -12,8 +12,13 @@ from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 FEWEST_TO_DEADLOCK = ["a", "b", "a", "b"]
-DEADLOCK = "Consigue un interbloqueo: que ni A ni B puedan dar otro paso"
-CHALLENGE = re.compile(r"    (.+) \(mínimo (\d+); (sin intentar|tu mejor: \d+)\)$")
+CHALLENGE = re.compile(r"    (.+) \(mínimo (\d+); (sin intentar|tu mejor: \d+)\): (.+)$")
+
+
+def deadlock(best):
+    """The deadlock's challenge with the learner's best, as listed."""
+    return ("    Consigue un interbloqueo (mínimo 4; %s): que ni A ni B puedan dar otro paso"
+            % best)
 
 
 def lines(window, name):
@@ -45,17 +50,16 @@ class Challenges(DesktopTest):
             self.assertEqual([(m[2], m[3]) for m in challenges],
                              [("12", "sin intentar"), ("8", "sin intentar"),
                               ("4", "sin intentar")])
-            self.assertEqual(challenges[2][1], DEADLOCK)
+            self.assertEqual(listed[4], deadlock("sin intentar"))
 
-            keys(*["Down"] * listed.index("    %s (mínimo 4; sin intentar)" % DEADLOCK), "Return")
+            keys(*["Down"] * listed.index(deadlock("sin intentar")), "Return")
             window = lumo.child_window("Carrera Paso a Paso")
             wait_for("the deadlock scenario",
                      lambda: lines(window, "Meta")[:1] == ["Meta: Consigue un interbloqueo"])
             keys(*FEWEST_TO_DEADLOCK)
             wait_for("the goal greeted", lambda: "¡Conseguido en 4 pasos! (el mínimo es 4) "
                      "¡Es tu mejor marca!" in lines(window, "Meta"))
-            wait_for("the best listed", lambda: "    %s (mínimo 4; tu mejor: 4)" % DEADLOCK
-                     in lines(retos, "Retos"))
+            wait_for("the best listed", lambda: deadlock("tu mejor: 4") in lines(retos, "Retos"))
             keys("alt+f", "x")
             self.assertEqual(lumo.wait(), 0)
         finally:
@@ -65,7 +69,7 @@ class Challenges(DesktopTest):
         try:
             lumo.start_normally()
             retos = open_retos(lumo, keys)
-            self.assertIn("    %s (mínimo 4; tu mejor: 4)" % DEADLOCK, lines(retos, "Retos"))
+            self.assertIn(deadlock("tu mejor: 4"), lines(retos, "Retos"))
         finally:
             lumo.end()
 

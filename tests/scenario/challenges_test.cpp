@@ -30,8 +30,11 @@ rt::ui::WindowId openRetos(Session& session) {
   return session.waitForWindow("Retos");
 }
 
-constexpr const char* kDeadlockChallenge =
-    "    Consigue un interbloqueo: que ni A ni B puedan dar otro paso (mínimo 4; ";
+// The deadlock's challenge with the learner's best.
+std::string deadlockChallenge(const std::string& best) {
+  return "    Consigue un interbloqueo (mínimo 4; " + best +
+         "): que ni A ni B puedan dar otro paso";
+}
 
 TEST(Retos, EachGoalIsAChallengeAndOneReachedInTheFewestStepsIsKeptAcrossARestart) {
   Session session;
@@ -39,11 +42,11 @@ TEST(Retos, EachGoalIsAChallengeAndOneReachedInTheFewestStepsIsKeptAcrossARestar
   auto retos = openRetos(session);
   EXPECT_THAT(texts(session, retos, lumo::kChallengesList),
               ElementsAre("Secciones Criticas",
-                          "    Consigue una fila alterada: una fila con el registro entero de otra "
-                          "(mínimo 12; sin intentar)",
-                          "    Consigue una fila rota: una fila con campos de registros distintos "
-                          "(mínimo 8; sin intentar)",
-                          "Interbloqueo", std::string(kDeadlockChallenge) + "sin intentar)"));
+                          "    Consigue una fila alterada (mínimo 12; sin intentar): una fila con "
+                          "el registro entero de otra",
+                          "    Consigue una fila rota (mínimo 8; sin intentar): una fila con "
+                          "campos de registros distintos",
+                          "Interbloqueo", deadlockChallenge("sin intentar")));
 
   ASSERT_TRUE(session.ui().chooseListLine(retos, lumo::kChallengesList, 5));
   const auto window = session.waitForWindow("Carrera Paso a Paso");
@@ -58,8 +61,7 @@ TEST(Retos, EachGoalIsAChallengeAndOneReachedInTheFewestStepsIsKeptAcrossARestar
            goal.at(1) == "¡Conseguido en 4 pasos! (el mínimo es 4) ¡Es tu mejor marca!";
   })) << testing::PrintToString(texts(session, window, lumo::kGoalList));
   EXPECT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
-    return texts(session, retos, lumo::kChallengesList).at(4) ==
-           std::string(kDeadlockChallenge) + "tu mejor: 4)";
+    return texts(session, retos, lumo::kChallengesList).at(4) == deadlockChallenge("tu mejor: 4");
   }));
 
   // Again, A through a whole pair first: no better.
@@ -75,8 +77,7 @@ TEST(Retos, EachGoalIsAChallengeAndOneReachedInTheFewestStepsIsKeptAcrossARestar
   // The next run of the program, in the same state directory.
   session.startToFrame();
   retos = openRetos(session);
-  EXPECT_EQ(texts(session, retos, lumo::kChallengesList).at(4),
-            std::string(kDeadlockChallenge) + "tu mejor: 4)");
+  EXPECT_EQ(texts(session, retos, lumo::kChallengesList).at(4), deadlockChallenge("tu mejor: 4"));
 }
 
 }  // namespace
