@@ -8,8 +8,8 @@
 #include "condition/condition_threads.h"
 #include "runtime/threads/start.h"
 #include "runtime/windowing/window.h"
-#include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
+#include "window_skeleton/refreshed_window.h"
 #include "window_skeleton/test_window_look.h"
 
 namespace lumo {
@@ -45,22 +45,10 @@ constexpr int kHeight = kListTop + kListHeight + kMargin;
 // The list follows the threads ten times a second.
 constexpr rt::ui::TimerInterval kRefresh{10};
 
-class BufferLauncher final : public ProcedureWindow {
+class BufferLauncher final : public RefreshedWindow {
  public:
   BufferLauncher(rt::Window& window, LinesBoard& board)
-      : ProcedureWindow("TestProductorConsumidor", window), board_(board) {}
-
-  Level init() override {
-    const Level level = ProcedureWindow::init();
-    show();
-    return level;
-  }
-
-  Level takeWindowEvent() override {
-    const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventTimer) show();
-    return level;
-  }
+      : RefreshedWindow("TestProductorConsumidor", window), board_(board) {}
 
   Level takeAccepted() override {
     const Level level = ProcedureWindow::takeAccepted();
@@ -76,7 +64,7 @@ class BufferLauncher final : public ProcedureWindow {
   }
 
  private:
-  void show() {
+  void show() override {
     std::vector<std::uint32_t> asleep;
     for (const ConditionLine& condition : conditionBuffer().conditions())
       asleep.insert(asleep.end(), condition.sleepers.begin(), condition.sleepers.end());

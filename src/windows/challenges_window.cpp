@@ -10,8 +10,8 @@
 #include "runtime/threads/start.h"
 #include "runtime/windowing/window.h"
 #include "stepping/lines_board.h"
-#include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
+#include "window_skeleton/refreshed_window.h"
 #include "window_skeleton/test_window_look.h"
 #include "windows/step_race_window.h"
 
@@ -47,18 +47,10 @@ std::vector<ChallengeLine> challengeLines() {
   return lines;
 }
 
-class RetosWindow final : public ProcedureWindow {
+class RetosWindow final : public RefreshedWindow {
  public:
   RetosWindow(rt::Window& window, LinesBoard& board)
-      : ProcedureWindow("Retos", window), board_(board) {
-    show();
-  }
-
-  Level takeWindowEvent() override {
-    const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventTimer) show();
-    return level;
-  }
+      : RefreshedWindow("Retos", window), board_(board) {}
 
   // A chosen challenge opens its scenario in a step window of its own.
   Level takeAccepted() override {
@@ -72,7 +64,7 @@ class RetosWindow final : public ProcedureWindow {
   }
 
  private:
-  void show() {
+  void show() override {
     lines_ = challengeLines();
     std::vector<ShownLine> shown;
     for (const ChallengeLine& line : lines_) shown.push_back(line.shown);

@@ -11,8 +11,8 @@
 #include "runtime/windowing/window.h"
 #include "thread_monitor/thread_monitor_board.h"
 #include "ui/column_format.h"
-#include "ui/events.h"
 #include "window_skeleton/procedure_window.h"
+#include "window_skeleton/refreshed_window.h"
 #include "window_skeleton/test_window_look.h"
 #include "windows/trace_saving.h"
 
@@ -64,24 +64,12 @@ ThreadMonitorBoard& threadBoard() {
   return board;
 }
 
-class MonitorWindow final : public ProcedureWindow {
+class MonitorWindow final : public RefreshedWindow {
  public:
-  explicit MonitorWindow(rt::Window& window) : ProcedureWindow("MonitorDeHilos", window) {
+  explicit MonitorWindow(rt::Window& window) : RefreshedWindow("MonitorDeHilos", window) {
     window.bindLanes(&board_);
     window.bindList(kMonitorLock, &board_.locks());
     window.bindList(kMonitorTable, &board_.table());
-  }
-
-  Level init() override {
-    const Level level = ProcedureWindow::init();
-    if (level == kLevelGoOn) refresh();
-    return level;
-  }
-
-  Level takeWindowEvent() override {
-    const Level level = ProcedureWindow::takeWindowEvent();
-    if (rt::currentEvent() == rt::ui::kEventTimer) refresh();
-    return level;
   }
 
   Level takeAccepted() override {
@@ -95,7 +83,7 @@ class MonitorWindow final : public ProcedureWindow {
 
   // The stretch shown ends where the capture was last collected, so that
   // no thread seems idle for what is only not collected yet.
-  void refresh() {
+  void show() override {
     Activities activities;
     for (const auto& capture : rt::capture::allCaptures())
       if (!capture->ended()) activities.emplace_back(capture->number(), capture->activity());
