@@ -62,7 +62,10 @@ void StateSpanner::take(const Event& event, std::vector<StateSpan>& out) {
   switch (event.kind) {
     case Kind::Sleep: add(out, event.begin, event.end, ThreadState::Sleep); break;
     case Kind::SemaphoreWait: add(out, event.begin, event.end, ThreadState::GreenWait); break;
-    case Kind::ConditionWait: add(out, event.begin, event.end, ThreadState::ConditionWait); break;
+    case Kind::ConditionWait:
+      add(out, event.begin, event.end, ThreadState::ConditionWait);
+      add(out, event.end, rt::capture::relockedAt(event), ThreadState::WokenWait);
+      break;
     case Kind::LockWait:
     case Kind::Paused: waits_.push_back(event); break;
     case Kind::Pass: {

@@ -28,6 +28,7 @@ enum class ThreadState {
   GreenWait,
   Paused,
   ConditionWait,
+  WokenWait,
   FirstLessonState
 };
 inline constexpr int kBaseThreadStates = static_cast<int>(ThreadState::FirstLessonState);
@@ -68,6 +69,10 @@ inline constexpr std::array<ThreadStateKind, kBaseThreadStates> kThreadStateKind
     {ThreadState::ConditionWait,
      "espera condición",
      {{0x00, 0x83, 0x8f}, rt::ui::LanePattern::ReverseDiagonal, "rayado inverso"},
+     true},
+    {ThreadState::WokenWait,
+     "despertado, espera el cerrojo",
+     {{0x9e, 0x9d, 0x24}, rt::ui::LanePattern::Heavy, "denso"},
      true},
 }};
 

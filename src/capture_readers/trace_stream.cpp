@@ -256,6 +256,9 @@ void TraceStream::write(std::uint32_t tid, Thread& thread, std::size_t count, bo
         break;
       case Kind::ConditionWait:
         records.slice(stateName(ThreadState::ConditionWait), event.begin, event.end);
+        if (rt::capture::relockedAt(event) > event.end)
+          records.slice(stateName(ThreadState::WokenWait), event.end,
+                        rt::capture::relockedAt(event));
         break;
       case Kind::Notify: records.instant(kNotifyName, event.begin); break;
       case Kind::LockWait:

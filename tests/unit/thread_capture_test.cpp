@@ -329,4 +329,5 @@ TEST(CapturedCondition, TheSleepAndTheNotifyThatWokeItCarryOneNumber) {
   EXPECT_EQ(sleeps[0].link, notifies[0].link);
   EXPECT_LE(sleeps[0].begin, notifies[0].begin);
   EXPECT_GE(sleeps[0].end, notifies[0].begin) << "woken after the notify";
+  EXPECT_GE(rt::capture::relockedAt(sleeps[0]), sleeps[0].end) << "its lock back after waking";
 }

@@ -80,11 +80,12 @@ TEST(MonitorView, ShowsTheLockEachThreadsFiguresAndLanesUpToNow) {
   EXPECT_EQ(
       view.lanes[0].description,
       "ahora: duerme; pasada 0 %, espera QueueLock 3 %, dentro de QueueLock 23 %, duerme 75 %, "
-      "espera GreenLight 0 %, en pausa 0 %, espera condición 0 %, espera TallyLock 0 %");
+      "espera GreenLight 0 %, en pausa 0 %, espera condición 0 %, despertado, espera el cerrojo 0 "
+      "%, espera TallyLock 0 %");
   EXPECT_EQ(view.lanes[1].description,
             "ahora: espera GreenLight; pasada 0 %, espera QueueLock 0 %, dentro de QueueLock 0 %, "
             "duerme 0 %, espera GreenLight 100 %, en pausa 0 %, espera condición 0 %, "
-            "espera TallyLock 0 %");
+            "despertado, espera el cerrojo 0 %, espera TallyLock 0 %");
   EXPECT_TRUE(view.lanes[2].description.starts_with("ahora: terminado;"));
 
   // Ten seconds in a thousand buckets: the stretch's newest bucket holds

@@ -22,13 +22,18 @@ TEST(ThreadStates, SpansFollowTheEventsInTimeOrder) {
       {.begin = 20, .end = 30, .kind = Kind::Sleep},
       {.begin = 30, .end = 35, .kind = Kind::Pass},
       {.begin = 40, .end = 50, .link = 3, .kind = Kind::SemaphoreWait},
+      // Asleep on a condition until a notify at 45, its lock back at 48; a
+      // sleep given up leaves no wait for the lock.
+      {.begin = 36, .end = 45, .link = 7, .kind = Kind::ConditionWait, .detail = 48},
+      {.begin = 48, .end = 50, .kind = Kind::ConditionWait},
       {.begin = 52, .end = 55, .kind = Kind::LockWait},  // its pass has not ended yet
   };
   const std::vector<StateSpan> expected = {
       {0, 10, ThreadState::Sleep},      {10, 12, ThreadState::InsideLock},
       {12, 15, ThreadState::LockWait},  {15, 20, ThreadState::InsideLock},
       {20, 30, ThreadState::Sleep},     {30, 35, ThreadState::Pass},
-      {40, 50, ThreadState::GreenWait},
+      {40, 50, ThreadState::GreenWait}, {36, 45, ThreadState::ConditionWait},
+      {45, 48, ThreadState::WokenWait}, {48, 50, ThreadState::ConditionWait},
   };
   lumo::StateSpanner spanner;
   std::vector<StateSpan> spans;

@@ -59,7 +59,7 @@ const std::vector<Event> kNotifier = {
     {.begin = 250, .end = 250, .link = kNotify, .kind = Kind::Notify},
 };
 const std::vector<Event> kSleeper = {
-    {.begin = 100, .end = 260, .link = kNotify, .kind = Kind::ConditionWait},
+    {.begin = 100, .end = 260, .link = kNotify, .kind = Kind::ConditionWait, .detail = 275},
 };
 
 Snapshot news(std::vector<std::pair<std::uint32_t, std::vector<Event>>> threads) {
@@ -145,12 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"SleepWokenByANotifyThatNeverCame", {{{5, kSleeper}}}, {kLast}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A sleep on a condition is a slice; the notify that woke it is an instant
-// with an arrow of its own category to the sleep's end.
+// A sleep on a condition is a slice, and its wait for its lock after waking
+// another; the notify that woke it is an instant with an arrow of its own
+// category to the sleep's end.
 TEST(TraceStream, ANotifyHasAnArrowToTheSleepItWoke) {
   lumo::TraceStream stream(0, true);
   const std::string text = stream.add(news({{6, kNotifier}, {5, kSleeper}}), kMore);
   EXPECT_EQ(count(text, R"("name":"espera condición")"), 1u) << text;
+  EXPECT_EQ(count(text, R"("name":"despertado, espera el cerrojo")"), 1u) << text;
   EXPECT_EQ(count(text, R"("name":"avisa")"), 3u) << "the instant and both ends of its arrow";
   EXPECT_EQ(count(text, R"("cat":"lumo.condicion")"), 2u) << text;
   EXPECT_EQ(count(text, R"("id":41)"), 2u) << text;

@@ -28,7 +28,8 @@ enum class Kind : std::uint8_t {
   DeadlockWait,  // a wait in a deadlock, from its start to when it was confirmed; DeadlockLink
   Paused,        // held at a pause point in a pass, from the stop to the release
   ConditionWait,  // asleep on a condition variable, from letting its lock go to its notify;
-                  // link: the notify that woke it, 0 when given up
+                  // link: the notify that woke it, 0 when given up; detail: when it had
+                  // its lock back (from the epoch), 0 when given up
   Notify,         // a notify that woke a sleeper (an instant); link: its number
 };
 
@@ -42,6 +43,12 @@ struct Event {
   std::uint64_t detail = 0;
   bool operator==(const Event&) const = default;
 };
+
+// When a ConditionWait's thread had its lock back, after its notify; not
+// after its end when the sleep was given up.
+inline std::int64_t relockedAt(const Event& conditionWait) {
+  return static_cast<std::int64_t>(conditionWait.detail);
+}
 
 // The queue's pair numbers of the pass's thread (RecordQueue's copier pairs)
 // before its first pair and after its last: the pass ran the pairs after

@@ -9,7 +9,7 @@ ConditionVariable::Woken capturedWait(ConditionVariable& condition, CriticalSect
   ThreadCapture& capture = thisThread();
   capture.conditionWaitBegan();
   const ConditionVariable::Woken woken = condition.wait(section, capture.number(), giveUp);
-  capture.conditionWaited(woken.sleptAt, woken.wokenAt, woken.notify);
+  capture.conditionWaited(woken.sleptAt, woken.wokenAt, Clock::now(), woken.notify);
   return woken;
 }
 

@@ -125,8 +125,13 @@ void ThreadCapture::conditionWaitBegan() {
 }
 
 void ThreadCapture::conditionWaited(Clock::time_point began, Clock::time_point ended,
-                                    std::uint64_t notify) {
-  waitEnded(Kind::ConditionWait, began, ended, notify);
+                                    Clock::time_point relocked, std::uint64_t notify) {
+  activity_.store(Activity::Other, std::memory_order_relaxed);
+  ring_.push({.begin = sinceEpoch(began),
+              .end = sinceEpoch(ended),
+              .link = notify,
+              .kind = Kind::ConditionWait,
+              .detail = notify == 0 ? 0 : static_cast<std::uint64_t>(sinceEpoch(relocked))});
 }
 
 void ThreadCapture::notified(Clock::time_point at, std::uint64_t notify) {

@@ -52,9 +52,11 @@ class ThreadCapture {
   void semaphoreReleased(Clock::time_point at, std::uint64_t release);
 
   // Asleep on a condition variable from began until notify woke it at
-  // ended (0: the sleep was given up); a notify of this thread's woke a
-  // sleeper at at.
-  void conditionWaited(Clock::time_point began, Clock::time_point ended, std::uint64_t notify);
+  // ended, then waiting for its lock until relocked (notify 0: the sleep
+  // was given up, and the lock is not had back); a notify of this
+  // thread's woke a sleeper at at.
+  void conditionWaited(Clock::time_point began, Clock::time_point ended, Clock::time_point relocked,
+                       std::uint64_t notify);
   void notified(Clock::time_point at, std::uint64_t notify);
 
   void rowDamaged(Clock::time_point at, const RowDamage& damage);
