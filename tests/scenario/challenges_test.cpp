@@ -25,9 +25,13 @@ std::vector<std::string> texts(Session& session, rt::ui::WindowId window, int li
   return lines;
 }
 
+// Opens "Retos", waiting for its challenges to be listed.
 rt::ui::WindowId openRetos(Session& session) {
   EXPECT_TRUE(session.ui().chooseMenu(lumo::kMenuRetos));
-  return session.waitForWindow("Retos");
+  const auto retos = session.waitForWindow("Retos");
+  EXPECT_TRUE(rt::ui::waitUntil(
+      session.ui(), [&] { return !texts(session, retos, lumo::kChallengesList).empty(); }));
+  return retos;
 }
 
 // The deadlock's challenge with the learner's best.
