@@ -45,6 +45,10 @@ constexpr std::chrono::milliseconds kUncheckedGap{4};
 //   before its next item: the moments the faults start from.
 constexpr int kProducerRestsEvery = 4;
 
+// A thread's window is its caption bar and a sliver of client area, in
+// dialog units, as a writer's is.
+constexpr int kWindowWidth = 160, kWindowHeight = 8;
+
 enum class Role { Producer, Consumer, IfConsumer, UncheckedConsumer };
 
 const char* roleName(Role role) {
@@ -176,7 +180,8 @@ class BufferThreadWindow final : public ProcedureWindow {
 
 void runBufferThread(Role role) {
   std::string caption = std::string(roleName(role)) + " " + std::to_string(++threadsOpened);
-  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, caption, 160, 8);
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Child, caption, kWindowWidth, kWindowHeight);
   d.attributes.timer = kTick.count();
   runProcedure<BufferThreadWindow>(std::move(d), {}, role, caption);
 }

@@ -1,6 +1,7 @@
 #include "condition/condition_threads.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "runtime/windowing/current_layer.h"
@@ -47,7 +48,7 @@ bool allAsleep(std::uint32_t sleeper, int sleeping) {
   const int others = static_cast<int>(threads.list.size()) - (find(sleeper) != nullptr ? 1 : 0);
   const auto producers = std::count_if(threads.list.begin(), threads.list.end(),
                                        [](const BufferThread& t) { return t.producer; });
-  return producers > 0 && producers < static_cast<long>(threads.list.size()) && sleeping == others;
+  return producers > 0 && producers < std::ssize(threads.list) && sleeping == others;
 }
 
 // Under threads.mutex: every thread sleeps.

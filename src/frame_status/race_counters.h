@@ -4,8 +4,8 @@
 // GlobalQueue, and remembers how long after the last refill the first damage
 // was seen; its notice names a fault a lesson's watcher found (a
 // deadlock), else the row the writers are paused on, else the trace
-// writer's word on a trace that stopped, else where to begin while no
-// window is open beside the frame.
+// writer's word on a trace that stopped; at rest, while no window is open
+// beside the frame, it says where to begin.
 // It reads the queue as a viewer does, word by word into memory of
 // its own, never taking QueueLock and never writing, so it cannot hide or
 // cause a race.
@@ -34,13 +34,13 @@ class RaceCounters final : public rt::ui::StatusSource {
   void sample() override;
   std::vector<rt::ui::ZoneText> texts() const override { return raceStatusTexts(counts_); }
   // A fault in short, said at length in the description; else the
-  // writers' pause; else the trace's notice; else, while no window is open
-  // beside the frame, where to begin.
+  // writers' pause; else the trace's notice.
   rt::ui::ZoneText notice() const override {
     if (!fault_.text.empty()) return fault_;
-    if (!pause_.text.empty()) return pause_;
-    return traceNotice_.text.empty() ? hint_ : traceNotice_;
+    return pause_.text.empty() ? traceNotice_ : pause_;
   }
+  // While no window is open beside the frame, where to begin.
+  rt::ui::ZoneText resting() const override { return hint_; }
 
  private:
   std::function<FaultNotice()> faults_;

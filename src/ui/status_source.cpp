@@ -25,4 +25,8 @@ ZoneText StatusFeed::notice() const {
   return source_ != nullptr ? source_->notice() : ZoneText{};
 }
 
+ZoneText StatusFeed::resting() const {
+  return source_ != nullptr ? source_->resting() : ZoneText{};
+}
+
 }  // namespace rt::ui

@@ -36,6 +36,9 @@ class StatusSource {
   // is short enough for the zone at the frame's first size; the
   // description may say it at length.
   virtual ZoneText notice() const { return {}; }
+  // What the first zone says at rest, with no notice and nothing the window
+  // layer says there of its own (where to begin), as of the last sample.
+  virtual ZoneText resting() const { return {}; }
 };
 
 // A window layer's hold on a frame's status source, so that both layers
@@ -50,6 +53,7 @@ class StatusFeed {
   bool sampleIfChanged();
   std::vector<ZoneText> texts() const;  // as of the last sample; none without a source
   ZoneText notice() const;              // as of the last sample; empty without a source
+  ZoneText resting() const;             // likewise
 
  private:
   StatusSource* source_ = nullptr;

@@ -1,9 +1,10 @@
-"""The challenges on a user's desktop, from the keyboard alone: "Retos"
-opens from the Test menu, and a screen reader reads each challenge by
-lesson with what wins, its fewest steps and the learner's best; Return on
-the deadlock's challenge opens "Carrera Paso a Paso" at its scenario, where
-the fewest steps, four keys, reach the goal and the window greets them as
-the learner's best; the next start of lumo lists that best."""
+"""The challenges on a user's desktop, as a screen reader and a hand use
+them: "Retos" opens from the Test menu by keyboard, and a screen reader
+reads each challenge by lesson with its fewest steps, the learner's best
+and what wins; a click on the deadlock's challenge and Return open "Carrera
+Paso a Paso" at its scenario, where the fewest steps, four keys, reach the
+goal and the window greets them as the learner's best; the next start of
+lumo lists that best."""
 
 import re
 
@@ -52,7 +53,12 @@ class Challenges(DesktopTest):
                               ("4", "sin intentar")])
             self.assertEqual(listed[4], deadlock("sin intentar"))
 
-            keys(*["Down"] * listed.index(deadlock("sin intentar")), "Return")
+            # A click on the challenge's line selects it, and Return chooses it.
+            x, y, width, height = DESKTOP.on_screen(
+                lumo.find(retos, "table cell", deadlock("sin intentar")))
+            DESKTOP.x("xdotool", "mousemove", str(int(x + min(width, 40) // 2)),
+                      str(int(y + height // 2)), "click", "1")
+            keys("Return")
             window = lumo.child_window("Carrera Paso a Paso")
             wait_for("the deadlock scenario",
                      lambda: lines(window, "Meta")[:1] == ["Meta: Consigue un interbloqueo"])

@@ -6,8 +6,9 @@ import random
 import time
 import unittest
 
-from lumo_desktop import (DesktopTest, Lumo, XWindow, desktop_from_arguments, setUpModule,  # noqa: F401
-                          status_zones, tearDownModule, wait_for, walk, whole_inside, zone)
+from lumo_desktop import (TEXTS, DesktopTest, Lumo, XWindow, desktop_from_arguments,  # noqa: F401
+                          setUpModule, status_zones, tearDownModule, wait_for, walk,
+                          whole_inside, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 MARKS = ("", "fila alterada", "fila rota")
@@ -30,7 +31,12 @@ class Race(DesktopTest):
         lumo = Lumo(DESKTOP, LUMO)
         lumo.start_normally()
         frame = lumo.frame()
-        self.assertEqual([name for name, _ in status_zones(frame)], ["", "", "", ""])
+        # The counters' zones are blank; the first says where to begin,
+        # whole in its description (its text, cut at the first size, ends in "…").
+        zones = status_zones(frame)
+        self.assertEqual([name for name, _ in zones[1:]], ["", "", ""])
+        self.assertEqual(zones[0][1], TEXTS["where to begin"])
+        self.assertTrue(TEXTS["where to begin"].startswith(zones[0][0].rstrip("…")), zones[0])
 
         lumo.choose("Test", "Secciones Criticas")
         launcher = lumo.child_window("Caption")

@@ -67,8 +67,10 @@ class Wayland(DesktopTest):
     def test_with_xwayland_it_runs_on_x11_and_placements_round_trip(self):
         errors, first_zone = self.run_frame_and_exit()
         self.assertEqual(errors, [])
-        # Nothing to tell but, the frame alone, where to begin.
-        self.assertEqual(first_zone, (TEXTS["where to begin"], TEXTS["where to begin"]))
+        # Nothing to tell but, the frame alone, where to begin: whole in the
+        # description, cut at the frame's first size in the text.
+        self.assertEqual(first_zone[1], TEXTS["where to begin"])
+        self.assertTrue(TEXTS["where to begin"].startswith(first_zone[0].rstrip("…")), first_zone)
         self.assertEqual(ini_bytes(), SAVED.encode())
 
     @unittest.skipIf(DESKTOP_NAME != "weston", "natively on Wayland only without an X display")

@@ -243,7 +243,8 @@ void HeadlessLayer::showStatus() {
   }
   // No pointer leaves a menu here: the notice is back at the next sample,
   // and a notice that went leaves the zone blank, as it rests.
-  const ui::ZoneText notice = statusFeed_.notice();
+  const ui::ZoneText told = statusFeed_.notice();
+  const ui::ZoneText notice = told.text.empty() ? statusFeed_.resting() : told;
   const bool gone = notice.text.empty() && !shownNotice_.text.empty() && !status_.empty() &&
                     status_[0] == shownNotice_;
   if (!status_.empty() && ((!notice.text.empty() && status_[0] != notice) || gone)) {

@@ -63,7 +63,8 @@ void StatusZones::setResting(const ui::ZoneText& text) {
 
 ui::ZoneText StatusZones::resting() const {
   ui::ZoneText notice = feed_.notice();
-  return notice.text.empty() ? resting_ : notice;
+  if (!notice.text.empty()) return notice;
+  return resting_.text.empty() ? feed_.resting() : resting_;
 }
 
 std::vector<std::string> StatusZones::texts() const {

@@ -30,7 +30,8 @@ class StatusZones {
   // The first zone: help (a menu entry's message) while it is not empty,
   // else the resting text. True when the text changed.
   bool showHelp(const QString& help);
-  // What the first zone says without help when the source has no notice.
+  // What the first zone says without help when the source has no notice;
+  // before the source's own resting text.
   void setResting(const ui::ZoneText& text);
   std::vector<std::string> texts() const;  // whole, as the program gave them
   std::vector<std::string> descriptions() const;
