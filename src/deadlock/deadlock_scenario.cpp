@@ -13,13 +13,16 @@ constexpr const char* kDeadlockGoal = "interbloqueo.ciclo";
 
 }  // namespace
 
-std::vector<StepGoal> deadlockGoals() {
-  const auto fewest = fewestStepsToDeadlock(LockScenario::OppositeOrders);
-  rt::expects(fewest.has_value(), "writers in opposite orders can deadlock");
-  return {{.id = kDeadlockGoal,
-           .goal = "Consigue un interbloqueo",
-           .wins = "que ni A ni B puedan dar otro paso",
-           .fewest = static_cast<int>(fewest->size())}};
+const std::vector<StepGoal>& deadlockGoals() {
+  static const std::vector<StepGoal> goals = [] {
+    const auto fewest = fewestStepsToDeadlock(LockScenario::OppositeOrders);
+    rt::expects(fewest.has_value(), "writers in opposite orders can deadlock");
+    return std::vector<StepGoal>{{.id = kDeadlockGoal,
+                                  .goal = "Consigue un interbloqueo",
+                                  .wins = "que ni A ni B puedan dar otro paso",
+                                  .fewest = static_cast<int>(fewest->size())}};
+  }();
+  return goals;
 }
 
 void DeadlockScenario::enter() {

@@ -15,8 +15,9 @@
 
 namespace lumo {
 
-// Its one goal, a deadlock of the writers in opposite orders.
-std::vector<StepGoal> deadlockGoals();
+// Its one goal, a deadlock of the writers in opposite orders; the search
+// for its fewest steps runs once.
+const std::vector<StepGoal>& deadlockGoals();
 
 class DeadlockScenario final : public StepScenario {
  public:

@@ -19,7 +19,7 @@ Lesson raceLesson() {
       .scenario = [](StepRace& race) -> std::unique_ptr<StepScenario> {
         return std::make_unique<RaceScenario>(race);
       },
-      .goals = [] { return raceGoals(); },
+      .goals = raceGoals,
   };
 }
 

@@ -9,9 +9,9 @@
 namespace lumo {
 
 struct StepGoal {
-  std::string id;    // "carrera.fila_alterada"
-  std::string goal;  // "Consigue una fila alterada"
-  std::string wins;  // what that is: "una fila con el registro entero de otra"
+  std::string id;    // "<lección>.<meta>", unique across the lessons
+  std::string goal;  // what to reach, said to the learner: "Consigue ..."
+  std::string wins;  // what that is, said plainly
   int fewest = 0;
   bool operator==(const StepGoal&) const = default;
 };
