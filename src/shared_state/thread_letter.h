@@ -10,10 +10,12 @@
 
 namespace lumo {
 
-enum class ThreadLetter : std::uint32_t { A = 1, B = 2 };
+enum class ThreadLetter : std::uint32_t { A = 1, B = 2, C = 3 };
+// The threads of the scenarios of two; a scenario of three adds C.
 inline constexpr std::array kThreadLetters{ThreadLetter::A, ThreadLetter::B};
+inline constexpr std::array kThreeThreadLetters{ThreadLetter::A, ThreadLetter::B, ThreadLetter::C};
 
-// Where a thread's own things are kept in an array of kThreadLetters.
+// Where a thread's own things are kept in an array of its scenario's letters.
 inline std::size_t slotOf(ThreadLetter thread) {
   return static_cast<std::size_t>(thread) - 1;
 }

@@ -129,6 +129,35 @@ TEST(ConditionVariable, AGivenUpSleepLeavesWithoutTheSection) {
   section.leave();
 }
 
+// A thread run one step at a time learns where its wait stands: asleep with
+// the section free, and woken before it is back in the section. Woken without
+// a notify, its wait tells notify 0, and a later notify finds nobody.
+TEST(ConditionVariable, AWaitTellsItsPointsAndCanBeWokenWithoutANotify) {
+  CriticalSection section;
+  ConditionVariable condition;
+  std::atomic<bool> asleepSectionFree{false}, wokenOutsideSection{false}, done{false};
+  const ConditionVariable::Points points{
+      .asleep = [&] { asleepSectionFree = section.holder() == 0; },
+      .woken = [&] { wokenOutsideSection = section.holder() == 0; }};
+  ConditionVariable::Woken woken;
+  std::thread sleeper([&] {
+    section.enter(1);
+    woken = condition.wait(section, 1, nullptr, &points);
+    done = section.holder() == 1;
+    section.leave();
+  });
+  ASSERT_TRUE(eventually([&] { return asleepSectionFree.load(); }));
+  EXPECT_EQ(condition.sleepers(), std::vector<std::uint32_t>{1});
+  EXPECT_FALSE(condition.wakeWithoutNotify(2)) << "thread 2 does not sleep here";
+  EXPECT_TRUE(condition.wakeWithoutNotify(1));
+  EXPECT_TRUE(eventually([&] { return done.load(); })) << "woken, it is back in the section";
+  sleeper.join();
+  EXPECT_TRUE(wokenOutsideSection);
+  EXPECT_FALSE(woken.gaveUp);
+  EXPECT_EQ(woken.notify, 0u);
+  EXPECT_EQ(condition.notifyOne(), ConditionVariable::Notified{}) << "nobody left to wake";
+}
+
 // Producers and consumers through a buffer of four slots, each checking
 // its condition inside the section and waiting on its own condition: every
 // item made is taken once, and every thread ends.

@@ -12,7 +12,7 @@ std::atomic<std::uint64_t> notifies{0};
 }  // namespace
 
 ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::uint32_t holder,
-                                                 const GiveUp* giveUp) {
+                                                 const GiveUp* giveUp, const Points* points) {
   Sleeper me{.thread = holder};
   {
     std::lock_guard lock(mutex_);
@@ -20,6 +20,7 @@ ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::
   }
   section.leave();
   Woken woken{.sleptAt = std::chrono::steady_clock::now()};
+  if (points != nullptr && points->asleep) points->asleep();
   if (!sleep(me, giveUp)) {
     woken.wokenAt = std::chrono::steady_clock::now();
     woken.gaveUp = true;
@@ -28,6 +29,7 @@ ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::
   woken.wokenAt = me.wokenAt;
   woken.notify = me.notify;
   woken.notifier = me.notifier;
+  if (points != nullptr && points->woken) points->woken();
   woken.entry = section.enter(holder, giveUp);
   woken.gaveUp = woken.entry.gaveUp;
   return woken;
@@ -35,7 +37,7 @@ ConditionVariable::Woken ConditionVariable::wait(CriticalSection& section, std::
 
 bool ConditionVariable::sleep(Sleeper& me, const GiveUp* giveUp) {
   std::unique_lock lock(mutex_);
-  const auto notified = [&me] { return me.notify != 0; };
+  const auto notified = [&me] { return me.woken; };
   if (giveUp == nullptr) {
     woken_.wait(lock, notified);
     return true;
@@ -59,8 +61,26 @@ ConditionVariable::Notified ConditionVariable::wakeOldest(std::uint32_t notifier
   asleep_.pop_front();
   oldest->notify = notifies.fetch_add(1) + 1;
   oldest->notifier = notifier;
-  oldest->wokenAt = std::chrono::steady_clock::now();
+  wake(*oldest);
   return {oldest->thread, oldest->notify, oldest->wokenAt};
+}
+
+void ConditionVariable::wake(Sleeper& sleeper) {
+  sleeper.woken = true;
+  sleeper.wokenAt = std::chrono::steady_clock::now();
+}
+
+bool ConditionVariable::wakeWithoutNotify(std::uint32_t sleeper) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(asleep_.begin(), asleep_.end(),
+                                    [sleeper](const Sleeper* s) { return s->thread == sleeper; });
+    if (found == asleep_.end()) return false;
+    wake(**found);
+    asleep_.erase(found);
+  }
+  woken_.notify_all();
+  return true;
 }
 
 ConditionVariable::Notified ConditionVariable::notifyOne(std::uint32_t notifier) {

@@ -1,0 +1,205 @@
+#include "condition/condition_model.h"
+
+#include <algorithm>
+#include <set>
+
+#include "runtime/basics/contract.h"
+
+namespace lumo {
+namespace {
+
+using enum BufferProgramLine;
+
+std::size_t sleepersOf(BufferWait what) {
+  return what == BufferWait::Items ? 0 : 1;
+}
+
+ConditionThreadState& threadOf(ConditionModel& model, ThreadLetter t) {
+  return model.place.threads[slotOf(t)];
+}
+
+// Where a thread goes once it holds the lock its line took.
+BufferProgramLine pastTake(const ConditionModel& model, ThreadLetter t) {
+  if (model.thread(t).line == TakeLock) return Check;
+  return isProducer(t) || model.settings.whileLoop ? Check : Move;
+}
+
+// t lets the lock go; the oldest queued for it gets it and moves past its take.
+void releaseLock(ConditionModel& model, ThreadLetter t) {
+  rt::expects(model.place.holder == t, "ConditionModel: the lock is let go by its holder");
+  model.place.holder.reset();
+  std::vector<ThreadLetter>& line = model.place.lockLine;
+  if (line.empty()) return;
+  const ThreadLetter next = line.front();
+  line.erase(line.begin());
+  model.place.holder = next;
+  ConditionThreadState& taker = threadOf(model, next);
+  taker.waitsForLock = false;
+  taker.line = pastTake(model, next);
+}
+
+void wakeOldest(ConditionModel& model, std::vector<ThreadLetter>& sleepers) {
+  threadOf(model, sleepers.front()).asleep = false;
+  sleepers.erase(sleepers.begin());
+}
+
+}  // namespace
+
+bool isProducer(ThreadLetter thread) {
+  return thread == ThreadLetter::C;
+}
+
+BufferWait sleepsOn(ThreadLetter thread, const ConditionSettings& settings) {
+  return isProducer(thread) && !settings.oneCondition ? BufferWait::Room : BufferWait::Items;
+}
+
+BufferWait notifies(ThreadLetter thread, const ConditionSettings& settings) {
+  return isProducer(thread) || settings.oneCondition ? BufferWait::Items : BufferWait::Room;
+}
+
+std::string bufferProgramLineText(BufferProgramLine line, ThreadLetter thread,
+                                  const ConditionSettings& settings) {
+  const bool producer = isProducer(thread);
+  switch (line) {
+    case TakeLock: return "toma el cerrojo";
+    case Check:
+      if (producer) return "while (lleno)";
+      return settings.whileLoop ? "while (vacío)" : "if (vacío)";
+    case Sleep: return "  suelta el cerrojo y duerme";
+    case Woken: return "  despertado";
+    case Retake: return "  toma el cerrojo";
+    case Move: return producer ? "pone un elemento" : "toma un elemento";
+    case Notify:
+      return std::string(settings.notifyAll ? "avisa a todos: " : "avisa: ") +
+             conditionName(notifies(thread, settings), settings.oneCondition);
+    case ReleaseLock: return "suelta el cerrojo";
+  }
+  return {};
+}
+
+ConditionMove stepOf(ThreadLetter thread) {
+  switch (thread) {
+    case ThreadLetter::A: return ConditionMove::StepA;
+    case ThreadLetter::B: return ConditionMove::StepB;
+    case ThreadLetter::C: return ConditionMove::StepC;
+  }
+  return ConditionMove::StepA;
+}
+
+const ConditionThreadState& ConditionModel::thread(ThreadLetter t) const {
+  return place.threads[slotOf(t)];
+}
+
+bool ConditionModel::canStep(ThreadLetter t) const {
+  return !thread(t).asleep && !thread(t).waitsForLock;
+}
+
+bool ConditionModel::step(ThreadLetter t) {
+  if (!canStep(t)) return false;
+  ConditionThreadState& me = threadOf(*this, t);
+  switch (me.line) {
+    case TakeLock:
+    case Retake:
+      rt::expects(place.holder != t, "ConditionModel::step: the lock is not taken twice");
+      if (place.holder) {
+        me.waitsForLock = true;
+        place.lockLine.push_back(t);
+      } else {
+        place.holder = t;
+        me.line = pastTake(*this, t);
+      }
+      return true;
+    case Check: {
+      const bool cannotGoOn = isProducer(t) ? place.count == kSteppedSlots : place.count == 0;
+      me.line = cannotGoOn ? Sleep : Move;
+      return true;
+    }
+    case Sleep:
+      place.sleepers[sleepersOf(sleepsOn(t, settings))].push_back(t);
+      me.asleep = true;
+      me.line = Woken;
+      releaseLock(*this, t);
+      return true;
+    case Woken: me.line = Retake; return true;
+    case Move:
+      if (isProducer(t)) {
+        rt::expects(place.count < kSteppedSlots, "ConditionModel: the producer puts into room");
+        ++place.count;
+      } else if (place.count == 0) {
+        place.emptyTake = true;
+      } else {
+        --place.count;
+      }
+      me.line = Notify;
+      return true;
+    case Notify: {
+      std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersOf(notifies(t, settings))];
+      if (!sleepers.empty()) wakeOldest(*this, sleepers);
+      while (settings.notifyAll && !sleepers.empty()) wakeOldest(*this, sleepers);
+      me.line = ReleaseLock;
+      return true;
+    }
+    case ReleaseLock:
+      releaseLock(*this, t);
+      me.line = TakeLock;
+      return true;
+  }
+  return false;
+}
+
+std::optional<ThreadLetter> ConditionModel::spuriousWakee() const {
+  for (const ThreadLetter t : kThreeThreadLetters)
+    if (thread(t).asleep) return t;
+  return std::nullopt;
+}
+
+bool ConditionModel::wakeSpuriously() {
+  const std::optional<ThreadLetter> wakee = spuriousWakee();
+  if (!wakee) return false;
+  std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersOf(sleepsOn(*wakee, settings))];
+  sleepers.erase(std::find(sleepers.begin(), sleepers.end(), *wakee));
+  threadOf(*this, *wakee).asleep = false;
+  return true;
+}
+
+bool ConditionModel::move(ConditionMove m) {
+  switch (m) {
+    case ConditionMove::StepA: return step(ThreadLetter::A);
+    case ConditionMove::StepB: return step(ThreadLetter::B);
+    case ConditionMove::StepC: return step(ThreadLetter::C);
+    case ConditionMove::WakeSpuriously: return wakeSpuriously();
+  }
+  return false;
+}
+
+bool ConditionModel::allAsleep() const {
+  return std::ranges::all_of(kThreeThreadLetters,
+                             [this](ThreadLetter t) { return thread(t).asleep; });
+}
+
+bool ConditionModel::reached(ConditionGoal goal) const {
+  return goal == ConditionGoal::EmptyTake ? place.emptyTake : allAsleep();
+}
+
+std::vector<ConditionReached> reachableConditionStates(const ConditionSettings& settings) {
+  std::vector<ConditionReached> reached{{ConditionModel(settings), {}}};
+  std::set<ConditionPlace> seen{reached.front().model.place};
+  for (std::size_t i = 0; i < reached.size(); ++i) {
+    for (const ConditionMove m : kConditionMoves) {
+      ConditionReached child = reached[i];
+      if (!child.model.move(m)) continue;
+      child.moves.push_back(m);
+      if (seen.insert(child.model.place).second) reached.push_back(std::move(child));
+    }
+  }
+  return reached;
+}
+
+std::optional<std::vector<ConditionMove>> fewestMovesTo(ConditionGoal goal,
+                                                        const ConditionSettings& settings) {
+  for (const ConditionReached& state : reachableConditionStates(settings))
+    if (state.model.reached(goal)) return state.moves;
+  return std::nullopt;
+}
+
+}  // namespace lumo
