@@ -10,10 +10,6 @@ namespace {
 
 using enum BufferProgramLine;
 
-std::size_t sleepersOf(BufferWait what) {
-  return what == BufferWait::Items ? 0 : 1;
-}
-
 ConditionThreadState& threadOf(ConditionModel& model, ThreadLetter t) {
   return model.place.threads[slotOf(t)];
 }
@@ -44,6 +40,10 @@ void wakeOldest(ConditionModel& model, std::vector<ThreadLetter>& sleepers) {
 }
 
 }  // namespace
+
+std::size_t sleepersSlot(BufferWait what) {
+  return what == BufferWait::Items ? 0 : 1;
+}
 
 bool isProducer(ThreadLetter thread) {
   return thread == ThreadLetter::C;
@@ -115,7 +115,7 @@ bool ConditionModel::step(ThreadLetter t) {
       return true;
     }
     case Sleep:
-      place.sleepers[sleepersOf(sleepsOn(t, settings))].push_back(t);
+      place.sleepers[sleepersSlot(sleepsOn(t, settings))].push_back(t);
       me.asleep = true;
       me.line = Woken;
       releaseLock(*this, t);
@@ -133,7 +133,7 @@ bool ConditionModel::step(ThreadLetter t) {
       me.line = Notify;
       return true;
     case Notify: {
-      std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersOf(notifies(t, settings))];
+      std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersSlot(notifies(t, settings))];
       if (!sleepers.empty()) wakeOldest(*this, sleepers);
       while (settings.notifyAll && !sleepers.empty()) wakeOldest(*this, sleepers);
       me.line = ReleaseLock;
@@ -156,7 +156,7 @@ std::optional<ThreadLetter> ConditionModel::spuriousWakee() const {
 bool ConditionModel::wakeSpuriously() {
   const std::optional<ThreadLetter> wakee = spuriousWakee();
   if (!wakee) return false;
-  std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersOf(sleepsOn(*wakee, settings))];
+  std::vector<ThreadLetter>& sleepers = place.sleepers[sleepersSlot(sleepsOn(*wakee, settings))];
   sleepers.erase(std::find(sleepers.begin(), sleepers.end(), *wakee));
   threadOf(*this, *wakee).asleep = false;
   return true;

@@ -56,6 +56,8 @@ bool isProducer(ThreadLetter thread);
 // both are BufferWait::Items, which conditionName() calls "condición".
 BufferWait sleepsOn(ThreadLetter thread, const ConditionSettings& settings);
 BufferWait notifies(ThreadLetter thread, const ConditionSettings& settings);
+// Where the sleepers of a condition are kept in an array of two.
+std::size_t sleepersSlot(BufferWait what);
 std::string bufferProgramLineText(BufferProgramLine line, ThreadLetter thread,
                                   const ConditionSettings& settings);
 
@@ -72,7 +74,7 @@ struct ConditionPlace {
   int count = 0;                                      // items in the buffer
   std::optional<ThreadLetter> holder;                 // of the lock
   std::vector<ThreadLetter> lockLine;                 // queued for the lock, oldest first
-  std::array<std::vector<ThreadLetter>, 2> sleepers;  // by BufferWait, oldest first
+  std::array<std::vector<ThreadLetter>, 2> sleepers;  // by sleepersSlot(), oldest first
   bool emptyTake = false;                             // a consumer took from the empty buffer
   auto operator<=>(const ConditionPlace&) const = default;
 };

@@ -94,7 +94,8 @@ TEST(ConditionModel, OneConditionWakesAConsumerInsteadOfTheProducer) {
     for (const ConditionMove m : movesOf(moves)) ASSERT_TRUE(model.move(m));
   };
   play("AAABBB");
-  EXPECT_EQ(model.place.sleepers[0], (std::vector{A, B})) << "both consumers sleep on condición";
+  EXPECT_EQ(model.place.sleepers[lumo::sleepersSlot(BufferWait::Items)], (std::vector{A, B}))
+      << "both consumers sleep on condición";
   EXPECT_FALSE(model.step(A)) << "asleep, A cannot step";
   play("CCCC");  // C takes the lock, looks, puts, and its notify wakes A
   EXPECT_EQ(model.place.count, 1);
@@ -145,7 +146,7 @@ TEST(ConditionModel, EveryReachableStateAgreesWithItself) {
         const bool queued = std::ranges::count(model.place.lockLine, t) == 1;
         EXPECT_EQ(queued, state.waitsForLock);
         const BufferWait on = lumo::sleepsOn(t, c.settings);
-        const auto& sleepers = model.place.sleepers[on == BufferWait::Items ? 0 : 1];
+        const auto& sleepers = model.place.sleepers[lumo::sleepersSlot(on)];
         EXPECT_EQ(std::ranges::count(sleepers, t) == 1, state.asleep);
         if (state.asleep) {
           EXPECT_EQ(state.line, BufferProgramLine::Woken);
