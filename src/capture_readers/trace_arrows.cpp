@@ -1,5 +1,7 @@
 #include "capture_readers/trace_arrows.h"
 
+#include "capture_readers/wake_ups.h"
+
 namespace lumo {
 namespace {
 
@@ -22,6 +24,14 @@ std::uint64_t deadlockFlow(std::uint32_t cycle, std::uint8_t index) {
   return kDeadlockArrows | std::uint64_t{cycle} << kLinkBits | index;
 }
 
+// The arrow from a notify to the sleep it ended, at the event's end of it;
+// none when the event is no end of a wake-up.
+ArrowEnd notifyArrow(const Event& event) {
+  const std::optional<WakeEnd> end = wakeEnd(event);
+  if (!end) return {};
+  return {end->notify, end->at, kConditionCategory, kNotifyName};
+}
+
 // A deadlocked thread's arrows start and end just before the wait's
 // confirmation, inside its slice.
 std::int64_t insideDeadlockWait(const Event& event) {
@@ -36,7 +46,7 @@ ArrowEnd arrowStarted(const Event& event) {
       return {handOverFlow(event.link), event.begin, kLockCategory, kHandOverName};
     case Kind::SemaphoreRelease:
       return {releaseFlow(event.link), event.begin, kLockCategory, kReleaseName};
-    case Kind::Notify: return {event.link, event.begin, kConditionCategory, kNotifyName};
+    case Kind::Notify: return notifyArrow(event);
     case Kind::DeadlockWait: {
       const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
       return {deadlockFlow(link.cycle, link.index), insideDeadlockWait(event), kDeadlockCategory,
@@ -54,9 +64,7 @@ ArrowEnd arrowEnded(const Event& event) {
     case Kind::SemaphoreWait:
       if (event.link == 0) return {};
       return {releaseFlow(event.link), event.end, kLockCategory, kReleaseName};
-    case Kind::ConditionWait:
-      if (event.link == 0) return {};
-      return {event.link, event.end, kConditionCategory, kNotifyName};
+    case Kind::ConditionWait: return notifyArrow(event);
     case Kind::DeadlockWait: {
       const rt::capture::DeadlockLink link = rt::capture::deadlockLinkOf(event);
       const auto before = static_cast<std::uint8_t>((link.index + link.links - 1) % link.links);

@@ -19,7 +19,7 @@ int threadCount(const MonitorView& view) {
 std::vector<rt::ui::FieldValue> rowFields(const MonitorView& view, int line) {
   const ThreadRow& r = view.rows[static_cast<std::size_t>(line - 1)];
   return {r.name,      r.ticksPerSecond, r.pairsPerSecond, r.waitingPercent, r.meanWaitMs,
-          r.p99WaitMs, r.handOvers,      r.giveUps,        r.dropped};
+          r.p99WaitMs, r.handOvers,      r.giveUps,        r.dropped,        r.woke};
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ constexpr double kPercent = 100.0;
 constexpr double kP99 = 0.99;
 // A lane's resolution: a writer's tick, and about a pixel of the widest strip.
 constexpr int kLaneBuckets = 1000;
-constexpr std::int64_t kBucketNs =
-    std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan).count() /
-    kLaneBuckets;
+constexpr std::int64_t kSpanNs =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(rt::capture::kMonitorSpan).count();
+constexpr std::int64_t kBucketNs = kSpanNs / kLaneBuckets;
 
 // A figure with one decimal, written with a decimal comma as the program's
 // other Spanish texts are.
@@ -75,7 +75,7 @@ double p99Ms(std::vector<std::int64_t> waits) {
 
 ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& tally,
                    std::int64_t from, std::int64_t now,
-                   const std::array<double, kThreadStates>& shares) {
+                   const std::array<double, kThreadStates>& shares, std::string woke) {
   const rt::capture::Counters& c = about.counters;
   const double seconds = static_cast<double>(now - from) / kNsPerSecond;
   const double ticks = seconds > 0 ? static_cast<double>(tally.passes()) / seconds : 0;
@@ -97,7 +97,8 @@ ThreadRow tableRow(const rt::capture::ThreadHistory& about, const ThreadTally& t
           decimal(p99Ms(tally.waits())),
           std::to_string(c.handOversReceived),
           std::to_string(c.triesGivenUp),
-          std::to_string(c.dropped)};
+          std::to_string(c.dropped),
+          std::move(woke)};
 }
 
 std::vector<rt::ui::LaneSegment> laneSegments(const std::vector<StateRun>& runs) {
@@ -144,10 +145,14 @@ void MonitorTally::take(const rt::capture::Snapshot& news) {
                .started = thread.started,
                .counters = thread.counters,
                .ended = thread.ended};
-    for (const rt::capture::Event& event : thread.events) t.tally.take(event);
+    for (const rt::capture::Event& event : thread.events) {
+      t.tally.take(event);
+      wakeUps_.take(thread.number, event);
+    }
     t.tally.advanceTo(news.to);
   }
   threads_ = std::move(kept);
+  wakeUps_.forgetBefore(news.to - kSpanNs);
 }
 
 std::string MonitorTally::nameOf(std::uint32_t number) const {
@@ -157,6 +162,12 @@ std::string MonitorTally::nameOf(std::uint32_t number) const {
   return rt::capture::captureName(number);
 }
 
+std::string MonitorTally::namesOf(const std::vector<std::uint32_t>& numbers) const {
+  std::string names;
+  for (const std::uint32_t number : numbers) names += (names.empty() ? "" : ", ") + nameOf(number);
+  return names;
+}
+
 MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activities,
                                Detail detail) const {
   MonitorView view;
@@ -164,8 +175,7 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
     LockLine& line = view.locks.emplace_back(
         LockLine{.lock = lock.name, .owner = lock.holder == 0 ? "nadie" : nameOf(lock.holder)});
     line.waiting = lock.queued;
-    for (const std::uint32_t waiter : lock.waiters)
-      line.waiters += (line.waiters.empty() ? "" : ", ") + nameOf(waiter);
+    line.waiters = namesOf(lock.waiters);
   }
   for (const ShownFault& fault : locks.faults)
     view.locks.push_back({.lock = fault.title,
@@ -205,7 +215,8 @@ MonitorView MonitorTally::view(const LocksNow& locks, const Activities& activiti
                                  : open   ? std::string(stateName(open->state))
                                           : std::string("en otra tarea");
     lane.description = inFault + laneDescription(shownNow, shares);
-    view.rows.push_back(tableRow(about, thread.tally, begin, now, shares));
+    view.rows.push_back(
+        tableRow(about, thread.tally, begin, now, shares, namesOf(wakeUps_.wokenBy(about.number))));
   }
   return view;
 }

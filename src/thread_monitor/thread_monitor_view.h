@@ -5,14 +5,15 @@
 // they are) and one per fault a lesson confirmed (a deadlock), the lanes of
 // the threads it holds marked, and a table row per thread (ticks and pairs
 // per second, time waiting, mean and 99th percentile wait, hand-overs
-// received, tries given up, events dropped). Decided here once: both
-// window layers show the view it returns.
+// received, tries given up, events dropped, whom its notifies woke).
+// Decided here once: both window layers show the view it returns.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "capture_readers/thread_tally.h"
+#include "capture_readers/wake_ups.h"
 #include "lesson/lesson.h"
 #include "runtime/capture/capture_history.h"
 #include "ui/lane_source.h"
@@ -29,10 +30,12 @@ struct LockLine {
   bool operator==(const LockLine&) const = default;
 };
 
-// One line of the table, each figure as shown.
+// One line of the table, each figure as shown; woke: the names of the
+// threads its notifies woke within the span, the most recently woken first,
+// each once ("" when none).
 struct ThreadRow {
   std::string name, ticksPerSecond, pairsPerSecond, waitingPercent, meanWaitMs, p99WaitMs,
-      handOvers, giveUps, dropped;
+      handOvers, giveUps, dropped, woke;
   bool operator==(const ThreadRow&) const = default;
 };
 
@@ -76,8 +79,11 @@ class MonitorTally {
     ThreadTally tally;
   };
   std::string nameOf(std::uint32_t number) const;
+  // Their names, joined by ", ".
+  std::string namesOf(const std::vector<std::uint32_t>& numbers) const;
 
   std::vector<Thread> threads_;  // in order of numbers
+  WakeUps wakeUps_;
 };
 
 // The legend of the lanes, in style order: a key per thread state.

@@ -32,11 +32,14 @@ constexpr int kRefreshesPerFigures = 4;
 // no picture, so that no name is cut, however many threads wait.
 constexpr const char* kLockFormat =
     "60L(2)|~Cerrojo~@s20@70L(2)|~Lo tiene~@s40@36R(2)|~Esperan~@s12@"
-    "196L(2)|~Quiénes esperan~";
+    "324L(2)|~Quiénes esperan~";
+// The table's last column names whom a thread's notifies woke: two names
+// ("Consumidor 3, Consumidor 2") fit at the window's first size; it has no
+// picture, so that a screen reader hears every name, however many.
 constexpr const char* kTableFormat =
     "70L(2)|M~Hilo~@s40@32R(2)|M~Ticks/s~@s12@44R(2)|M~Pares/s~@s12@36R(2)|M~% espera~@s12@"
     "38R(2)|M~Media ms~@s12@32R(2)|M~P99 ms~@s12@34R(2)|M~Entregas~@s12@"
-    "40R(2)|M~Renuncias~@s12@36R(2)|M~Perdidos~@s12@";
+    "40R(2)|M~Renuncias~@s12@36R(2)|M~Perdidos~@s12@128L(2)|M~Despertó a~";
 
 // The monitor's controls stand this far from its edges, in dialog units.
 constexpr int kMonitorMargin = 4;

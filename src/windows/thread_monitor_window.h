@@ -1,8 +1,9 @@
 #pragma once
 // MonitorDeHilos: a window of its own, owned by the frame, that shows the
 // captured threads live: their lanes over the last seconds, who holds
-// QueueLock and how many wait for it, and a table of figures per thread;
-// "Guardar Traza..." writes those seconds as a trace.
+// QueueLock and how many wait for it, and a table of figures per thread
+// with whom its notifies woke; "Guardar Traza..." writes those seconds as a
+// trace.
 
 #include <ctime>
 #include <string>

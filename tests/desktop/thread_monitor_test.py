@@ -1,6 +1,7 @@
 """The thread monitor on a user's desktop, as a screen reader reads it: the
 table's figures for a locked writer, each lane's description, and a trace of
-the whole run that the trace checker passes."""
+the whole run that the trace checker passes; with the producer-consumer
+lesson running, the producer's line names the consumer its notifies woke."""
 
 import pathlib
 import subprocess
@@ -16,7 +17,8 @@ PASSES = 5  # a writer's passes before its figures are read, within the 10 s sho
 MANY_WRITERS = 8  # with the program's own threads, more lines than the table shows
 NARROWEST_SCROLL_BAR = 10  # pixels: narrower than any style draws one
 TABLE_COLUMNS = ("Hilo", "Ticks/s", "Pares/s", "% espera", "Media ms", "P99 ms", "Entregas",
-                 "Renuncias", "Perdidos")
+                 "Renuncias", "Perdidos", "Despertó a")
+WOKE = "Despertó a"
 STATES = ("pasada", "espera QueueLock", "dentro de QueueLock", "duerme", "espera GreenLight",
           "espera TallyLock")
 
@@ -39,6 +41,27 @@ def last_column_fits(monitor):
             return None
         return header.x + header.width <= area.x + area.width - NARROWEST_SCROLL_BAR
     return None
+
+
+def thread_table(monitor):
+    """The thread table, as a screen reader finds it: the list with a column
+    per figure; None until it is shown."""
+    return next((a for a in walk(monitor, limit=4) if a.getRoleName() in ("tree", "table")
+                 and a.queryTable().nColumns == len(TABLE_COLUMNS)), None)
+
+
+def headers(table):
+    return [a.name for a in table if a.getRoleName() == "table column header"]
+
+
+def thread_rows(monitor):
+    """The thread table's lines, each a dict from column header to cell."""
+    table = thread_table(monitor)
+    if table is None:
+        return []
+    names = headers(table)
+    cells = [a.name for a in table if a.getRoleName() == "table cell"]
+    return [dict(zip(names, cells[i:i + len(names)])) for i in range(0, len(cells), len(names))]
 
 
 def figure(text):
@@ -93,6 +116,32 @@ class ThreadMonitor(DesktopTest):
                                  capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         self.assertIn("whole run", checked.stdout)
+
+    def test_the_producers_line_names_the_consumer_its_notifies_woke(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        lumo.choose("Test", "Productor-Consumidor")
+        launcher = lumo.child_window("Productor-Consumidor")
+        for button in ("Productor", "Consumidor"):
+            before = len(list_rows(launcher))
+            lumo.press(launcher, button)
+            wait_for("the %s listed" % button, lambda: len(list_rows(launcher)) > before)
+        lumo.choose("Test", "Monitor de Hilos")
+        monitor = lumo.window("Monitor de Hilos")
+        self.assertEqual(headers(wait_for("the thread table", lambda: thread_table(monitor))),
+                         list(TABLE_COLUMNS))
+
+        def lines():
+            rows = thread_rows(monitor)
+            producer = [r for r in rows if r["Hilo"].startswith("Productor ")]
+            consumer = [r for r in rows if r["Hilo"].startswith("Consumidor ")]
+            return (producer[0], consumer[0]) if producer and consumer and producer[0][WOKE] \
+                else None
+        producer, consumer = wait_for("the producer's line naming whom it woke", lines)
+        self.assertEqual(producer[WOKE], consumer["Hilo"], "the only consumer, named once")
+
+        lumo.choose("File", "Exit")
+        self.assertEqual(lumo.wait(), 0)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 // time waiting, mean and 99th-percentile wait, tries given up), each lane's
 // description and mark, and lanes that run from the thread's start up to
 // now, the state it is in now included; between figures, only the lanes'
-// drawing and the locks' lines move on.
+// drawing and the locks' lines move on; whom each thread's notifies woke,
+// each notify paired with the sleep it ended, within the span.
 
 #include "thread_monitor/thread_monitor_view.h"
 
@@ -235,5 +236,115 @@ TEST(MonitorView, NamesADeadlockMarksItsLanesAndCountsGiveUps) {
   EXPECT_EQ(freed.locks.size(), 2u);
   EXPECT_FALSE(freed.lanes[0].marked);
 }
+
+// Whom each thread's notifies woke, as the table's last column reads: a
+// producer and two consumers, whose notifies and sleeps pair by the
+// notify's number, whichever look brings either end.
+constexpr std::uint32_t kProducer = 1, kConsumerA = 2, kConsumerB = 3;
+constexpr std::int64_t kSleepMs = 100;  // how long each sleep lasted
+constexpr std::int64_t kRelockMs = 1;   // from the notify to the lock back
+
+rt::capture::Event notified(std::int64_t ms, std::uint64_t notify) {
+  return {.begin = ms * kMs, .end = ms * kMs, .link = notify, .kind = Kind::Notify};
+}
+
+// A sleep that ended at ms, by the notify numbered notify; 0: given up.
+rt::capture::Event slept(std::int64_t ms, std::uint64_t notify) {
+  const std::uint64_t relocked =
+      notify == 0 ? 0 : static_cast<std::uint64_t>((ms + kRelockMs) * kMs);
+  return {.begin = (ms - kSleepMs) * kMs,
+          .end = ms * kMs,
+          .link = notify,
+          .kind = Kind::ConditionWait,
+          .detail = relocked};
+}
+
+// A look at the capture: when it was collected, and each thread's events
+// collected since the last look.
+struct Look {
+  std::int64_t toMs = 0;
+  std::vector<rt::capture::Event> producer, consumerA, consumerB;
+};
+
+rt::capture::Snapshot snapshotOf(const Look& look) {
+  rt::capture::Snapshot s{.to = look.toMs * kMs};
+  s.threads.push_back({.number = kProducer, .name = "Productor 1", .events = look.producer});
+  s.threads.push_back({.number = kConsumerA, .name = "Consumidor 2", .events = look.consumerA});
+  s.threads.push_back({.number = kConsumerB, .name = "Consumidor 3", .events = look.consumerB});
+  return s;
+}
+
+struct WokeCase {
+  const char* name;
+  std::vector<Look> looks;
+  std::array<std::string, 3> woke;  // the producer's line's, then each consumer's
+};
+
+void PrintTo(const WokeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MonitorWoke : public testing::TestWithParam<WokeCase> {};
+
+TEST_P(MonitorWoke, NamesWhomEachThreadsNotifiesWokeWithinTheSpan) {
+  lumo::MonitorTally tally;
+  for (const Look& look : GetParam().looks) tally.take(snapshotOf(look));
+  const lumo::Activities activities = {
+      {kProducer, Activity::Other}, {kConsumerA, Activity::Other}, {kConsumerB, Activity::Other}};
+  lumo::ThreadMonitorBoard board;
+  board.put(tally.view({}, activities, lumo::Detail::Figures), lumo::Detail::Figures);
+  ASSERT_EQ(board.table().count(), 3);
+  for (int line = 1; line <= 3; ++line) {
+    std::vector<rt::ui::FieldValue> fields;
+    board.table().line(line, fields);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields.back(),
+              rt::ui::FieldValue(GetParam().woke[static_cast<std::size_t>(line - 1)]))
+        << "line " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, MonitorWoke,
+    testing::Values(
+        WokeCase{"ANotifyWokeASleeper",
+                 {{.toMs = 4000, .producer = {notified(1000, 5)}, .consumerA = {slept(1000, 5)}}},
+                 {"Consumidor 2", "", ""}},
+        WokeCase{"EachThreadNamesWhomItsOwnNotifiesWokeLatestFirst",
+                 {{.toMs = 4000,
+                   .producer = {notified(1000, 5), notified(2000, 6), slept(3000, 7)},
+                   .consumerA = {slept(1000, 5), notified(3000, 7)},
+                   .consumerB = {slept(2000, 6)}}},
+                 {"Consumidor 3, Consumidor 2", "Productor 1", ""}},
+        WokeCase{"AThreadWokenTwiceIsNamedOnceWhereItWasLastWoken",
+                 {{.toMs = 4000,
+                   .producer = {notified(1000, 5), notified(2000, 6), notified(3000, 7)},
+                   .consumerA = {slept(2000, 6)},
+                   .consumerB = {slept(1000, 5), slept(3000, 7)}}},
+                 {"Consumidor 3, Consumidor 2", "", ""}},
+        // Given up at the very moment a notify woke the other consumer.
+        WokeCase{"ASleepGivenUpPairsWithNobody",
+                 {{.toMs = 4000,
+                   .producer = {notified(1000, 5)},
+                   .consumerA = {slept(1000, 0)},
+                   .consumerB = {slept(1000, 5)}}},
+                 {"Consumidor 3", "", ""}},
+        WokeCase{"EitherEndMayComeInALaterLook",
+                 {{.toMs = 2000, .producer = {notified(1000, 5)}, .consumerB = {slept(1500, 6)}},
+                  {.toMs = 4000, .producer = {notified(1500, 6)}, .consumerA = {slept(1000, 5)}}},
+                 {"Consumidor 3, Consumidor 2", "", ""}},
+        WokeCase{"ANotifyWhoseSleepWasNeverCollected",
+                 {{.toMs = 4000, .producer = {notified(1000, 5)}}},
+                 {"", "", ""}},
+        WokeCase{"AWakeUpLeavesWithTheSpan",
+                 {{.toMs = 4000, .producer = {notified(1000, 5)}, .consumerA = {slept(1000, 5)}},
+                  {.toMs = 12000}},
+                 {"", "", ""}},
+        // Collected only once the ten seconds shown had passed the wake-up.
+        WokeCase{"ANotifyWhoseSleeperCameOutsideTheSpan",
+                 {{.toMs = 11000, .producer = {notified(1500, 5)}},
+                  {.toMs = 12000, .consumerA = {slept(1500, 5)}}},
+                 {"", "", ""}}),
+    [](const testing::TestParamInfo<WokeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
