@@ -2,6 +2,7 @@
 
 #include "condition/buffer_launcher.h"
 #include "condition/condition_buffer.h"
+#include "condition/condition_scenario.h"
 #include "condition/condition_threads.h"
 
 namespace lumo {
@@ -54,6 +55,8 @@ Lesson conditionLesson() {
             return FaultNotice{.changes = news.changes,
                                .zone = {news.last.headline, news.last.text}};
           },
+      .scenario = [](StepRace&) { return std::make_unique<ConditionScenario>(); },
+      .goals = conditionGoals,
   };
 }
 

@@ -31,8 +31,12 @@ rt::ui::Control list(std::string label, std::string text, std::string format, in
 
 // The replay's height below the race's own controls, in dialog units.
 constexpr int kReplayHeight = 56;
-constexpr int kScenarioRow = 228;
-constexpr int kRaceHeight = kScenarioRow + kSmallButtonHeight + 4;
+// The history and the third thread's program, tall enough for its lines.
+constexpr int kHistoryRow = 178;
+constexpr int kHistoryHeight = 86;
+constexpr int kScenarioRow = kHistoryRow + kHistoryHeight + 4;
+constexpr int kConditionRow = kScenarioRow + kSmallButtonHeight + 4;
+constexpr int kRaceHeight = kConditionRow + kSmallButtonHeight + 4;
 
 // What a control asks of the scenario shown; none for the lists.
 std::optional<StepKey> keyOf(int control) {
@@ -50,6 +54,10 @@ std::optional<StepKey> keyOf(int control) {
     case kScenarioButton: return StepKey::Scenario;
     case kSameOrderButton: return StepKey::SameOrder;
     case kNextButton: return StepKey::Next;
+    case kWhileButton: return StepKey::WhileLoop;
+    case kOneConditionButton: return StepKey::OneCondition;
+    case kNotifyAllButton: return StepKey::NotifyAll;
+    case kSpuriousWakeButton: return StepKey::SpuriousWake;
     default: return std::nullopt;
   }
 }
@@ -60,6 +68,7 @@ void bindBoards(rt::Window& window, StepBoards& boards, bool replays) {
   window.bindList(kBufferList, &boards.buffer);
   window.bindList(kProgramAList, &boards.programA);
   window.bindList(kProgramBList, &boards.programB);
+  window.bindList(kProgramCList, &boards.programC);
   window.bindList(kHistoryList, &boards.history);
   if (replays) window.bindList(kReplayList, &boards.replay);
 }
@@ -91,6 +100,7 @@ class StepRaceWindow final : public ProcedureWindow {
         answer_ = greeting(*reached);
       if (reply.nextScenario) {
         shown().leave();
+        boards_.programC.show({});  // only a scenario of three threads fills it
         shownIndex_ = (shownIndex_ + 1) % scenarios_.size();
         shown().enter();
         answer_ = "Escenario: " + shown().name();
@@ -154,10 +164,16 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays,
       list("?BUFFER", "Buffer", "146L(2)~Buffer~", 4, 112, 150, 62),
       list("?PROGRAMAA", "Programa A", "101L(2)~Programa A~", 158, 62, 105, 112),
       list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~", 265, 62, 103, 112),
-      list("?HISTORIA", "Historia", "360L(2)~Historia~", 4, 178, 364, 46),
-      button("?ESCENARIO", scenarioButtonText(scenarioNames), "E", 4, kScenarioRow, 140),
-      button("?MISMOORDEN", "&Mismo orden", "M", 148, kScenarioRow, 56),
-      button("?PASOC", "Paso &C", "C", 208, kScenarioRow, 40),
+      list("?HISTORIA", "Historia", "252L(2)~Historia~", 4, kHistoryRow, 252, kHistoryHeight),
+      button("?ESCENARIO", scenarioButtonText(scenarioNames), "E", 4, kScenarioRow, 180),
+      button("?MISMOORDEN", "&Mismo orden", "M", 188, kScenarioRow, 56),
+      button("?PASOC", "Paso &C", "C", 4, kConditionRow, 40),
+      list("?PROGRAMAC", "Programa C", "106L(2)~Programa C~", 260, kHistoryRow, 108,
+           kHistoryHeight),
+      button("?WHILE", "&While", "W", 48, kConditionRow, 34),
+      button("?UNASOLACONDICION", "&Una sola condición", "U", 86, kConditionRow, 80),
+      button("?NOTIFYALL", "&notify_all", "N", 170, kConditionRow, 50),
+      button("?DESPERTAR", "Des&pertar espurio", "P", 224, kConditionRow, 76),
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));

@@ -35,6 +35,11 @@ enum StepRaceControl : int {
   kScenarioButton,
   kSameOrderButton,
   kStepCButton,
+  kProgramCList,
+  kWhileButton,
+  kOneConditionButton,
+  kNotifyAllButton,
+  kSpuriousWakeButton,
   kNextButton,  // these two only when the window replays an account
   kReplayList,
 };

@@ -28,10 +28,14 @@ enum class StepKey {
   Row4,
   Undo,
   Reset,
-  Lock,       // "Con QueueLock"
-  SameOrder,  // "Mismo orden"
-  Scenario,   // "Escenario: ..."
-  Next,       // "Siguiente", while the window replays an account
+  Lock,          // "Con QueueLock"
+  SameOrder,     // "Mismo orden"
+  Scenario,      // "Escenario: ..."
+  Next,          // "Siguiente", while the window replays an account
+  WhileLoop,     // "While"
+  OneCondition,  // "Una sola condición"
+  NotifyAll,     // "notify_all"
+  SpuriousWake,  // "Despertar espurio"
 };
 
 // The race's table as the viewer lists a queue, redrawn after every step:
@@ -53,11 +57,14 @@ class RaceTableSource final : public QueueListSource {
 struct StepBoards {
   explicit StepBoards(rt::RecordQueue& viewed) : table(viewed) {}
   RaceTableSource table;
-  LinesBoard goal, buffer, programA, programB, history, replay;
+  LinesBoard goal, buffer, programA, programB, programC, history, replay;
 };
 
-// What a scenario of two threads answers to key C.
+// What a scenario of two threads answers to key C, and any other scenario
+// to the condition scenario's keys.
 inline constexpr const char* kNoThreadC = "Este escenario tiene solo los hilos A y B";
+inline constexpr const char* kConditionKeysOnly =
+    "While, Una sola condición, notify_all y Despertar espurio son del escenario Condición";
 
 // What a key did: the window's answer, and whether it moves on to the next
 // scenario.

@@ -50,7 +50,11 @@ TEST(Retos, EachGoalIsAChallengeAndOneReachedInTheFewestStepsIsKeptAcrossARestar
                           "el registro entero de otra",
                           "    Consigue una fila rota (mínimo 8; sin intentar): una fila con "
                           "campos de registros distintos",
-                          "Interbloqueo", deadlockChallenge("sin intentar")));
+                          "Interbloqueo", deadlockChallenge("sin intentar"), "Productor-Consumidor",
+                          "    Consigue que un consumidor lea de un buffer vacío (mínimo 7; sin "
+                          "intentar): que A o B tome un elemento con el buffer vacío",
+                          "    Consigue que todos duerman (mínimo 27; sin intentar): con While y "
+                          "Una sola condición, que A, B y C duerman a la vez"));
 
   ASSERT_TRUE(session.ui().chooseListLine(retos, lumo::kChallengesList, 5));
   const auto window = session.waitForWindow("Carrera Paso a Paso");

@@ -228,6 +228,8 @@ TEST(LessonTable, ATestsOwnLessonShowsInTheMenuTheMonitorAndTheStepWindow) {
   ASSERT_TRUE(ui.press(step, lumo::kStepCButton));
   EXPECT_TRUE(answer(lumo::kNoThreadC)) << "a scenario of two threads has no C";
   ASSERT_TRUE(ui.press(step, lumo::kScenarioButton));
+  ASSERT_TRUE(answer("Escenario: Condición")) << "the program's lessons come first";
+  ASSERT_TRUE(ui.press(step, lumo::kScenarioButton));
   ASSERT_TRUE(answer("Escenario: Tres en fila"));
 
   // C takes the lock; A and B wait in it; C lets go and one of them gets in.

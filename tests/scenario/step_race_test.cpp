@@ -268,7 +268,10 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
     return !goal.empty() && goal.back() == "Orden de B: 1-2 (Mismo orden: sí)";
   })) << testing::PrintToString(texts(session, window, kGoalList));
 
-  // Back to the race, then a deadlock left standing when the program ends.
+  // Through the condition scenario back to the race, then a deadlock left
+  // standing when the program ends.
+  ASSERT_TRUE(ui.pressKey(window, "E"));
+  ASSERT_TRUE(goalIs("Meta: Consigue que un consumidor lea de un buffer vacío"));
   ASSERT_TRUE(ui.pressKey(window, "E"));
   ASSERT_TRUE(goalIs("Meta: Consigue una fila alterada"));
   ASSERT_TRUE(ui.pressKey(window, "E"));
