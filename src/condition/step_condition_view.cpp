@@ -77,11 +77,19 @@ ShownLine goalLine(ConditionGoal goal, const StepCondition& steps, const Conditi
   return {text, {}};
 }
 
-std::string waitingMark(const ConditionThreadState& state, ThreadLetter thread,
+// A mark's words live as long as the program.
+const rt::ui::LineMark kAsleepForItems{rt::ui::LineTone::Alert, "duerme en hay elementos"};
+const rt::ui::LineMark kAsleepForRoom{rt::ui::LineTone::Alert, "duerme en hay sitio"};
+const rt::ui::LineMark kAsleepOnTheOne{rt::ui::LineTone::Alert, "duerme en condición"};
+const rt::ui::LineMark kWaitingForBufferLock{rt::ui::LineTone::Alert, "esperando BufferLock"};
+
+// The mark of the line a thread stands at.
+rt::ui::LineMark markOf(const ConditionThreadState& state, ThreadLetter thread,
                         const ConditionSettings& settings) {
-  if (state.asleep)
-    return "duerme en " + conditionName(sleepsOn(thread, settings), settings.oneCondition);
-  return std::string("esperando ") + kBufferLockName;
+  if (state.waitsForLock) return kWaitingForBufferLock;
+  if (!state.asleep) return kNextStepMark;
+  if (settings.oneCondition) return kAsleepOnTheOne;
+  return sleepsOn(thread, settings) == BufferWait::Items ? kAsleepForItems : kAsleepForRoom;
 }
 
 }  // namespace
@@ -147,9 +155,7 @@ std::vector<ShownLine> conditionBufferLines(const StepCondition& steps) {
 std::vector<ShownLine> conditionProgramLines(const StepCondition& steps, ThreadLetter thread) {
   const ConditionSettings& settings = steps.settings();
   const ConditionThreadState state = steps.place().threads[slotOf(thread)];
-  rt::ui::LineMark mark = kNextStepMark;
-  if (state.asleep || state.waitsForLock)
-    mark = {rt::ui::LineTone::Alert, waitingMark(state, thread, settings)};
+  const rt::ui::LineMark mark = markOf(state, thread, settings);
   std::vector<ShownLine> lines;
   for (std::size_t n = 0; n < kBufferProgramLines; ++n) {
     const auto line = static_cast<BufferProgramLine>(n);

@@ -4,7 +4,10 @@ reads the torn row, the buffer and the history; the program then ends from
 the keyboard while both writers are held at a step point. Its scenario
 "Interbloqueo" reaches its goal in the fewest steps, four keys, and a
 screen reader reads the cycle; key C, which steps a third thread, is told
-there is none; "Mismo orden" makes the goal impossible."""
+there is none; "Mismo orden" makes the goal impossible. Its scenario
+"Condición" reaches both its goals in their fewest steps, a consumer
+taking from the empty buffer and all three threads asleep, and "While" and
+"notify_all" make them impossible."""
 
 import time
 import unittest
@@ -20,6 +23,11 @@ CAPTION = "Carrera Paso a Paso"
 TEAR_ROW_1 = ["1"] + ["a"] * 5 + ["2"] + ["b"] * 2 + ["a"]
 # A takes QueueLock, B TallyLock, and each then waits for the other's.
 FEWEST_TO_DEADLOCK = ["a", "b", "a", "b"]
+# A sleeps on the empty buffer, is woken without a notify, and takes.
+FEWEST_TO_EMPTY_TAKE = list("aaapaaa")
+# With While and one condition: the consumers sleep, C puts and sleeps on
+# the full buffer, and A's notify wakes B instead of C.
+FEWEST_TO_ALL_ASLEEP = list("aaabbbccccaccaccaaaaaaabbbb")
 
 
 def cells(window, name):
@@ -84,7 +92,7 @@ class StepRace(DesktopTest):
         keys("e")
         wait_for("the deadlock's goal", lambda: goal()[:1] == ["Meta: Consigue un interbloqueo"])
         buttons = [a.name for a in walk(window, limit=4) if a.getRoleName() == "push button"]
-        self.assertIn("Escenario: Carrera / Interbloqueo", buttons)
+        self.assertIn("Escenario: Carrera / Interbloqueo / Condición", buttons)
         self.assertIn("Paso C", buttons)
         keys("c")
         wait_for("key C answered", lambda: "Este escenario tiene solo los hilos A y B" in goal())
@@ -109,6 +117,42 @@ class StepRace(DesktopTest):
         self.assertIn("Imposible con el mismo orden", goal()[0])
         keys("alt+f", "x")
         self.assertEqual(lumo.wait(), 0)
+
+    def test_the_condition_scenarios_goals_are_reached_from_the_keyboard_in_the_fewest_steps(self):
+        lumo = Lumo(DESKTOP, LUMO)
+        lumo.start_normally()
+        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
+        keys("alt+f", "Right", "Down", "Down", "Return")
+        window = lumo.child_window(CAPTION)
+        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
+        goal = lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
+        keys("e", "e")
+        wait_for("the condition's goal",
+                 lambda: goal()[:1] == ["Meta: Consigue que un consumidor lea de un buffer vacío"])
+        keys(*FEWEST_TO_EMPTY_TAKE)
+        wait_for("the empty take", lambda: goal() and goal()[0].startswith("Meta conseguida"))
+        self.assertEqual(goal()[:2], [
+            "Meta conseguida en 7 pasos (el mínimo es 7): A tomó de un buffer vacío",
+            "¡Conseguido en 7 pasos! (el mínimo es 7) ¡Es tu mejor marca!"])
+        self.assertEqual(rows(window, "Historia", 1)[0][0], ["7. A toma de un buffer vacío"])
+        keys("w")
+        wait_for("the empty take impossible", lambda: goal() and "Imposible con While" in goal()[0])
+
+        keys("u", *FEWEST_TO_ALL_ASLEEP)
+        wait_for("everyone asleep", lambda: any(g.startswith("Meta conseguida") for g in goal()))
+        self.assertIn("Meta conseguida en 27 pasos (el mínimo es 27): A, B y C duermen y nadie "
+                      "puede despertarlos", goal())
+        self.assertIn("¡Conseguido en 27 pasos! (el mínimo es 27) ¡Es tu mejor marca!", goal())
+        self.assertIn("condición: duermen C, A y B", [t[0] for t, _ in rows(window, "Buffer", 1)])
+        self.assertEqual([t[0] for t, d in rows(window, "Programa C", 1)
+                          if d == "duerme en condición"], ["  despertado"])
+        keys("n")
+        wait_for("everyone asleep impossible",
+                 lambda: any("Imposible con notify_all" in g for g in goal()))
+        started = time.monotonic()
+        keys("alt+f", "x")
+        self.assertEqual(lumo.wait(), 0)
+        print("\nended %.2f s after E&xit from the condition scenario" % (time.monotonic() - started))
 
 
 if __name__ == "__main__":

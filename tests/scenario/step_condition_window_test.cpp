@@ -83,7 +83,11 @@ TEST(StepConditionWindow, EachGoalInItsFewestMovesAndEachFixMakesItImpossible) {
   EXPECT_TRUE(listHas(session, window, kGoalList,
                       "¡Conseguido en 27 pasos! (el mínimo es 27) ¡Es tu mejor marca!"));
   EXPECT_TRUE(listHas(session, window, kBufferList, "condición: duermen C, A y B"));
-  EXPECT_TRUE(listHas(session, window, kProgramCList, "  despertado"));
+  EXPECT_TRUE(rt::ui::waitUntil(session.ui(), [&] {
+    for (const auto& line : session.ui().markedLines(window, kProgramCList))
+      if (line.mark.description == "duerme en condición") return line.texts.at(0) == "  despertado";
+    return false;
+  })) << "C's program marks where it sleeps, and on what";
 
   pressKeys(session, window, "N");
   EXPECT_TRUE(listHas(session, window, kGoalList,
