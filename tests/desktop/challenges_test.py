@@ -32,7 +32,7 @@ def lines(window, name):
 def open_retos(lumo, keys):
     keys("alt+f", "Right", "Down", "Down", "Down", "Down", "Return")  # the Test menu's fifth entry
     window = lumo.child_window("Retos")
-    wait_for("the challenges listed", lambda: len(lines(window, "Retos")) >= 5)
+    wait_for("the challenges listed", lambda: len(lines(window, "Retos")) >= 8)
     return window
 
 
@@ -45,12 +45,16 @@ class Challenges(DesktopTest):
             retos = open_retos(lumo, keys)
             listed = lines(retos, "Retos")
             self.assertEqual([l for l in listed if not l.startswith(" ")],
-                             ["Secciones Criticas", "Interbloqueo"])
+                             ["Secciones Criticas", "Interbloqueo", "Productor-Consumidor"])
             challenges = [CHALLENGE.match(l) for l in listed if l.startswith(" ")]
             self.assertTrue(all(challenges), listed)
             self.assertEqual([(m[2], m[3]) for m in challenges],
                              [("12", "sin intentar"), ("8", "sin intentar"),
-                              ("4", "sin intentar")])
+                              ("4", "sin intentar"), ("7", "sin intentar"),
+                              ("27", "sin intentar")])
+            self.assertEqual([m[1] for m in challenges][3:],
+                             ["Consigue que un consumidor lea de un buffer vacío",
+                              "Consigue que todos duerman"])
             self.assertEqual(listed[4], deadlock("sin intentar"))
 
             # A click on the challenge's line selects it, and Return chooses it.
