@@ -35,6 +35,8 @@ TEST(ProgramTextColumns, ShowALongLineWhole) {
   const TextColumn cases[] = {
       {"the account's lines", lumo::filaExplicadaDefinition(1), "?CUENTA", 0},
       {"the lock's waiters", lumo::monitorDeHilosDefinition(), "?LOCK", 3},
+      {"whom a thread woke", lumo::monitorDeHilosDefinition(), "?THREADS", 9},
+      {"program C", lumo::stepRaceDefinition(true), "?PROGRAMAC", 0},
       {"the race's goal", lumo::stepRaceDefinition(true), "?META", 0},
       {"the race's buffer", lumo::stepRaceDefinition(true), "?BUFFER", 0},
       {"program A", lumo::stepRaceDefinition(true), "?PROGRAMAA", 0},
