@@ -21,7 +21,7 @@ import sys
 import time
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          status_zones, whole_inside,
+                          XWindow, status_zones, whole_inside,
                           list_rows, tearDownModule, wait_for, walk, zone)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
@@ -30,6 +30,7 @@ ORDER_12 = "Orden 1-2: QueueLock, luego TallyLock"
 ORDER_21 = "Orden 2-1: TallyLock, luego QueueLock"
 CLOSE_TRIALS = int(os.environ.get("LUMO_CLOSE_TRIALS", "2"))
 ICON = (10, 11)  # pixels from a child window's top left corner to the middle of its icon
+MONITOR_GAP = 8  # pixels between the frame and the monitor dragged beside it
 CLOSE_BOX = (16, 11)  # pixels from a child window's top right corner to the middle of its close box
 CYCLE = re.compile(r"Interbloqueo: OrdenA (\d+) espera TallyLock \(lo tiene OrdenB (\d+)\), "
                    r"OrdenB \2 espera QueueLock \(lo tiene OrdenA \1\)$")
@@ -168,10 +169,13 @@ class Deadlock(DesktopTest):
         self.assertIn("ahora: espera TallyLock;", marked["OrdenA"])
         self.assertIn("ahora: espera QueueLock;", marked["OrdenB"])
 
-        # A user stacks the writers at the frame's top left, out from under
-        # the monitor.
-        lumo.choose("Window", "Cascade")
+        # A user drags the monitor beside the frame, where it covers none of
+        # the frame's windows (the frame's owned windows stay above it), and
+        # stacks the writers at the frame's top left.
         frame_x, _, frame_width, _ = DESKTOP.on_screen(frame)
+        XWindow.named(DESKTOP, lumo.pid, "Monitor de Hilos").move_by_hand(
+            frame_x + frame_width + MONITOR_GAP, 0)
+        lumo.choose("Window", "Cascade")
 
         def within_frame():
             writer = next(iter(lumo.child_windows(ORDER_12)), None)
