@@ -46,14 +46,22 @@ def rows(window, name, columns):
             for i in range(0, len(found) - columns + 1, columns)]
 
 
+def open_from_the_keyboard():
+    """lumo started, and the step window opened from the Test menu by
+    keyboard, its table filled: lumo, a way to press keys, the window, and
+    a way to read its goal's lines."""
+    lumo = Lumo(DESKTOP, LUMO)
+    lumo.start_normally()
+    keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
+    keys("alt+f", "Right", "Down", "Down", "Return")  # the Test menu's third entry
+    window = lumo.child_window(CAPTION)
+    wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
+    return lumo, keys, window, lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
+
+
 class StepRace(DesktopTest):
     def test_a_torn_row_made_from_the_keyboard_is_read_back(self):
-        lumo = Lumo(DESKTOP, LUMO)
-        lumo.start_normally()
-        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
-        keys("alt+f", "Right", "Down", "Down", "Return")  # the Test menu's third entry
-        window = lumo.child_window(CAPTION)
-        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
+        lumo, keys, window, _ = open_from_the_keyboard()
         keys(*TEAR_ROW_1)
         torn = wait_for("row 1 read as torn",
                         lambda: (lambda r: r if r and r[0][1] == "fila rota" else None)(
@@ -82,13 +90,7 @@ class StepRace(DesktopTest):
         print("\nended %.2f s after E&xit with both writers held" % (time.monotonic() - started))
 
     def test_the_deadlock_scenario_is_reached_from_the_keyboard_in_the_fewest_steps(self):
-        lumo = Lumo(DESKTOP, LUMO)
-        lumo.start_normally()
-        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
-        keys("alt+f", "Right", "Down", "Down", "Return")
-        window = lumo.child_window(CAPTION)
-        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
-        goal = lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
+        lumo, keys, window, goal = open_from_the_keyboard()
         keys("e")
         wait_for("the deadlock's goal", lambda: goal()[:1] == ["Meta: Consigue un interbloqueo"])
         buttons = [a.name for a in walk(window, limit=4) if a.getRoleName() == "push button"]
@@ -119,13 +121,7 @@ class StepRace(DesktopTest):
         self.assertEqual(lumo.wait(), 0)
 
     def test_the_condition_scenarios_goals_are_reached_from_the_keyboard_in_the_fewest_steps(self):
-        lumo = Lumo(DESKTOP, LUMO)
-        lumo.start_normally()
-        keys = lambda *k: DESKTOP.x("xdotool", "key", "--delay", "80", *k)
-        keys("alt+f", "Right", "Down", "Down", "Return")
-        window = lumo.child_window(CAPTION)
-        wait_for("the filled table", lambda: len(rows(window, "Tabla", 3)) == 4)
-        goal = lambda: [t[0] for t, _ in rows(window, "Meta", 1)]
+        lumo, keys, window, goal = open_from_the_keyboard()
         keys("e", "e")
         wait_for("the condition's goal",
                  lambda: goal()[:1] == ["Meta: Consigue que un consumidor lea de un buffer vacío"])
