@@ -1,7 +1,6 @@
 #include "condition/condition_model.h"
 
 #include <algorithm>
-#include <set>
 
 #include "runtime/basics/contract.h"
 
@@ -182,17 +181,8 @@ bool ConditionModel::reached(ConditionGoal goal) const {
 }
 
 std::vector<ConditionReached> reachableConditionStates(const ConditionSettings& settings) {
-  std::vector<ConditionReached> reached{{ConditionModel(settings), {}}};
-  std::set<ConditionPlace> seen{reached.front().model.place};
-  for (std::size_t i = 0; i < reached.size(); ++i) {
-    for (const ConditionMove m : kConditionMoves) {
-      ConditionReached child = reached[i];
-      if (!child.model.move(m)) continue;
-      child.moves.push_back(m);
-      if (seen.insert(child.model.place).second) reached.push_back(std::move(child));
-    }
-  }
-  return reached;
+  return reachableFrom(ConditionModel(settings), kConditionMoves,
+                       [](ConditionModel& model, ConditionMove m) { return model.move(m); });
 }
 
 std::optional<std::vector<ConditionMove>> fewestMovesTo(ConditionGoal goal,

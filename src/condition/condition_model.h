@@ -18,6 +18,7 @@
 
 #include "condition/condition_buffer.h"
 #include "shared_state/thread_letter.h"
+#include "stepping/reachable.h"
 
 namespace lumo {
 
@@ -106,10 +107,7 @@ struct ConditionModel {
 };
 
 // A state reached, with one of the fewest move lists that reach it.
-struct ConditionReached {
-  ConditionModel model;
-  std::vector<ConditionMove> moves;
-};
+using ConditionReached = Reached<ConditionModel, ConditionMove>;
 
 // Every place reachable from the start, once each, nearest first.
 std::vector<ConditionReached> reachableConditionStates(const ConditionSettings& settings);

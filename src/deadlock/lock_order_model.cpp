@@ -1,7 +1,5 @@
 #include "deadlock/lock_order_model.h"
 
-#include <set>
-
 #include "runtime/basics/contract.h"
 
 namespace lumo {
@@ -124,22 +122,13 @@ WaitForGraph LockOrderModel::waits() const {
 }
 
 std::vector<ReachedState> reachableStates(LockScenario scenario) {
-  std::vector<ReachedState> reached{{LockOrderModel(scenario), {}}};
-  std::set<LockPlace> seen{reached.front().model.place};
-  for (std::size_t i = 0; i < reached.size(); ++i) {
-    for (const ThreadLetter w : kThreadLetters) {
-      ReachedState child = reached[i];
-      if (!child.model.step(w)) continue;
-      child.schedule.push_back(w);
-      if (seen.insert(child.model.place).second) reached.push_back(std::move(child));
-    }
-  }
-  return reached;
+  return reachableFrom(LockOrderModel(scenario), kThreadLetters,
+                       [](LockOrderModel& model, ThreadLetter w) { return model.step(w); });
 }
 
 std::optional<std::vector<ThreadLetter>> fewestStepsToDeadlock(LockScenario scenario) {
   for (const ReachedState& state : reachableStates(scenario))
-    if (state.model.deadlocked()) return state.schedule;
+    if (state.model.deadlocked()) return state.moves;
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 #include "deadlock/lock_order_writes.h"
 #include "deadlock/wait_for_graph.h"
 #include "shared_state/thread_letter.h"
+#include "stepping/reachable.h"
 
 namespace lumo {
 
@@ -108,10 +109,7 @@ WaitForGraph waitsOf(const Writers& writers) {
 
 // A state reached, with one of the fewest schedules that reach it (the
 // give-ups are those along that schedule).
-struct ReachedState {
-  LockOrderModel model;
-  std::vector<ThreadLetter> schedule;
-};
+using ReachedState = Reached<LockOrderModel, ThreadLetter>;
 
 // Every place reachable from the start, once each, nearest first.
 std::vector<ReachedState> reachableStates(LockScenario scenario);

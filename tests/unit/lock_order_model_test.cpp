@@ -133,7 +133,7 @@ TEST(LockOrderModel, TheWalkHoldsEveryPlaceAnyScheduleReaches) {
     std::set<lumo::LockPlace> places;
     for (const auto& state : reached) {
       EXPECT_TRUE(places.insert(state.model.place).second) << "a place walked twice";
-      EXPECT_EQ(played(scenario, state.schedule).place, state.model.place);
+      EXPECT_EQ(played(scenario, state.moves).place, state.model.place);
     }
 
     std::vector<LockOrderModel> level{LockOrderModel(scenario)};
@@ -161,7 +161,7 @@ TEST(LockOrderModel, EveryReachableStateKeepsHoldersAndWaitsTrue) {
     SCOPED_TRACE(nameOf(scenario));
     for (const auto& state : lumo::reachableStates(scenario)) {
       const LockOrderModel& model = state.model;
-      SCOPED_TRACE(testing::PrintToString(state.schedule));
+      SCOPED_TRACE(testing::PrintToString(state.moves));
       EXPECT_EQ(!lumo::findCycles(model.waits()).empty(), model.deadlocked());
 
       // A lock is held by the one writer whose program has taken it, never

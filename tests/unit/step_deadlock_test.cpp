@@ -37,10 +37,10 @@ TEST(StepDeadlock, EveryStateTheModelReachesIsWhatTheRealThreadsShow) {
   for (const LockScenario scenario :
        {LockScenario::OppositeOrders, LockScenario::SameOrder, LockScenario::TryEnter}) {
     for (const lumo::ReachedState& state : lumo::reachableStates(scenario)) {
-      SCOPED_TRACE(described(state.schedule));
+      SCOPED_TRACE(described(state.moves));
       StepDeadlock real(scenario, kPatientStep);
       lumo::LockOrderModel model(scenario);
-      for (const ThreadLetter w : state.schedule) {
+      for (const ThreadLetter w : state.moves) {
         const bool waits = lumo::lockTakenAt(model.next(w)) &&
                            model.holder(*lumo::lockTakenAt(model.next(w))) == lumo::otherThread(w);
         ASSERT_EQ(real.step(w), waits ? Answer::Waits : Answer::Moved);
@@ -55,9 +55,9 @@ TEST(StepDeadlock, EveryStateTheModelReachesIsWhatTheRealThreadsShow) {
       EXPECT_EQ(real.giveUps(), model.giveUps);
       EXPECT_EQ(lumo::findCycles(real.waits()), lumo::findCycles(model.waits()));
       EXPECT_EQ(real.deadlocked(), model.deadlocked());
-      ASSERT_EQ(real.taken().size(), state.schedule.size());
-      for (std::size_t i = 0; i < state.schedule.size(); ++i)
-        EXPECT_EQ(real.taken()[i].writer, state.schedule[i]);
+      ASSERT_EQ(real.taken().size(), state.moves.size());
+      for (std::size_t i = 0; i < state.moves.size(); ++i)
+        EXPECT_EQ(real.taken()[i].writer, state.moves[i]);
     }
   }
 }
