@@ -21,9 +21,9 @@ namespace {
 std::mutex refillMutex;
 RefillRecord refillRecord;
 
-}  // namespace
-
-int rewriteRandomRow() {
+// The pair itself, inlined into the passes below: a call per pair is a
+// store more (its return address), on a pair bound by its stores.
+inline int rewriteRow() {
   GlobalQueue.read(rt::random(1, kQueueRows));
   // A pause catches the buffer as this pair left it; given up, the pair
   // still ends, and the pass then stops at its next pair.
@@ -31,6 +31,12 @@ int rewriteRandomRow() {
   const int row = GlobalQueue.writeBack();
   countRowWrite(row);
   return row;
+}
+
+}  // namespace
+
+int rewriteRandomRow() {
+  return rewriteRow();
 }
 
 void refillGlobalQueue() {
@@ -85,7 +91,7 @@ void safePass(int pairs) {
   const int done = passOf(pairs, [&capture] {
     const rt::CriticalSection::Entry entry = QueueLock.enter(capture.number(), &giveUp);
     if (entry.gaveUp) return kGaveUp;
-    const int row = rewriteRandomRow();
+    const int row = rewriteRow();
     const std::uint32_t handOver = QueueLock.leave();
     recordQueueTurn(capture, entry, handOver);
     return row;
@@ -95,7 +101,7 @@ void safePass(int pairs) {
 }
 
 void unsafePass(int pairs) {
-  passOf(pairs, rewriteRandomRow);
+  passOf(pairs, rewriteRow);
 }
 
 }  // namespace lumo

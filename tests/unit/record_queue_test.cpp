@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -227,6 +229,52 @@ TEST(RecordQueueTest, EntriesKeepTheirValuesAcrossGrowthClearAndFree) {
   EXPECT_EQ(bufferTag(queue), 42);  // the buffer outlives the entries
   queue.append();
   EXPECT_EQ(entryTags(queue), std::vector<int>{42});
+}
+
+// Plain copies go eight storage words at a time, then the words left over:
+// for records of every length up to three such runs and seven words more,
+// read, write-back and view carry every byte of the record, and no byte of
+// the entries beside it.
+TEST(RecordQueueTest, PlainCopiesCarryEveryByteOfEveryRecordLength) {
+  constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+  constexpr std::size_t kRunWords = 8;
+  constexpr std::size_t kLongest = (3 * kRunWords + kRunWords - 1) * kWordBytes;
+  // Each record counts up from its own first byte.
+  constexpr std::array<unsigned char, 3> kFirstBytes = {1, 70, 140};
+  constexpr unsigned char kWrittenFirst = 210;
+  for (std::size_t length = 1; length <= kLongest; ++length) {
+    SCOPED_TRACE(length);
+    const auto record = [length](unsigned char first) {
+      std::vector<unsigned char> bytes(length);
+      std::iota(bytes.begin(), bytes.end(), first);
+      return bytes;
+    };
+    const auto entry = [length](const RecordQueue& queue, int n) {
+      std::vector<unsigned char> bytes(length);
+      EXPECT_TRUE(queue.peek(n, bytes));
+      return bytes;
+    };
+    RecordQueue queue(length);
+    for (unsigned char first : kFirstBytes) {
+      queue.setBuffer(0, record(first));
+      ASSERT_TRUE(queue.append());
+    }
+
+    ASSERT_TRUE(queue.read(2));
+    std::vector<unsigned char> got(length);
+    queue.getBuffer(0, got);
+    EXPECT_EQ(got, record(kFirstBytes[1]));
+
+    queue.setBuffer(0, record(kWrittenFirst));
+    EXPECT_EQ(queue.writeBack(), 2);
+    EXPECT_EQ(entry(queue, 1), record(kFirstBytes[0]));
+    EXPECT_EQ(entry(queue, 2), record(kWrittenFirst));
+    EXPECT_EQ(entry(queue, 3), record(kFirstBytes[2]));
+
+    ASSERT_TRUE(queue.view(3));
+    queue.getView(0, got);
+    EXPECT_EQ(got, record(kFirstBytes[2]));
+  }
 }
 
 }  // namespace

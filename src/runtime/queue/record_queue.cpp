@@ -136,7 +136,9 @@ std::size_t RecordQueue::cellAt(std::size_t word, std::size_t first) const {
 }
 
 inline RecordQueue::Place RecordQueue::place(int index) {
-  const auto slot = static_cast<unsigned>(index / kFirstBlockEntries) + 1;
+  // Unsigned, index being no less than 0: a shift, and a slot never 0.
+  const unsigned slot =
+      static_cast<unsigned>(index) / static_cast<unsigned>(kFirstBlockEntries) + 1;
   const int block = std::bit_width(slot) - 1;
   return {block, index - kFirstBlockEntries * ((1 << block) - 1)};
 }
@@ -203,22 +205,38 @@ inline void RecordQueue::copyWords(const Word* from, Word* to, Step step, CellTa
   for (std::size_t w = 0; w < words; ++w) copyOne(w);
 }
 
-// Each word is still one relaxed load and one relaxed store; four words go
-// at a time, since a copy is bound by its stores, and a loop of one word a
-// step spends as many instructions again on moving its pointers.
+// Each word is still one relaxed load and one relaxed store, stored as soon
+// as it is loaded, in order. Eight words go at a time, since a loop of one
+// word a step spends as many instructions again on moving its pointers, and
+// the words left over (fewer than eight) by one jump into a straight run of
+// copies. Every word passes through one register, so that the plain read
+// and write-back save none on entry: each save is a store more, on a pair
+// bound by its stores.
 inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words) {
-  constexpr std::size_t kBlock = 4;
+  constexpr std::size_t kBlock = 8;
   const Word* const blocksEnd = from + words / kBlock * kBlock;
-  const Word* const end = from + words;
   for (; from != blocksEnd; from += kBlock, to += kBlock) {
-    const std::uint64_t a = from[0].load(kRelaxed), b = from[1].load(kRelaxed),
-                        c = from[2].load(kRelaxed), d = from[3].load(kRelaxed);
-    to[0].store(a, kRelaxed);
-    to[1].store(b, kRelaxed);
-    to[2].store(c, kRelaxed);
-    to[3].store(d, kRelaxed);
+#pragma GCC unroll 8
+    for (std::size_t w = 0; w < kBlock; ++w) to[w].store(from[w].load(kRelaxed), kRelaxed);
   }
-  for (; from != end; ++from, ++to) to->store(from->load(kRelaxed), kRelaxed);
+  // The words left over, counted back from the end of the record.
+  const std::size_t left = words % kBlock;
+  const Word* const fromEnd = from + left;
+  Word* const toEnd = to + left;
+  const auto copyBack = [&](std::ptrdiff_t back) {
+    toEnd[-back].store(fromEnd[-back].load(kRelaxed), kRelaxed);
+  };
+  static_assert(kBlock == 8, "a case for every number of words left over");
+  switch (left) {
+    case 7: copyBack(7); [[fallthrough]];
+    case 6: copyBack(6); [[fallthrough]];
+    case 5: copyBack(5); [[fallthrough]];
+    case 4: copyBack(4); [[fallthrough]];
+    case 3: copyBack(3); [[fallthrough]];
+    case 2: copyBack(2); [[fallthrough]];
+    case 1: copyBack(1); [[fallthrough]];
+    default: break;
+  }
 }
 
 inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {

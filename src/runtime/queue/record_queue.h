@@ -174,7 +174,7 @@ class RecordQueue {
   Entry entryForAppend(int index);
   template <bool kWordCells, typename CellTags>
   void copyWords(const Word* from, Word* to, Step step, CellTags cellTags) const;
-  static void copyPlain(const Word* from, Word* to, std::size_t words);
+  [[gnu::always_inline]] static void copyPlain(const Word* from, Word* to, std::size_t words);
   void copy(const Word* from, Word* to, Step step) const;
   // Whether a copy has more to do than copy: a hook, step points or recording.
   bool watched() const;
