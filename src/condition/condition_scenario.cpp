@@ -26,15 +26,35 @@ StepReply ConditionScenario::move(ConditionMove m) {
 }
 
 // A fix turned on or off starts the threads over under the new rule.
-StepReply ConditionScenario::toggle(StepKey key) {
+StepReply ConditionScenario::toggle(ConditionFix fix) {
   StepCondition& steps = this->steps();
   ConditionSettings settings = steps.settings();
-  bool& fix = key == StepKey::WhileLoop      ? settings.whileLoop
-              : key == StepKey::OneCondition ? settings.oneCondition
-                                             : settings.notifyAll;
-  fix = !fix;
+  bool& on = fix == ConditionFix::WhileLoop      ? settings.whileLoop
+             : fix == ConditionFix::OneCondition ? settings.oneCondition
+                                                 : settings.notifyAll;
+  on = !on;
   steps.setSettings(settings);
-  return {settingsAnswerText(key, settings)};
+  return {settingsAnswerText(fix, settings)};
+}
+
+std::vector<OwnKey> ConditionScenario::ownKeys() const {
+  return {{"?WHILE", "&While", "W"},
+          {"?UNASOLACONDICION", "&Una sola condición", "U"},
+          {"?NOTIFYALL", "&notify_all", "N"},
+          {"?DESPERTAR", "Des&pertar espurio", "P"}};
+}
+
+// Its own keys, in the order ownKeys() gives them.
+StepReply ConditionScenario::takeOwn(std::size_t key) {
+  enum : std::size_t { kWhile, kOneCondition, kNotifyAll, kSpuriousWake };
+  switch (key) {
+    case kWhile: return toggle(ConditionFix::WhileLoop);
+    case kOneCondition: return toggle(ConditionFix::OneCondition);
+    case kNotifyAll: return toggle(ConditionFix::NotifyAll);
+    case kSpuriousWake: return move(ConditionMove::WakeSpuriously);
+  }
+  rt::expects(false, "the condition scenario takes only its own keys");
+  return {};
 }
 
 // The moves, undo, reset and the fixes act on its threads; the row keys,
@@ -46,12 +66,8 @@ StepReply ConditionScenario::take(StepKey key) {
     case StepKey::StepA: return move(ConditionMove::StepA);
     case StepKey::StepB: return move(ConditionMove::StepB);
     case StepKey::StepC: return move(ConditionMove::StepC);
-    case StepKey::SpuriousWake: return move(ConditionMove::WakeSpuriously);
     case StepKey::Undo: return {undoLast(steps)};
     case StepKey::Reset: steps.reset(); return {"Buffer vacío y cerrojo libre de nuevo"};
-    case StepKey::WhileLoop:
-    case StepKey::OneCondition:
-    case StepKey::NotifyAll: return toggle(key);
     case StepKey::Scenario: return {.nextScenario = true};
     case StepKey::Row1:
     case StepKey::Row2:

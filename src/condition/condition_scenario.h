@@ -1,8 +1,8 @@
 #pragma once
 // The scenario "Condición": consumers A and B and producer C on a buffer
-// of one slot, a real lock and real conditions, stepped one line a key; a
-// key wakes a sleeper without a notify, and three keys turn the fixes on
-// and off. Its threads start each time it is entered and end when it is
+// of one slot, a real lock and real conditions, stepped one line a key; of
+// its own keys, one wakes a sleeper without a notify, and three turn the
+// fixes on and off. Its threads start each time it is entered and end when it is
 // left, so that it always begins with an empty buffer.
 
 #include <memory>
@@ -23,6 +23,9 @@ class ConditionScenario final : public StepScenario {
   void enter() override;
   void leave() override;
   StepReply take(StepKey key) override;
+  // "While", "Una sola condición", "notify_all" and "Despertar espurio".
+  std::vector<OwnKey> ownKeys() const override;
+  StepReply takeOwn(std::size_t key) override;
   void show(StepBoards& boards, const std::string& answer) override;
   std::vector<StepGoal> goals() const override { return conditionGoals(); }
   std::optional<GoalReached> reached() override { return std::exchange(reached_, {}); }
@@ -30,7 +33,7 @@ class ConditionScenario final : public StepScenario {
  private:
   StepCondition& steps();
   StepReply move(ConditionMove m);
-  StepReply toggle(StepKey key);
+  StepReply toggle(ConditionFix fix);
 
   std::unique_ptr<StepCondition> steps_;  // while it is the one shown
   std::optional<GoalReached> reached_;

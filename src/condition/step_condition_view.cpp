@@ -223,19 +223,19 @@ std::string conditionAnswerText(const StepCondition& steps, ConditionMove move,
   return {};
 }
 
-std::string settingsAnswerText(StepKey key, const ConditionSettings& settings) {
-  switch (key) {
-    case StepKey::WhileLoop:
+std::string settingsAnswerText(ConditionFix fix, const ConditionSettings& settings) {
+  switch (fix) {
+    case ConditionFix::WhileLoop:
       return settings.whileLoop ? "Los consumidores vuelven a mirar el buffer al despertar (while)"
                                 : "Los consumidores toman al despertar sin volver a mirar (if)";
-    case StepKey::OneCondition:
+    case ConditionFix::OneCondition:
       return settings.oneCondition ? "Una sola condición: todos duermen y avisan en condición"
                                    : "Dos condiciones: hay elementos y hay sitio";
-    case StepKey::NotifyAll:
+    case ConditionFix::NotifyAll:
       return settings.notifyAll ? "notify_all: cada aviso despierta a todos los que duermen"
                                 : "notify_one: cada aviso despierta al que más lleva durmiendo";
-    default: return {};
   }
+  return {};
 }
 
 }  // namespace lumo

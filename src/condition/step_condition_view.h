@@ -12,7 +12,6 @@
 #include "condition/step_condition.h"
 #include "stepping/lines_board.h"
 #include "stepping/step_goal.h"
-#include "stepping/step_scenario.h"
 
 namespace lumo {
 
@@ -31,7 +30,9 @@ std::string sentence(const StepCondition::Taken& taken);
 // What the window answers to a move; empty when the move speaks for itself.
 std::string conditionAnswerText(const StepCondition& steps, ConditionMove move,
                                 StepCondition::Answer answer);
+// The fixes, each a key of the scenario's own.
+enum class ConditionFix { WhileLoop, OneCondition, NotifyAll };
 // What the window answers to a fix's key, the settings it set.
-std::string settingsAnswerText(StepKey key, const ConditionSettings& settings);
+std::string settingsAnswerText(ConditionFix fix, const ConditionSettings& settings);
 
 }  // namespace lumo

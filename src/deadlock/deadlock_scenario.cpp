@@ -61,10 +61,6 @@ StepReply DeadlockScenario::take(StepKey key) {
       return {same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero"};
     }
     case StepKey::Scenario: return {.nextScenario = true};
-    case StepKey::WhileLoop:
-    case StepKey::OneCondition:
-    case StepKey::NotifyAll:
-    case StepKey::SpuriousWake: return {kConditionKeysOnly};
     case StepKey::Row1:
     case StepKey::Row2:
     case StepKey::Row3:

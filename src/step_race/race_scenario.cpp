@@ -28,10 +28,6 @@ StepReply RaceScenario::take(StepKey key) {
     case StepKey::SameOrder: return {"Mismo orden es del escenario Interbloqueo"};
     case StepKey::Scenario: return {.nextScenario = true};
     case StepKey::Next: return {};
-    case StepKey::WhileLoop:
-    case StepKey::OneCondition:
-    case StepKey::NotifyAll:
-    case StepKey::SpuriousWake: return {kConditionKeysOnly};
   }
   return {};
 }

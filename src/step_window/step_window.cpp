@@ -35,11 +35,18 @@ constexpr int kReplayHeight = 56;
 constexpr int kHistoryRow = 178;
 constexpr int kHistoryHeight = 86;
 constexpr int kScenarioRow = kHistoryRow + kHistoryHeight + 4;
-constexpr int kConditionRow = kScenarioRow + kSmallButtonHeight + 4;
-constexpr int kRaceHeight = kConditionRow + kSmallButtonHeight + 4;
+// The last row: "Paso C", then the scenarios' own keys.
+constexpr int kOwnKeysRow = kScenarioRow + kSmallButtonHeight + 4;
+constexpr int kRaceHeight = kOwnKeysRow + kSmallButtonHeight + 4;
+constexpr int kWindowWidth = 372;
+constexpr int kOwnKeysLeft = 48;
+// A button is about this wide a character of its text, with its edges.
+constexpr int kButtonCharWidth = 4;
+constexpr int kButtonEdges = 10;
+constexpr int kButtonGap = 4;
 
 // What a control asks of the scenario shown; none for the lists.
-std::optional<StepKey> keyOf(int control) {
+std::optional<StepKey> keyOf(int control, bool replays) {
   switch (control) {
     case kStepAButton: return StepKey::StepA;
     case kStepBButton: return StepKey::StepB;
@@ -53,11 +60,8 @@ std::optional<StepKey> keyOf(int control) {
     case kLockButton: return StepKey::Lock;
     case kScenarioButton: return StepKey::Scenario;
     case kSameOrderButton: return StepKey::SameOrder;
-    case kNextButton: return StepKey::Next;
-    case kWhileButton: return StepKey::WhileLoop;
-    case kOneConditionButton: return StepKey::OneCondition;
-    case kNotifyAllButton: return StepKey::NotifyAll;
-    case kSpuriousWakeButton: return StepKey::SpuriousWake;
+    // Without a replay, its number is the first own key's.
+    case kNextButton: return replays ? std::optional(StepKey::Next) : std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -73,9 +77,39 @@ void bindBoards(rt::Window& window, StepBoards& boards, bool replays) {
   if (replays) window.bindList(kReplayList, &boards.replay);
 }
 
+// The text of a button as read, without its mnemonic's mark.
+std::string withoutMnemonic(std::string text) {
+  std::erase(text, '&');
+  return text;
+}
+
+// A button's width for its text, counting characters, not bytes.
+int buttonWidth(const std::string& text) {
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return c != '&' && (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  return kButtonEdges + kButtonCharWidth * static_cast<int>(characters);
+}
+
+// A scenario's own key, whose it is and which of its keys.
+struct OwnedKey {
+  std::size_t scenario = 0, index = 0;
+  OwnKey key;
+};
+
+std::vector<OwnedKey> ownedKeys(const Scenarios& scenarios) {
+  std::vector<OwnedKey> owned;
+  for (std::size_t s = 0; s < scenarios.size(); ++s) {
+    const std::vector<OwnKey> keys = scenarios[s]->ownKeys();
+    for (std::size_t k = 0; k < keys.size(); ++k) owned.push_back({s, k, keys[k]});
+  }
+  return owned;
+}
+
 // Shows one of its scenarios at a time, the first at the start, and hands
-// it the learner's keys; key E moves on to the next when the one shown lets
-// it go.
+// it the learner's keys, its own among them; another scenario's own key is
+// answered with whose it is. Key E moves on to the next scenario when the
+// one shown lets it go.
 class StepRaceWindow final : public ProcedureWindow {
  public:
   StepRaceWindow(rt::Window& window, const char* name, Scenarios& scenarios, StepBoards& boards,
@@ -84,6 +118,7 @@ class StepRaceWindow final : public ProcedureWindow {
         scenarios_(scenarios),
         boards_(boards),
         replays_(replays),
+        ownKeys_(ownedKeys(scenarios)),
         shownIndex_(first) {
     rt::expects(first < scenarios_.size(), "the step window shows one of its scenarios first");
     shown().enter();
@@ -93,12 +128,11 @@ class StepRaceWindow final : public ProcedureWindow {
 
   Level takeAccepted() override {
     const Level level = ProcedureWindow::takeAccepted();
-    if (const std::optional<StepKey> key = keyOf(rt::acceptedControl())) {
-      StepReply reply = shown().take(*key);
-      answer_ = std::move(reply.answer);
+    if (std::optional<StepReply> reply = replyTo(rt::acceptedControl())) {
+      answer_ = std::move(reply->answer);
       if (const std::optional<GoalReached> reached = shown().reached(); reached && !replays_)
         answer_ = greeting(*reached);
-      if (reply.nextScenario) {
+      if (reply->nextScenario) {
         shown().leave();
         boards_.programC.show({});  // only a scenario of three threads fills it
         shownIndex_ = (shownIndex_ + 1) % scenarios_.size();
@@ -114,6 +148,19 @@ class StepRaceWindow final : public ProcedureWindow {
 
  private:
   StepScenario& shown() { return *scenarios_[shownIndex_]; }
+
+  // What the scenario shown answers to a control; none for the lists.
+  std::optional<StepReply> replyTo(int control) {
+    if (const std::optional<StepKey> key = keyOf(control, replays_)) return shown().take(*key);
+    for (std::size_t n = 0; n < ownKeys_.size(); ++n) {
+      if (control != ownKeyControl(replays_, n)) continue;
+      const OwnedKey& own = ownKeys_[n];
+      if (own.scenario == shownIndex_) return shown().takeOwn(own.index);
+      return StepReply{withoutMnemonic(own.key.text) + " es del escenario " +
+                       scenarios_[own.scenario]->name()};
+    }
+    return std::nullopt;
+  }
   void show() { shown().show(boards_, answer_); }
 
   // Keeps the steps as the learner's best if they are, and says so.
@@ -129,6 +176,7 @@ class StepRaceWindow final : public ProcedureWindow {
   Scenarios& scenarios_;
   StepBoards& boards_;
   const bool replays_;
+  const std::vector<OwnedKey> ownKeys_;
   std::size_t shownIndex_;
   std::string answer_;
 };
@@ -142,10 +190,16 @@ std::string scenarioButtonText(const std::vector<std::string>& names) {
 
 }  // namespace
 
+int ownKeyControl(bool replays, std::size_t n) {
+  return (replays ? kReplayList : kProgramCList) + 1 + static_cast<int>(n);
+}
+
 rt::ui::WindowDefinition stepRaceDefinition(bool replays,
-                                            const std::vector<std::string>& scenarioNames) {
-  rt::ui::WindowDefinition d = testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", 372,
-                                              kRaceHeight + (replays ? kReplayHeight : 0));
+                                            const std::vector<std::string>& scenarioNames,
+                                            const std::vector<OwnKey>& ownKeys) {
+  rt::ui::WindowDefinition d =
+      testWindowLook(rt::ui::WindowKind::Child, "Carrera Paso a Paso", kWindowWidth,
+                     kRaceHeight + (replays ? kReplayHeight : 0));
   // The lists but the table's show the race's own sentences, with no
   // picture to cut them.
   d.controls = {
@@ -167,18 +221,21 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays,
       list("?HISTORIA", "Historia", "252L(2)~Historia~", 4, kHistoryRow, 252, kHistoryHeight),
       button("?ESCENARIO", scenarioButtonText(scenarioNames), "E", 4, kScenarioRow, 180),
       button("?MISMOORDEN", "&Mismo orden", "M", 188, kScenarioRow, 56),
-      button("?PASOC", "Paso &C", "C", 4, kConditionRow, 40),
+      button("?PASOC", "Paso &C", "C", 4, kOwnKeysRow, 40),
       list("?PROGRAMAC", "Programa C", "106L(2)~Programa C~", 260, kHistoryRow, 108,
            kHistoryHeight),
-      button("?WHILE", "&While", "W", 48, kConditionRow, 34),
-      button("?UNASOLACONDICION", "&Una sola condición", "U", 86, kConditionRow, 80),
-      button("?NOTIFYALL", "&notify_all", "N", 170, kConditionRow, 50),
-      button("?DESPERTAR", "Des&pertar espurio", "P", 224, kConditionRow, 76),
   };
   if (replays) {
     d.controls.push_back(button("?SIGUIENTE", "&Siguiente", "Space", 4, kRaceHeight, 50));
     d.controls.push_back(list("?REPETICION", "Repetición", "306L(2)~Repetición~", 58, kRaceHeight,
                               310, kReplayHeight - 4));
+  }
+  int x = kOwnKeysLeft;
+  for (const OwnKey& key : ownKeys) {
+    const int width = buttonWidth(key.text);
+    rt::expects(x + width <= kWindowWidth - kButtonGap, "the scenarios' own keys fit on one row");
+    d.controls.push_back(button(key.label, key.text, key.key, x, kOwnKeysRow, width));
+    x += width + kButtonGap;
   }
   return d;
 }
@@ -187,8 +244,10 @@ void runStepWindow(const char* name, bool replays, Scenarios scenarios, StepBoar
                    std::size_t first) {
   std::vector<std::string> names;
   for (const auto& scenario : scenarios) names.push_back(scenario->name());
+  std::vector<OwnKey> ownKeys;
+  for (const OwnedKey& owned : ownedKeys(scenarios)) ownKeys.push_back(owned.key);
   runProcedure<StepRaceWindow>(
-      stepRaceDefinition(replays, names),
+      stepRaceDefinition(replays, names, ownKeys),
       [&boards, replays](rt::Window& window) { bindBoards(window, boards, replays); }, name,
       scenarios, boards, replays, first);
 }

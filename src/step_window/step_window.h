@@ -36,17 +36,19 @@ enum StepRaceControl : int {
   kSameOrderButton,
   kStepCButton,
   kProgramCList,
-  kWhileButton,
-  kOneConditionButton,
-  kNotifyAllButton,
-  kSpuriousWakeButton,
   kNextButton,  // these two only when the window replays an account
   kReplayList,
+  // Then the scenarios' own keys, on the last row.
 };
 
-// scenarioNames: the scenarios' names, in the order key E shows them.
+// The control of the nth of the scenarios' own keys.
+int ownKeyControl(bool replays, std::size_t n);
+
+// scenarioNames: the scenarios' names, in the order key E shows them;
+// ownKeys: their own keys, in that order too.
 rt::ui::WindowDefinition stepRaceDefinition(bool replays = false,
-                                            const std::vector<std::string>& scenarioNames = {});
+                                            const std::vector<std::string>& scenarioNames = {},
+                                            const std::vector<OwnKey>& ownKeys = {});
 
 using Scenarios = std::vector<std::unique_ptr<StepScenario>>;
 // Runs the step window procedure name (its section in the position file) on

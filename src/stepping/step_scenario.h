@@ -28,14 +28,16 @@ enum class StepKey {
   Row4,
   Undo,
   Reset,
-  Lock,          // "Con QueueLock"
-  SameOrder,     // "Mismo orden"
-  Scenario,      // "Escenario: ..."
-  Next,          // "Siguiente", while the window replays an account
-  WhileLoop,     // "While"
-  OneCondition,  // "Una sola condición"
-  NotifyAll,     // "notify_all"
-  SpuriousWake,  // "Despertar espurio"
+  Lock,       // "Con QueueLock"
+  SameOrder,  // "Mismo orden"
+  Scenario,   // "Escenario: ..."
+  Next,       // "Siguiente", while the window replays an account
+};
+
+// A key a scenario brings of its own: a button on the window's last row,
+// with its label, its text and the key that presses it.
+struct OwnKey {
+  std::string label, text, key;
 };
 
 // The race's table as the viewer lists a queue, redrawn after every step:
@@ -60,11 +62,8 @@ struct StepBoards {
   LinesBoard goal, buffer, programA, programB, programC, history, replay;
 };
 
-// What a scenario of two threads answers to key C, and any other scenario
-// to the condition scenario's keys.
+// What a scenario of two threads answers to key C.
 inline constexpr const char* kNoThreadC = "Este escenario tiene solo los hilos A y B";
-inline constexpr const char* kConditionKeysOnly =
-    "While, Una sola condición, notify_all y Despertar espurio son del escenario Condición";
 
 // What a key did: the window's answer, and whether it moves on to the next
 // scenario.
@@ -83,6 +82,10 @@ class StepScenario {
   virtual void enter() {}
   virtual void leave() {}
   virtual StepReply take(StepKey key) = 0;
+  // Its own keys, and key n of them (in that order); the window answers
+  // for it the keys of the other scenarios.
+  virtual std::vector<OwnKey> ownKeys() const { return {}; }
+  virtual StepReply takeOwn(std::size_t) { return {}; }
   // Puts the scenario on the boards, the answer to the last key among the
   // goal's lines.
   virtual void show(StepBoards& boards, const std::string& answer) = 0;

@@ -4,7 +4,8 @@
 // why; with While and "Una sola condición" the classic schedule puts all
 // three to sleep, and "notify_all" makes that impossible; a sleeper cannot
 // move, the buffer and the conditions show who sleeps, and the program ends
-// with everyone asleep.
+// with everyone asleep. Its own keys, pressed in another scenario, say
+// whose they are.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ TEST(StepConditionWindow, EachGoalInItsFewestMovesAndEachFixMakesItImpossible) {
   session.startToFrame();
   ASSERT_TRUE(session.ui().chooseMenu(kMenuStepRace));
   const auto window = session.waitForWindow("Carrera Paso a Paso");
+  pressKeys(session, window, "W");
+  EXPECT_TRUE(listHas(session, window, kGoalList, "While es del escenario Condición"))
+      << "another scenario's own key is answered with whose it is";
   pressKeys(session, window, "EE");
   ASSERT_TRUE(listHas(session, window, kGoalList, "Escenario: Condición"));
   EXPECT_TRUE(listHas(session, window, kGoalList,
