@@ -16,7 +16,7 @@ ConditionThreadState& threadOf(ConditionModel& model, ThreadLetter t) {
 // Where a thread goes once it holds the lock its line took.
 BufferProgramLine pastTake(const ConditionModel& model, ThreadLetter t) {
   if (model.thread(t).line == TakeLock) return Check;
-  return isProducer(t) || model.settings.whileLoop ? Check : Move;
+  return lineAfterWait(t, model.settings);
 }
 
 // t lets the lock go; the oldest queued for it gets it and moves past its take.
@@ -85,6 +85,20 @@ ConditionMove stepOf(ThreadLetter thread) {
   return ConditionMove::StepA;
 }
 
+ThreadLetter stepperOf(ConditionMove step) {
+  rt::expects(step != ConditionMove::WakeSpuriously, "a spurious wake-up moves no thread");
+  return static_cast<ThreadLetter>(static_cast<int>(step) - static_cast<int>(ConditionMove::StepA) +
+                                   static_cast<int>(ThreadLetter::A));
+}
+
+bool mustWait(ThreadLetter thread, int count) {
+  return isProducer(thread) ? count == kSteppedSlots : count == 0;
+}
+
+BufferProgramLine lineAfterWait(ThreadLetter thread, const ConditionSettings& settings) {
+  return isProducer(thread) || settings.whileLoop ? Check : Move;
+}
+
 const ConditionThreadState& ConditionModel::thread(ThreadLetter t) const {
   return place.threads[slotOf(t)];
 }
@@ -109,8 +123,7 @@ bool ConditionModel::step(ThreadLetter t) {
       }
       return true;
     case Check: {
-      const bool cannotGoOn = isProducer(t) ? place.count == kSteppedSlots : place.count == 0;
-      me.line = cannotGoOn ? Sleep : Move;
+      me.line = mustWait(t, place.count) ? Sleep : Move;
       return true;
     }
     case Sleep:
@@ -163,9 +176,9 @@ bool ConditionModel::wakeSpuriously() {
 
 bool ConditionModel::move(ConditionMove m) {
   switch (m) {
-    case ConditionMove::StepA: return step(ThreadLetter::A);
-    case ConditionMove::StepB: return step(ThreadLetter::B);
-    case ConditionMove::StepC: return step(ThreadLetter::C);
+    case ConditionMove::StepA:
+    case ConditionMove::StepB:
+    case ConditionMove::StepC: return step(stepperOf(m));
     case ConditionMove::WakeSpuriously: return wakeSpuriously();
   }
   return false;

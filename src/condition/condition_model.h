@@ -85,6 +85,14 @@ enum class ConditionMove : std::uint8_t { StepA, StepB, StepC, WakeSpuriously };
 inline constexpr std::array kConditionMoves{ConditionMove::StepA, ConditionMove::StepB,
                                             ConditionMove::StepC, ConditionMove::WakeSpuriously};
 ConditionMove stepOf(ThreadLetter thread);
+// The thread a step moves; a spurious wake-up moves none.
+ThreadLetter stepperOf(ConditionMove step);
+
+// What a thread's lines decide, for the model and the real threads alike:
+// whether its look at count sends it to sleep, and the line it goes on at
+// once the wait took the lock back.
+bool mustWait(ThreadLetter thread, int count);
+BufferProgramLine lineAfterWait(ThreadLetter thread, const ConditionSettings& settings);
 
 struct ConditionModel {
   explicit ConditionModel(ConditionSettings s) : settings(s) {}

@@ -54,8 +54,7 @@ class StepCondition::Worker {
     switch (line) {
       case TakeLock: take(); return;
       case Check: {
-        const int count = owner_.count_.load(std::memory_order_relaxed);
-        setLine((isProducer(me_) ? count == kSteppedSlots : count == 0) ? Sleep : Move);
+        setLine(mustWait(me_, owner_.count_.load(std::memory_order_relaxed)) ? Sleep : Move);
         return;
       }
       case Sleep: sleep(); return;
@@ -117,7 +116,7 @@ class StepCondition::Worker {
     waiting.reset();
     if (woken.gaveUp) return;
     holds_ = true;
-    if (stepping) setLine(isProducer(me_) || owner_.settings_.whileLoop ? Check : Move);
+    if (stepping) setLine(lineAfterWait(me_, owner_.settings_));
   }
 
   void moveItem() {
@@ -186,9 +185,7 @@ void StepCondition::settle() const {
 StepCondition::Answer StepCondition::move(ConditionMove m) {
   settle();
   if (m == ConditionMove::WakeSpuriously) return wakeSpuriously();
-  const ThreadLetter t = m == ConditionMove::StepA   ? ThreadLetter::A
-                         : m == ConditionMove::StepB ? ThreadLetter::B
-                                                     : ThreadLetter::C;
+  const ThreadLetter t = stepperOf(m);
   if (expected_.thread(t).asleep) return Answer::Asleep;
   if (expected_.thread(t).waitsForLock) return Answer::InLockLine;
   return stepThread(t);
@@ -263,16 +260,15 @@ void StepCondition::setSettings(const ConditionSettings& settings) {
 
 ConditionPlace StepCondition::place() const {
   ConditionPlace place;
-  for (const ThreadLetter t : kThreeThreadLetters) {
-    const BufferWait on = sleepsOn(t, settings_);
-    const std::vector<std::uint32_t> sleepers = condition(on).sleepers();
-    const bool asleep = std::ranges::count(sleepers, worker(t).number()) == 1;
-    place.threads[slotOf(t)] = {
-        .line = worker(t).line(), .asleep = asleep, .waitsForLock = worker(t).waiting() && !asleep};
-  }
   for (const BufferWait what : {BufferWait::Items, BufferWait::Room})
     for (const std::uint32_t sleeper : condition(what).sleepers())
       place.sleepers[sleepersSlot(what)].push_back(static_cast<ThreadLetter>(sleeper));
+  for (const ThreadLetter t : kThreeThreadLetters) {
+    const bool asleep =
+        std::ranges::count(place.sleepers[sleepersSlot(sleepsOn(t, settings_))], t) == 1;
+    place.threads[slotOf(t)] = {
+        .line = worker(t).line(), .asleep = asleep, .waitsForLock = worker(t).waiting() && !asleep};
+  }
   place.count = count_.load();
   if (const std::uint32_t holder = lock_->holder(); holder != 0)
     place.holder = static_cast<ThreadLetter>(holder);

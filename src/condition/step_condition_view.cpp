@@ -1,6 +1,9 @@
 #include "condition/step_condition_view.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "runtime/basics/contract.h"
 #include "stepping/program_marks.h"
@@ -18,10 +21,22 @@ constexpr const char* kAllAsleepSettings = "con While y Una sola condición";
 
 const ConditionSettings kAllAsleepChallenge{.whileLoop = true, .oneCondition = true};
 
-int fewestMoves(ConditionGoal goal, const ConditionSettings& settings) {
+// The fewest moves to goal under settings, or none; each search runs once,
+// not on every key.
+std::optional<int> fewestCount(ConditionGoal goal, const ConditionSettings& settings) {
+  static std::mutex mutex;
+  static std::map<std::pair<ConditionGoal, ConditionSettings>, std::optional<int>> found;
+  const std::lock_guard lock(mutex);
+  const auto key = std::pair(goal, settings);
+  if (const auto known = found.find(key); known != found.end()) return known->second;
   const auto fewest = fewestMovesTo(goal, settings);
+  return found[key] = fewest ? std::optional(static_cast<int>(fewest->size())) : std::nullopt;
+}
+
+int fewestMoves(ConditionGoal goal, const ConditionSettings& settings) {
+  const std::optional<int> fewest = fewestCount(goal, settings);
   rt::expects(fewest.has_value(), "each of the scenario's challenges can be won");
-  return static_cast<int>(fewest->size());
+  return *fewest;
 }
 
 // "A", "A y B", "A, B y C".
@@ -56,7 +71,7 @@ std::string whyUnreachable(ConditionGoal goal, const ConditionSettings& settings
 // fewest), or why it cannot be.
 ShownLine goalLine(ConditionGoal goal, const StepCondition& steps, const ConditionPlace& place) {
   const ConditionSettings& settings = steps.settings();
-  const auto fewest = fewestMovesTo(goal, settings);
+  const std::optional<int> fewest = fewestCount(goal, settings);
   const bool emptyTake = goal == ConditionGoal::EmptyTake;
   const auto& taken = steps.taken();
   if (emptyTake ? place.emptyTake : allAsleep(place)) {
@@ -68,7 +83,7 @@ ShownLine goalLine(ConditionGoal goal, const StepCondition& steps, const Conditi
                                  ? letterName(taken[made - 1].thread) + " tomó de un buffer vacío"
                                  : "A, B y C duermen y nadie puede despertarlos";
     return {"Meta conseguida en " + std::to_string(made) + " pasos (el mínimo es " +
-                std::to_string(fewest ? fewest->size() : 0) + "): " + what,
+                std::to_string(fewest.value_or(0)) + "): " + what,
             {}};
   }
   std::string text = std::string("Meta: ") + (emptyTake ? kEmptyTakeText : kAllAsleepText);
@@ -203,10 +218,8 @@ std::string sentence(const StepCondition::Taken& taken) {
 std::string conditionAnswerText(const StepCondition& steps, ConditionMove move,
                                 StepCondition::Answer answer) {
   using Answer = StepCondition::Answer;
-  const ThreadLetter thread = move == ConditionMove::StepA   ? ThreadLetter::A
-                              : move == ConditionMove::StepB ? ThreadLetter::B
-                                                             : ThreadLetter::C;
-  const std::string who = letterName(thread);
+  const std::string who =
+      move == ConditionMove::WakeSpuriously ? std::string() : letterName(stepperOf(move));
   switch (answer) {
     case Answer::Moved: return {};
     case Answer::WaitsForLock:

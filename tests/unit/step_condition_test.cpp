@@ -42,7 +42,7 @@ std::string described(const std::vector<ConditionMove>& moves) {
 // What a move the model can make answers on the real threads.
 Answer expectedAnswer(ConditionModel before, ConditionMove m) {
   if (m == ConditionMove::WakeSpuriously) return Answer::Moved;
-  const ThreadLetter t = static_cast<ThreadLetter>(static_cast<int>(m) + 1);
+  const ThreadLetter t = lumo::stepperOf(m);
   before.move(m);
   if (before.thread(t).waitsForLock) return Answer::WaitsForLock;
   return before.thread(t).asleep ? Answer::Sleeps : Answer::Moved;
