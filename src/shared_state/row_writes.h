@@ -36,7 +36,8 @@ class RowWriteCounting {
 // thread that counts.
 inline void countRowWrite(int row) {
   detail::RowWriteCounts* counts = detail::rowWriteCounts;
-  if (counts == nullptr || row < 1 || row > kQueueRows) return;
+  // row from 1 to kQueueRows, in one unsigned comparison.
+  if (counts == nullptr || static_cast<unsigned>(row) - 1U >= unsigned{kQueueRows}) return;
   std::atomic<std::uint64_t>& count = (*counts)[static_cast<std::size_t>(row)];
   count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }

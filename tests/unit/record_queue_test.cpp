@@ -217,6 +217,23 @@ TEST(RecordQueueTest, EntriesKeepTheirValuesAcrossGrowthClearAndFree) {
     ASSERT_TRUE(queue.view(i));
     ASSERT_EQ(viewTag(queue), i % 251) << "entry " << i;
   }
+  // Read and write-back find the same entries as view, in the first block
+  // and past it, and leave the entry before each as it was (from the last,
+  // so that the one before is still unwritten).
+  constexpr unsigned char kWritten = 250;
+  for (const int i : {kEntries, 385, 384, 129, 128, 65, 64, 1}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(queue.read(i));
+    EXPECT_EQ(bufferTag(queue), i % 251);
+    fillBuffer(queue, kWritten);
+    EXPECT_EQ(queue.writeBack(), i);
+    ASSERT_TRUE(queue.view(i));
+    EXPECT_EQ(viewTag(queue), kWritten);
+    if (i > 1) {
+      ASSERT_TRUE(queue.view(i - 1));
+      EXPECT_EQ(viewTag(queue), (i - 1) % 251);
+    }
+  }
 
   queue.clear();
   fillBuffer(queue, 42);
@@ -231,13 +248,13 @@ TEST(RecordQueueTest, EntriesKeepTheirValuesAcrossGrowthClearAndFree) {
   EXPECT_EQ(entryTags(queue), std::vector<int>{42});
 }
 
-// Plain copies go eight storage words at a time, then the words left over:
-// for records of every length up to three such runs and seven words more,
+// Plain copies go 32 storage words at a time, then the words left over:
+// for records of every length up to three such runs and 31 words more,
 // read, write-back and view carry every byte of the record, and no byte of
 // the entries beside it.
 TEST(RecordQueueTest, PlainCopiesCarryEveryByteOfEveryRecordLength) {
   constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
-  constexpr std::size_t kRunWords = 8;
+  constexpr std::size_t kRunWords = 32;
   constexpr std::size_t kLongest = (3 * kRunWords + kRunWords - 1) * kWordBytes;
   // Each record counts up from its own first byte.
   constexpr std::array<unsigned char, 3> kFirstBytes = {1, 70, 140};

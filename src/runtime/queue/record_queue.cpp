@@ -16,16 +16,22 @@ namespace {
 constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-// Why copies record: the learner's switch, the program's own need, or both.
+// Why a copy does more than copy, in one word that every plain read and
+// write-back loads once: the learner's switch to record, the program's own
+// need to record, and each queue with a step hook or step points, counted
+// from kWatchedQueue up (such a queue stops its copies; the others then
+// only take the longer way round, to the same copy).
 constexpr unsigned kSwitchedOn = 1;
 constexpr unsigned kNeeded = 2;
-std::atomic<unsigned> recordingReasons{0};
+constexpr unsigned kRecordingReasons = kSwitchedOn | kNeeded;
+constexpr unsigned kWatchedQueue = 4;
+std::atomic<unsigned> watchReasons{0};
 
 void setReason(unsigned reason, bool on) {
   if (on)
-    recordingReasons.fetch_or(reason, kRelaxed);
+    watchReasons.fetch_or(reason, kRelaxed);
   else
-    recordingReasons.fetch_and(~reason, kRelaxed);
+    watchReasons.fetch_and(~reason, kRelaxed);
 }
 
 // The calling thread's pairs begun, on any queue: each read that records,
@@ -79,6 +85,10 @@ RecordQueue::RecordQueue(std::size_t recordBytes)
 }
 
 RecordQueue::~RecordQueue() {
+  const bool wasWatched = stopsItsCopies();
+  hook_ = nullptr;
+  points_ = nullptr;
+  countAsWatched(wasWatched);
   freeEntries();
 }
 
@@ -91,11 +101,11 @@ void RecordQueue::setRecordingNeeded(bool on) {
 }
 
 bool RecordQueue::recordingSwitchedOn() {
-  return (recordingReasons.load(kRelaxed) & kSwitchedOn) != 0;
+  return (watchReasons.load(kRelaxed) & kSwitchedOn) != 0;
 }
 
 bool RecordQueue::recording() {
-  return recordingReasons.load(kRelaxed) != 0;
+  return (watchReasons.load(kRelaxed) & kRecordingReasons) != 0;
 }
 
 Copier RecordQueue::lastCopierOnThisThread() {
@@ -140,10 +150,22 @@ inline RecordQueue::Place RecordQueue::place(int index) {
   const unsigned slot =
       static_cast<unsigned>(index) / static_cast<unsigned>(kFirstBlockEntries) + 1;
   const int block = std::bit_width(slot) - 1;
-  return {block, index - kFirstBlockEntries * ((1 << block) - 1)};
+  // Where each block starts, looked up rather than worked out on every copy.
+  static constexpr auto kStarts = [] {
+    std::array<int, kBlocks> starts{};
+    for (int k = 0; k < kBlocks; ++k)
+      starts[static_cast<std::size_t>(k)] = kFirstBlockEntries * ((1 << k) - 1);
+    return starts;
+  }();
+  return {block, index - kStarts[static_cast<std::size_t>(block)]};
 }
 
 inline RecordQueue::Word* RecordQueue::entryWords(int index) const {
+  // An entry of the first block is found by one multiply: the block's
+  // lookup (a shift, a bit scan and a load, one after the other) would
+  // stand between the row's number and a copy's first load.
+  if (static_cast<unsigned>(index) < unsigned{kFirstBlockEntries}) [[likely]]
+    return blocks_[0].load(std::memory_order_acquire) + static_cast<std::size_t>(index) * words_;
   const Place at = place(index);
   return blocks_[at.block].load(std::memory_order_acquire) + at.offset * words_;
 }
@@ -206,28 +228,53 @@ inline void RecordQueue::copyWords(const Word* from, Word* to, Step step, CellTa
 }
 
 // Each word is still one relaxed load and one relaxed store, stored as soon
-// as it is loaded, in order. Eight words go at a time, since a loop of one
-// word a step spends as many instructions again on moving its pointers, and
-// the words left over (fewer than eight) by one jump into a straight run of
-// copies. Every word passes through one register, so that the plain read
-// and write-back save none on entry: each save is a store more, on a pair
-// bound by its stores.
+// as it is loaded, in order. A record of fewer than 32 words (GlobalQueue's
+// has 29) is copied by one jump into a straight run of copies, counted back
+// from the end of the record; a longer one first goes 32 words a step. A
+// loop of fewer words a step spends instructions on moving its pointers and
+// counting, on a pair bound by the instructions around its stores. Every
+// word passes through one register, so that the plain read and write-back
+// save none on entry.
 inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words) {
-  constexpr std::size_t kBlock = 8;
-  const Word* const blocksEnd = from + words / kBlock * kBlock;
-  for (; from != blocksEnd; from += kBlock, to += kBlock) {
-#pragma GCC unroll 8
-    for (std::size_t w = 0; w < kBlock; ++w) to[w].store(from[w].load(kRelaxed), kRelaxed);
+  constexpr std::size_t kRun = 32;
+  const Word* const runsEnd = from + words / kRun * kRun;
+  for (; from != runsEnd; from += kRun, to += kRun) {
+#pragma GCC unroll 32
+    for (std::size_t w = 0; w < kRun; ++w) to[w].store(from[w].load(kRelaxed), kRelaxed);
   }
-  // The words left over, counted back from the end of the record.
-  const std::size_t left = words % kBlock;
+  const std::size_t left = words % kRun;
   const Word* const fromEnd = from + left;
   Word* const toEnd = to + left;
   const auto copyBack = [&](std::ptrdiff_t back) {
     toEnd[-back].store(fromEnd[-back].load(kRelaxed), kRelaxed);
   };
-  static_assert(kBlock == 8, "a case for every number of words left over");
+  static_assert(kRun == 32, "a case for every number of words left over");
+  // clang-format off
   switch (left) {
+    case 31: copyBack(31); [[fallthrough]];
+    case 30: copyBack(30); [[fallthrough]];
+    case 29: copyBack(29); [[fallthrough]];
+    case 28: copyBack(28); [[fallthrough]];
+    case 27: copyBack(27); [[fallthrough]];
+    case 26: copyBack(26); [[fallthrough]];
+    case 25: copyBack(25); [[fallthrough]];
+    case 24: copyBack(24); [[fallthrough]];
+    case 23: copyBack(23); [[fallthrough]];
+    case 22: copyBack(22); [[fallthrough]];
+    case 21: copyBack(21); [[fallthrough]];
+    case 20: copyBack(20); [[fallthrough]];
+    case 19: copyBack(19); [[fallthrough]];
+    case 18: copyBack(18); [[fallthrough]];
+    case 17: copyBack(17); [[fallthrough]];
+    case 16: copyBack(16); [[fallthrough]];
+    case 15: copyBack(15); [[fallthrough]];
+    case 14: copyBack(14); [[fallthrough]];
+    case 13: copyBack(13); [[fallthrough]];
+    case 12: copyBack(12); [[fallthrough]];
+    case 11: copyBack(11); [[fallthrough]];
+    case 10: copyBack(10); [[fallthrough]];
+    case 9: copyBack(9); [[fallthrough]];
+    case 8: copyBack(8); [[fallthrough]];
     case 7: copyBack(7); [[fallthrough]];
     case 6: copyBack(6); [[fallthrough]];
     case 5: copyBack(5); [[fallthrough]];
@@ -237,6 +284,7 @@ inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words
     case 1: copyBack(1); [[fallthrough]];
     default: break;
   }
+  // clang-format on
 }
 
 inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
@@ -245,8 +293,18 @@ inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
   copyPlain(from, to, words_);
 }
 
-inline bool RecordQueue::watched() const {
-  return points_ != nullptr || hook_ || recording();
+inline bool RecordQueue::watched() {
+  return watchReasons.load(kRelaxed) != 0;
+}
+
+bool RecordQueue::stopsItsCopies() const {
+  return points_ != nullptr || static_cast<bool>(hook_);
+}
+
+void RecordQueue::countAsWatched(bool wasWatched) {
+  const bool isWatched = stopsItsCopies();
+  if (isWatched && !wasWatched) watchReasons.fetch_add(kWatchedQueue, kRelaxed);
+  if (wasWatched && !isWatched) watchReasons.fetch_sub(kWatchedQueue, kRelaxed);
 }
 
 template <typename CellTags>
@@ -327,7 +385,8 @@ bool RecordQueue::append() {
 // so the other cases leave it by tail calls.
 bool RecordQueue::read(int n) {
   setErrorCode(0);
-  if (n < 1 || n > count()) [[unlikely]]
+  // n from 1 to count(), in one unsigned comparison.
+  if (static_cast<unsigned>(n) - 1U >= static_cast<unsigned>(count())) [[unlikely]]
     return readMissing(n);
   const Word* from = entryWords(n - 1);
   if (watched()) [[unlikely]]
@@ -575,7 +634,9 @@ void RecordQueue::freeEntries() {
 }
 
 void RecordQueue::setStepHook(std::function<void(Step)> hook) {
+  const bool wasWatched = stopsItsCopies();
   hook_ = std::move(hook);
+  countAsWatched(wasWatched);
 }
 
 void RecordQueue::setStepPoints(StepPoints* points, std::vector<std::size_t> fieldStarts) {
@@ -584,7 +645,9 @@ void RecordQueue::setStepPoints(StepPoints* points, std::vector<std::size_t> fie
                                     fieldStarts.back() < recordBytes_),
               "RecordQueue::setStepPoints: fields start at 0, in order, inside the record");
   if (points != nullptr) cutCells(fieldStarts);
+  const bool wasWatched = stopsItsCopies();
   points_ = points;
+  countAsWatched(wasWatched);
   fieldStarts_ = std::move(fieldStarts);
 }
 

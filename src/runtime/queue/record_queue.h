@@ -153,9 +153,10 @@ class RecordQueue {
   };
   // Entries live in blocks that double in size and are never moved: block k
   // holds kFirstBlockEntries << k entries; their tags live in blocks of
-  // their own, so that a copy that records nothing never looks at them.
-  static constexpr int kFirstBlockEntries = 64;
-  static constexpr int kBlocks = 25;
+  // their own, so that a copy that records nothing never looks at them. The
+  // program's table of 100 rows fits in the first block (entryWords).
+  static constexpr int kFirstBlockEntries = 128;
+  static constexpr int kBlocks = 24;
 
   static constexpr int kCapacity = kFirstBlockEntries * ((1 << kBlocks) - 1);
   static constexpr std::size_t kCacheLine = 64;
@@ -176,8 +177,12 @@ class RecordQueue {
   void copyWords(const Word* from, Word* to, Step step, CellTags cellTags) const;
   [[gnu::always_inline]] static void copyPlain(const Word* from, Word* to, std::size_t words);
   void copy(const Word* from, Word* to, Step step) const;
-  // Whether a copy has more to do than copy: a hook, step points or recording.
-  bool watched() const;
+  // Whether a copy may have more to do than copy: some queue has a hook or
+  // step points, or copies record.
+  static bool watched();
+  bool stopsItsCopies() const;  // a hook or step points
+  // After a change of hook or step points, from wasWatched.
+  void countAsWatched(bool wasWatched);
   // Kept out of the plain read and write-back, which stay leaves.
   [[gnu::noinline]] bool readMissing(int n);
   [[gnu::noinline]] bool readWatched(const Word* from, int n);
