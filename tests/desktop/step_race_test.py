@@ -7,13 +7,15 @@ screen reader reads the cycle; key C, which steps a third thread, is told
 there is none; "Mismo orden" makes the goal impossible. Its scenario
 "Condición" reaches both its goals in their fewest steps, a consumer
 taking from the empty buffer and all three threads asleep, and "While" and
-"notify_all" make them impossible."""
+"notify_all" make them impossible. At the frame's first size the window is
+larger than the client area, which scrolls: a screen reader finds the
+area's scroll bars, and a control out of view is brought in and clicked."""
 
 import time
 import unittest
 
 from lumo_desktop import (DesktopTest, Lumo, desktop_from_arguments, setUpModule,  # noqa: F401
-                          tearDownModule, wait_for, walk)
+                          tearDownModule, wait_for, walk, whole_inside)
 
 LUMO, DESKTOP_NAME, DESKTOP = desktop_from_arguments()
 CAPTION = "Carrera Paso a Paso"
@@ -60,6 +62,46 @@ def open_from_the_keyboard():
 
 
 class StepRace(DesktopTest):
+    def test_a_window_larger_than_the_client_area_is_scrolled_into_reach(self):
+        lumo, keys, window, goal = open_from_the_keyboard()
+        frame = lumo.frame()
+        self.assertIsNotNone(whole_inside(DESKTOP, [window], frame),
+                             "the step window now fits the frame's first size")
+        area = next(a for a in walk(frame, limit=1) if a.getRoleName() == "layered pane")
+
+        def bars():
+            found = {a.name: a for a in walk(area, limit=2) if a.getRoleName() == "scroll bar"}
+            return found if len(found) == 2 else None
+
+        shown = wait_for("the client area's two scroll bars", bars)
+        horizontal = shown["Desplazamiento horizontal"]
+        vertical = shown["Desplazamiento vertical"]
+        scenario = next(a for a in walk(window, limit=4) if a.getRoleName() == "push button"
+                        and a.name.startswith("Escenario"))
+
+        def in_view(accessible):
+            x, y, w, h = DESKTOP.on_screen(accessible)
+            right = DESKTOP.on_screen(vertical)[0]
+            bottom = DESKTOP.on_screen(horizontal)[1]
+            area_x, area_y, _, _ = DESKTOP.on_screen(area)
+            return x >= area_x and y >= area_y and x + w <= right and y + h <= bottom
+
+        self.assertFalse(in_view(scenario), "Escenario is in view before any scroll")
+        # The window is wider and taller than the area; a screen reader
+        # scrolls down to the end, where Escenario is.
+        for bar in (horizontal, vertical):
+            value = bar.queryValue()
+            self.assertGreater(value.maximumValue, value.minimumValue, bar.name)
+        down = vertical.queryValue()
+        down.currentValue = down.maximumValue
+        wait_for("Escenario scrolled into view", lambda: in_view(scenario))
+        # ... and a hand clicks the button that was out of view.
+        x, y, w, h = DESKTOP.on_screen(scenario)
+        DESKTOP.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+        wait_for("the next scenario", lambda: goal()[:1] == ["Meta: Consigue un interbloqueo"])
+        keys("alt+f", "x")
+        lumo.wait()
+
     def test_a_torn_row_made_from_the_keyboard_is_read_back(self):
         lumo, keys, window, _ = open_from_the_keyboard()
         keys(*TEAR_ROW_1)

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "runtime/qt/child_system_menu.h"
+#include "runtime/qt/client_area.h"
 #include "runtime/qt/plain_text.h"
 #include "runtime/qt/standard_actions.h"
 #include "runtime/qt/top_level_placement.h"
@@ -18,7 +19,7 @@ FrameWindow::FrameWindow(const ui::WindowDefinition& definition, const Ties& tie
                          const FocusTracker& focus, ui::StatusSource* status)
     : LayerWindow(definition, ties),
       main_(new QMainWindow(nullptr, windowFlags(definition, Qt::Window))),
-      area_(new QMdiArea),
+      area_(newClientArea()),
       fixedSize_(!rt::qt::userResizable(definition)) {
   main_->setWindowTitle(qtText(definition.caption));
   main_->setAccessibleName(qtText(definition.caption));
