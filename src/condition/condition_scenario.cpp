@@ -57,9 +57,8 @@ StepReply ConditionScenario::takeOwn(std::size_t key) {
   return {};
 }
 
-// The moves, undo, reset and the fixes act on its threads; the row keys,
-// the lock key, the order key and the replay's belong to the other
-// scenarios.
+// The moves, undo and reset act on its threads; the row keys, the lock key
+// and the replay's belong to the race.
 StepReply ConditionScenario::take(StepKey key) {
   StepCondition& steps = this->steps();
   switch (key) {
@@ -74,17 +73,14 @@ StepReply ConditionScenario::take(StepKey key) {
     case StepKey::Row3:
     case StepKey::Row4:
     case StepKey::Lock:
-    case StepKey::SameOrder:
     case StepKey::Next: break;
   }
-  return {"En el escenario Condición no hay sorteo, Con QueueLock ni Mismo orden"};
+  return {"En el escenario Condición no hay sorteo ni Con QueueLock"};
 }
 
 void ConditionScenario::show(StepBoards& boards, const std::string& answer) {
   const StepCondition& steps = this->steps();
-  std::vector<ShownLine> goal = conditionGoalLines(steps);
-  if (!answer.empty()) goal.insert(goal.begin() + 1, {answer, {}});
-  boards.goal.show(std::move(goal));
+  showGoal(boards.goal, conditionGoalLines(steps), answer);
   boards.buffer.show(conditionBufferLines(steps));
   boards.programA.show(conditionProgramLines(steps, ThreadLetter::A));
   boards.programB.show(conditionProgramLines(steps, ThreadLetter::B));

@@ -55,11 +55,6 @@ StepReply DeadlockScenario::take(StepKey key) {
     case StepKey::StepC: return {kNoThreadC};
     case StepKey::Undo: return {undoLast(steps)};
     case StepKey::Reset: steps.reset(); return {"Cerrojos libres de nuevo"};
-    case StepKey::SameOrder: {
-      const bool same = steps.scenario() != LockScenario::SameOrder;
-      steps.setScenario(same ? LockScenario::SameOrder : LockScenario::OppositeOrders);
-      return {same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero"};
-    }
     case StepKey::Scenario: return {.nextScenario = true};
     case StepKey::Row1:
     case StepKey::Row2:
@@ -71,11 +66,23 @@ StepReply DeadlockScenario::take(StepKey key) {
   return {"En el escenario Interbloqueo no hay sorteo ni Con QueueLock"};
 }
 
+std::vector<OwnKey> DeadlockScenario::ownKeys() const {
+  return {{"?MISMOORDEN", "&Mismo orden", "M"}};
+}
+
+// Its one own key, "Mismo orden": B takes the locks in A's order, or back
+// in the opposite one, and the writers start over.
+StepReply DeadlockScenario::takeOwn(std::size_t key) {
+  rt::expects(key == 0, "the deadlock scenario has one key of its own");
+  StepDeadlock& steps = this->steps();
+  const bool same = steps.scenario() != LockScenario::SameOrder;
+  steps.setScenario(same ? LockScenario::SameOrder : LockScenario::OppositeOrders);
+  return {same ? "B toma ahora QueueLock primero, como A" : "B toma ahora TallyLock primero"};
+}
+
 void DeadlockScenario::show(StepBoards& boards, const std::string& answer) {
   const StepDeadlock& steps = this->steps();
-  std::vector<ShownLine> goal = deadlockGoalLines(steps);
-  if (!answer.empty()) goal.insert(goal.begin() + 1, {answer, {}});
-  boards.goal.show(std::move(goal));
+  showGoal(boards.goal, deadlockGoalLines(steps), answer);
   boards.buffer.show(deadlockLockLines(steps));
   boards.programA.show(deadlockProgramLines(steps, ThreadLetter::A));
   boards.programB.show(deadlockProgramLines(steps, ThreadLetter::B));

@@ -25,6 +25,8 @@ class DeadlockScenario final : public StepScenario {
   void enter() override;
   void leave() override;
   StepReply take(StepKey key) override;
+  std::vector<OwnKey> ownKeys() const override;
+  StepReply takeOwn(std::size_t key) override;
   void show(StepBoards& boards, const std::string& answer) override;
   std::vector<StepGoal> goals() const override { return deadlockGoals(); }
   std::optional<GoalReached> reached() override { return std::exchange(reached_, {}); }

@@ -25,7 +25,6 @@ StepReply RaceScenario::take(StepKey key) {
       race_.setLocked(!race_.locked());
       return {race_.locked() ? "Cada par va ahora entre espera y libera QueueLock"
                              : "Los pares van ahora sin QueueLock"};
-    case StepKey::SameOrder: return {"Mismo orden es del escenario Interbloqueo"};
     case StepKey::Scenario: return {.nextScenario = true};
     case StepKey::Next: return {};
   }
@@ -41,10 +40,10 @@ StepReply RaceScenario::step(ThreadLetter writer) {
 
 void RaceScenario::show(StepBoards& boards, const std::string& answer) {
   goal_.saw(race_.damageMade());
-  std::vector<ShownLine> goal{{goal_.text(race_.locked()), {}}};
-  if (!answer.empty()) goal.push_back({answer, {}});
-  goal.push_back({race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}});
-  boards.goal.show(std::move(goal));
+  showGoal(boards.goal,
+           {{goal_.text(race_.locked()), {}},
+            {race_.locked() ? "Con QueueLock: sí" : "Con QueueLock: no", {}}},
+           answer);
   boards.table.stepped();
   boards.buffer.show(bufferLines(race_));
   const std::optional<ThreadLetter> turn = markedTurn();

@@ -59,7 +59,6 @@ std::optional<StepKey> keyOf(int control, bool replays) {
     case kResetButton: return StepKey::Reset;
     case kLockButton: return StepKey::Lock;
     case kScenarioButton: return StepKey::Scenario;
-    case kSameOrderButton: return StepKey::SameOrder;
     // Without a replay, its number is the first own key's.
     case kNextButton: return replays ? std::optional(StepKey::Next) : std::nullopt;
     default: return std::nullopt;
@@ -220,7 +219,6 @@ rt::ui::WindowDefinition stepRaceDefinition(bool replays,
       list("?PROGRAMAB", "Programa B", "101L(2)~Programa B~", 265, 62, 103, 112),
       list("?HISTORIA", "Historia", "252L(2)~Historia~", 4, kHistoryRow, 252, kHistoryHeight),
       button("?ESCENARIO", scenarioButtonText(scenarioNames), "E", 4, kScenarioRow, 180),
-      button("?MISMOORDEN", "&Mismo orden", "M", 188, kScenarioRow, 56),
       button("?PASOC", "Paso &C", "C", 4, kOwnKeysRow, 40),
       list("?PROGRAMAC", "Programa C", "106L(2)~Programa C~", 260, kHistoryRow, 108,
            kHistoryHeight),

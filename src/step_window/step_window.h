@@ -33,7 +33,6 @@ enum StepRaceControl : int {
   kProgramBList,
   kHistoryList,
   kScenarioButton,
-  kSameOrderButton,
   kStepCButton,
   kProgramCList,
   kNextButton,  // these two only when the window replays an account

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared_state/queue_list_source.h"
@@ -28,10 +29,9 @@ enum class StepKey {
   Row4,
   Undo,
   Reset,
-  Lock,       // "Con QueueLock"
-  SameOrder,  // "Mismo orden"
-  Scenario,   // "Escenario: ..."
-  Next,       // "Siguiente", while the window replays an account
+  Lock,      // "Con QueueLock"
+  Scenario,  // "Escenario: ..."
+  Next,      // "Siguiente", while the window replays an account
 };
 
 // A key a scenario brings of its own: a button on the window's last row,
@@ -94,6 +94,13 @@ class StepScenario {
   virtual std::vector<StepGoal> goals() const { return {}; }
   virtual std::optional<GoalReached> reached() { return std::nullopt; }
 };
+
+// Shows a scenario's goal lines with the answer to the last key, if any,
+// after the first of them (the goal itself).
+inline void showGoal(LinesBoard& board, std::vector<ShownLine> goal, const std::string& answer) {
+  if (!answer.empty()) goal.insert(goal.begin() + 1, {answer, {}});
+  board.show(std::move(goal));
+}
 
 // Undoes the last step of a scenario's steps, and says which.
 template <typename Steps>

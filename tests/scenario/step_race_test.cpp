@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -225,6 +226,16 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
       return !goal.empty() && goal.front() == first;
     });
   };
+  const auto goalHas = [&](const std::string& line) {
+    return rt::ui::waitUntil(ui, [&] {
+      const auto goal = texts(session, window, kGoalList);
+      return std::find(goal.begin(), goal.end(), line) != goal.end();
+    });
+  };
+  // "Mismo orden" is the deadlock's own key: the race answers whose it is.
+  ASSERT_TRUE(ui.pressKey(window, "M"));
+  EXPECT_TRUE(goalHas("Mismo orden es del escenario Interbloqueo"))
+      << testing::PrintToString(texts(session, window, kGoalList));
   ASSERT_TRUE(ui.pressKey(window, "E"));
   ASSERT_TRUE(goalIs("Meta: Consigue un interbloqueo"));
   EXPECT_EQ(markedLine(session, window, kProgramBList, "siguiente paso"), "toma TallyLock");
@@ -272,6 +283,10 @@ TEST(StepRaceWindow, InterbloqueoDeadlocksInTheFewestStepsAndMismoOrdenMakesItIm
   // standing when the program ends.
   ASSERT_TRUE(ui.pressKey(window, "E"));
   ASSERT_TRUE(goalIs("Meta: Consigue que un consumidor lea de un buffer vacío"));
+  ASSERT_TRUE(ui.pressKey(window, "M"));
+  EXPECT_TRUE(goalHas("Mismo orden es del escenario Interbloqueo"));
+  ASSERT_TRUE(ui.pressKey(window, "1"));
+  EXPECT_TRUE(goalHas("En el escenario Condición no hay sorteo ni Con QueueLock"));
   ASSERT_TRUE(ui.pressKey(window, "E"));
   ASSERT_TRUE(goalIs("Meta: Consigue una fila alterada"));
   ASSERT_TRUE(ui.pressKey(window, "E"));
