@@ -249,7 +249,6 @@ inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words
     toEnd[-back].store(fromEnd[-back].load(kRelaxed), kRelaxed);
   };
   static_assert(kRun == 32, "a case for every number of words left over");
-  // clang-format off
   switch (left) {
     case 31: copyBack(31); [[fallthrough]];
     case 30: copyBack(30); [[fallthrough]];
@@ -284,7 +283,6 @@ inline void RecordQueue::copyPlain(const Word* from, Word* to, std::size_t words
     case 1: copyBack(1); [[fallthrough]];
     default: break;
   }
-  // clang-format on
 }
 
 inline void RecordQueue::copy(const Word* from, Word* to, Step step) const {
