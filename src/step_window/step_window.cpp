@@ -180,7 +180,8 @@ class StepRaceWindow final : public ProcedureWindow {
   std::string answer_;
 };
 
-// "&Escenario: Carrera / Interbloqueo": what key E goes through.
+// "&Escenario: " and the scenarios' names, each after " / ": what key E
+// goes through.
 std::string scenarioButtonText(const std::vector<std::string>& names) {
   std::string text = "&Escenario";
   for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? ": " : " / ") + names[i];

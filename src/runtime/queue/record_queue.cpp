@@ -85,10 +85,7 @@ RecordQueue::RecordQueue(std::size_t recordBytes)
 }
 
 RecordQueue::~RecordQueue() {
-  const bool wasWatched = stopsItsCopies();
-  hook_ = nullptr;
-  points_ = nullptr;
-  countAsWatched(wasWatched);
+  if (stopsItsCopies()) watchReasons.fetch_sub(kWatchedQueue, kRelaxed);
   freeEntries();
 }
 
